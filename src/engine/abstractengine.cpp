@@ -1,0 +1,43 @@
+#include "abstractengine.h"
+
+bool AbstractEngine::breakThinking = false;
+bool AbstractEngine::isGambit = false;
+int AbstractEngine::eventLoop = 0;
+int AbstractEngine::absHorizon = -1;
+SquaresValue* AbstractEngine::pSQV = nullptr;
+hashTable* AbstractEngine::pHT = nullptr;
+const XY AbstractEngine::jmpInter[4] = {XY(1, 1), XY(1, -1), XY(-1, -1), XY(-1, 1)};
+const XY AbstractEngine::jmpEnd[4] = {XY(2, 2), XY(2, -2), XY(-2, -2), XY(-2, 2)};
+
+AbstractEngine::AbstractEngine(board* b, int depth, thinkStatistic* st, int n)
+    : depthTenths(depth), position(b), size(n), statistic(st)
+{
+}
+
+AbstractEngine::~AbstractEngine()
+{
+    freeChildren();
+}
+
+void AbstractEngine::freeChildren()
+{
+    for (int i = moveList.size() - 1; i >= 0; --i) {
+        LegalMove& m = moveList[i];
+        delete m.childEngine;
+        delete m.childBoard;
+        m.childEngine = nullptr;
+        m.childBoard = nullptr;
+    }
+}
+
+LegalMove* AbstractEngine::getLegalMove(int i)
+{
+    if (i < 0 || i >= moveList.size())
+        return nullptr;
+    return &moveList[i];
+}
+
+bool AbstractEngine::isCapture() const
+{
+    return !moveList.isEmpty() && !moveList.first().taken.isEmpty();
+}

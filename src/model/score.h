@@ -1,0 +1,47 @@
+#ifndef TAVELO_SCORE_H
+#define TAVELO_SCORE_H
+
+// A search value for the side to move, tagged with a ply number that nothing interprets.
+class Score {
+public:
+    // No score; as a window bound, minus infinity. Its negation counts as none too.
+    static constexpr int None = -1000777;
+    // Beyond this a game is decided; a side without a move at ply p scores p - Loss.
+    static constexpr int DecidedBound = 999900;
+    static constexpr int Loss = 1000000;
+    // The value of a man, the unit of hiPart.
+    static constexpr int Unit = 1000;
+
+    Score(int v, int p) : value(v), plies(p) {}
+
+    void set(int v, int p)
+    {
+        value = v;
+        plies = p;
+    }
+    void setNone(int p) { set(None, p); }
+    bool isNone() const { return value == None || value == -None; }
+    void neg() { value = -value; }
+    bool aroundGameOver() const
+    {
+        return !isNone() && (value > DecidedBound || value < -DecidedBound);
+    }
+    Score& operator+=(int d)
+    {
+        value += d;
+        return *this;
+    }
+    bool operator>(const Score& o) const { return value > o.value; }
+    bool operator<=(const Score& o) const { return value <= o.value; }
+
+    // v in whole men, rounded half away from zero.
+    static int hiPart(int v)
+    {
+        return v < 0 ? -((-v + Unit / 2) / Unit) : (v + Unit / 2) / Unit;
+    }
+
+    int value;
+    int plies;
+};
+
+#endif
