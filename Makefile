@@ -28,7 +28,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/src/tavelo ]; then $(BUILD)/src/tavelo; \
+	@if [ -x $(BUILD)/tavelo ]; then $(BUILD)/tavelo; \
 	else $(BUILD)/tavelo-perft 6; fi
 
 test: build
