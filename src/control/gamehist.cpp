@@ -1,0 +1,50 @@
+#include "gamehist.h"
+
+gameHist::gameHist() : QObject(nullptr) {}
+
+void gameHist::clear()
+{
+    positions.clear();
+    current = 0;
+}
+
+void gameHist::insert(board* b)
+{
+    // Copy first: the caller's position may be one we are about to drop.
+    const board copy(*b);
+    if (!positions.isEmpty())
+        positions.erase(positions.begin() + current + 1, positions.end());
+    positions.append(copy);
+    current = int(positions.size()) - 1;
+}
+
+bool gameHist::next()
+{
+    if (!canFwd())
+        return false;
+    ++current;
+    return true;
+}
+
+bool gameHist::prev()
+{
+    if (!canPrev())
+        return false;
+    --current;
+    return true;
+}
+
+board* gameHist::getBoard()
+{
+    return positions.isEmpty() ? nullptr : &positions[current];
+}
+
+bool gameHist::canPrev() const
+{
+    return !positions.isEmpty() && current > 0;
+}
+
+bool gameHist::canFwd() const
+{
+    return !positions.isEmpty() && current < int(positions.size()) - 1;
+}
