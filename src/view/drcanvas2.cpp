@@ -1,0 +1,1 @@
+#include "drcanvas2.h"
