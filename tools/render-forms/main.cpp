@@ -1,0 +1,92 @@
+// Renders the main form, the main form with a board, and each dialog to PNG
+// files in the directory given on the command line, so their layout can be
+// looked at without a display (QT_QPA_PLATFORM=offscreen).
+
+#include "MainForm.h"
+#include "board.h"
+#include "boardmetrics.h"
+#include "drcanvas2.h"
+#include "drcanvaspiece.h"
+#include "fabout.h"
+#include "formsettings.h"
+#include "mycanvasview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget& w, const QDir& dir, const char* file)
+{
+    w.show();
+    QCoreApplication::processEvents();
+    const QString path = dir.filePath(QString::fromLatin1(file));
+    const bool ok = w.grab().save(path);
+    std::printf("%s %dx%d %s\n", qPrintable(path), w.width(), w.height(), ok ? "ok" : "FAILED");
+    w.hide();
+    return ok;
+}
+
+// A few pieces of every kind, two of them taken, on a 10-square board.
+void layOutPieces(DrCanvas& canvas, boardMetrics& metrics)
+{
+    struct Cell { int c, r, code; };
+    const Cell cells[] = {{0, 0, WhiteMan}, {2, 0, WhiteMan}, {1, 1, WhiteKing}, {3, 3, BlackMan | CellTaken},
+                          {9, 9, BlackMan}, {7, 9, BlackMan}, {8, 8, BlackKing}, {5, 5, WhiteMan | CellTaken}};
+    for (const Cell& cell : cells) {
+        auto* p = new DrCanvasPiece(metrics.SquareWidthB(), metrics.SquareHeightB(), &canvas, nullptr, &metrics);
+        p->setType(cell.code);
+        p->setBoardPos(cell.c, cell.r);
+        p->show();
+    }
+    canvas.markSQ(4, 2, MarkChoice);
+    canvas.markSQ(6, 2, MarkPath);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s output-directory\n", argv[0]);
+        return 2;
+    }
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    bool ok = true;
+    {
+        MainForm form;
+        ok &= save(form, dir, "mainform.png");
+    }
+    {
+        MainForm form;
+        boardMetrics metrics(10, 240, 240);
+        metrics.setWH(230, 230);
+        DrCanvas2 canvas(&metrics);
+        canvas.setBackgroundColor(Qt::white);
+        layOutPieces(canvas, metrics);
+        MyCanvasView view(&canvas, &form, &metrics);
+        view.move((form.width() - view.width()) / 2, 0);
+        form.btnBreak->hide();
+        form.lblThinking->setText(QObject::tr("Your Move"));
+        form.labelScore->setText(QStringLiteral("20/20"));
+        ok &= save(form, dir, "mainform-board.png");
+    }
+    {
+        formsettings settings;
+        ok &= save(settings, dir, "settings.png");
+    }
+    {
+        fabout about;
+        ok &= save(about, dir, "about.png");
+    }
+    return ok ? 0 : 1;
+}
