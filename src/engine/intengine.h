@@ -25,6 +25,10 @@ public:
 
     void FillNormalMoves(MoveList* list, board* b);
     void leaveMaxCapture();
+
+protected:
+    // Every complete capture of the position, before any rule drops some.
+    void listCaptures();
 };
 
 #endif

@@ -1,0 +1,320 @@
+#include "intengine.h"
+
+#include "heuristic.h"
+#include "squaresvalue.h"
+#include "thinkstatistic.h"
+#include "uiseam.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The generators bound squares by the size of the game being played.
+inline bool onBoard(int x, int y)
+{
+    return unsigned(x) < unsigned(XY::B_SIZE) && unsigned(y) < unsigned(XY::B_SIZE);
+}
+
+// Strictly inside the board: only such a piece has a square behind it on every diagonal.
+inline bool inner(int x, int y)
+{
+    return x > 0 && x < XY::B_SIZE - 1 && y > 0 && y < XY::B_SIZE - 1;
+}
+
+constexpr int MaxLevel = 25;
+constexpr int KingValue = 2800;
+constexpr int KingValueLate = 3200;
+constexpr int FurtherKingValue = 2100;
+constexpr int ManValue = 1000;
+constexpr int ProtectionValue = 5;
+
+} // namespace
+
+IntEngine::IntEngine(board* b, int depth, thinkStatistic* st, int n) : AbstractEngine(b, depth, st, n)
+{
+}
+
+AbstractEngine* IntEngine::selfClone(board* b, int depth, thinkStatistic* st, int n)
+{
+    return new IntEngine(b, depth, st, n);
+}
+
+// Captures are compulsory: quiet moves are listed only when no capture exists.
+bool IntEngine::FillMoveList()
+{
+    freeChildren();
+    moveList.clear(); // keeps the storage for the next fill
+    FillCaptureMoves();
+    if (moveList.isEmpty())
+        FillNormalMoves(&moveList, position);
+    return moveList.isEmpty();
+}
+
+bool IntEngine::FillNotCapturingMoveList(MoveList* list, board* b)
+{
+    list->clear();
+    FillNormalMoves(list, b);
+    return !list->isEmpty();
+}
+
+void IntEngine::FillNormalMoves(MoveList* list, board* b)
+{
+    const int own = b->whiteToMove ? CellWhite : CellBlack;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const int code = b->cells[x][y];
+            if (!(code & own))
+                continue;
+            if (code & CellMan)
+                genNManMove(XY(x, y), code, list, b);
+            else
+                genNKingMove(XY(x, y), code, list, b);
+        }
+}
+
+void IntEngine::genNManMove(XY from, int code, MoveList* list, board* b)
+{
+    if (!(code & CellMan))
+        return;
+    const int y = from.y + (b->whiteToMove ? 1 : -1);
+    bool any = false;
+    for (int x = from.x - 1; x <= from.x + 1; x += 2)
+        if (onBoard(x, y) && b->cells[x][y] == 0) {
+            list->emplaceBack(from, XY(x, y));
+            any = true;
+        }
+    unsigned char& cell = *b->Get(from);
+    if (any)
+        cell |= CellQuietMark;
+    else
+        cell &= ~CellQuietMark;
+}
+
+void IntEngine::genNKingMove(XY from, int, MoveList* list, board* b)
+{
+    for (const XY& step : jmpInter) {
+        XY to(from.x + step.x, from.y + step.y);
+        while (onBoard(to.x, to.y) && b->cells[to.x][to.y] == 0) {
+            list->emplaceBack(from, to);
+            to.x += step.x;
+            to.y += step.y;
+        }
+    }
+}
+
+// Lists every complete capture of the side to move, piece by piece in the
+// listing order; the caller decides which of them the rules keep.
+void IntEngine::listCaptures()
+{
+    const int own = position->whiteToMove ? CellWhite : CellBlack;
+    LegalMove m;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const int code = position->cells[x][y];
+            if (!(code & own))
+                continue;
+            const XY from(x, y);
+            m.taken.clear();
+            m.insPath(from, 0);
+            if (code & CellMan)
+                genCapManMove(from, position, 1, &m);
+            else
+                genCapKingMove(from, position, 1, &m);
+        }
+}
+
+void IntEngine::FillCaptureMoves()
+{
+    listCaptures();
+    leaveMaxCapture();
+}
+
+// The majority rule: only the captures that take the most pieces stay.
+void IntEngine::leaveMaxCapture()
+{
+    int most = 0;
+    int least = 0;
+    for (const LegalMove& m : moveList) {
+        const int n = m.taken.size();
+        if (n > most)
+            most = n;
+        if (least == 0 || n < least)
+            least = n;
+    }
+    if (least < most)
+        moveList.removeIf([most](const LegalMove& m) { return m.taken.size() < most; });
+}
+
+// Men jump forwards and backwards over an adjacent piece. Every jump works on a
+// copy of the position in which the jumped piece keeps its square with the
+// taken mark, so it can be neither jumped again nor jumped over.
+void IntEngine::genCapManMove(XY from, board* b, int level, LegalMove* m)
+{
+    if (level > MaxLevel) {
+        uiWarning("IntEngine::genCapManMove", "level too high");
+        return;
+    }
+    const unsigned char piece = *b->Get(from);
+    const int enemy = b->whiteToMove ? CellBlack : CellWhite;
+    bool found = false;
+    for (int d = 0; d < 4; ++d) {
+        const XY land(from.x + jmpEnd[d].x, from.y + jmpEnd[d].y);
+        if (!onBoard(land.x, land.y) || b->cells[land.x][land.y] != 0)
+            continue;
+        const XY over(from.x + jmpInter[d].x, from.y + jmpInter[d].y);
+        const int victim = b->cells[over.x][over.y];
+        if (!(victim & enemy) || (victim & CellTaken))
+            continue;
+        m->insPath(land, level);
+        m->insTaken(over, level - 1);
+        board next = *b;
+        next.cells[from.x][from.y] = 0;
+        next.cells[over.x][over.y] |= CellTaken;
+        next.cells[land.x][land.y] = piece;
+        found = true;
+        genCapManMove(land, &next, level + 1, m);
+    }
+    if (!found && level > 1)
+        moveList.append(*m);
+}
+
+// The flying king jumps a piece at any distance and lands on any empty square
+// behind it; but where some landing lets it jump on, it must take one of those.
+// The choice is made anew for every piece jumped. Each jump marks a piece, so
+// the recursion is bounded by the number of enemy pieces.
+bool IntEngine::genCapKingMove(XY from, board* b, int level, LegalMove* m)
+{
+    const unsigned char piece = *b->Get(from);
+    const int enemy = b->whiteToMove ? CellBlack : CellWhite;
+    bool anyJump = false;
+    for (int d = 0; d < 4; ++d) {
+        const XY step = jmpInter[d];
+        // 1. The first piece on the diagonal, if it can be jumped.
+        XY over(from.x + step.x, from.y + step.y);
+        while (inner(over.x, over.y) && b->cells[over.x][over.y] == 0) {
+            over.x += step.x;
+            over.y += step.y;
+        }
+        if (!inner(over.x, over.y))
+            continue;
+        const int victim = b->cells[over.x][over.y];
+        if (!(victim & enemy) || (victim & CellTaken))
+            continue;
+        // 2. Every landing behind it, each searched for further jumps.
+        XY landings[MaxBoardSize];
+        int count = 0;
+        bool continues = false;
+        XY land(over.x + step.x, over.y + step.y);
+        while (onBoard(land.x, land.y) && b->cells[land.x][land.y] == 0) {
+            m->insTaken(over, level - 1);
+            m->insPath(land, level);
+            board next = *b;
+            next.cells[from.x][from.y] = 0;
+            next.cells[over.x][over.y] |= CellTaken;
+            next.cells[land.x][land.y] = piece;
+            anyJump = true;
+            if (genCapKingMove(land, &next, level + 1, m))
+                continues = true;
+            landings[count++] = land;
+            land.x += step.x;
+            land.y += step.y;
+        }
+        // 3. The sequence ends here only when no landing goes on.
+        if (!continues)
+            for (int i = 0; i < count; ++i) {
+                m->insPath(landings[i], level);
+                moveList.append(*m);
+            }
+    }
+    return anyJump;
+}
+
+// The piece code travels with its marks; taken pieces go only once the whole
+// move is done, and only the final square crowns.
+void IntEngine::makeMove(board* b, LegalMove* m)
+{
+    const XY from = m->path.first();
+    const XY to = m->path.last();
+    unsigned char code = *b->Get(from);
+    *b->Get(from) = 0;
+    if ((b->whiteToMove && to.y == size - 1) || (!b->whiteToMove && to.y == 0))
+        code = (code | CellKing) & ~CellMan;
+    *b->Get(to) = code;
+    for (const XY& t : m->taken)
+        *b->Get(t) = 0;
+    b->whiteToMove ^= 1;
+    ++b->plyCount;
+}
+
+// A man one step from crowning that had a quiet move when the list was filled.
+bool IntEngine::aboutToPass()
+{
+    for (int x = 0; x < size; ++x) {
+        const int w = position->cells[x][size - 2];
+        if ((w & CellWhite) && (w & CellMan) && (w & CellQuietMark))
+            return true;
+        const int bl = position->cells[x][1];
+        if ((bl & CellBlack) && (bl & CellMan) && (bl & CellQuietMark))
+            return true;
+    }
+    return false;
+}
+
+// Counts the sides of p on diagonal d that are covered, by the edge or by a
+// piece of p's own colour: a piece covered on a diagonal cannot be jumped along it.
+int IntEngine::SafeDiag(XY& p, int d)
+{
+    const int colour = (*position->Get(p) & CellWhite) ? CellWhite : CellBlack;
+    int count = 0;
+    for (const XY& step : {jmpInter[d], jmpInter[d + 2]}) {
+        const int x = p.x + step.x;
+        const int y = p.y + step.y;
+        if (!onBoard(x, y) || (position->cells[x][y] & colour))
+            ++count;
+    }
+    return count;
+}
+
+int IntEngine::materialScore(heuristic* h)
+{
+    const int n = size;
+    const int step = ((1000 / n) * 2) / 3;
+    const SquaresValue& sqv = *pSQV;
+    const int m = sqv.size;
+    ++statistic->evaluations;
+    int total = 0;
+    int kings[2] = {0, 0};
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const int c = position->cells[x][y];
+            if (!(c & (CellWhite | CellBlack)))
+                continue;
+            const bool white = c & CellWhite;
+            int v;
+            int s = 0;
+            if (c & CellKing) {
+                v = kings[white] == 0 ? (AbstractEngine::isGambit ? KingValueLate : KingValue)
+                                      : FurtherKingValue;
+                ++kings[white];
+            } else {
+                v = ManValue;
+                if (h && h->getPassage(x, y) != 0)
+                    v = step * (white ? y : n - 1 - y) + ManValue;
+                s = white ? sqv.table[x][y] : sqv.table[m - 1 - x][m - 1 - y];
+            }
+            XY p(x, y);
+            const int s0 = SafeDiag(p, 0);
+            const int s1 = SafeDiag(p, 1);
+            v += ProtectionValue * s0 + ProtectionValue * s1;
+            if (s0 > 0 && s1 > 0)
+                v += ProtectionValue;
+            v += s;
+            total += white ? v : -v;
+        }
+    if (!position->whiteToMove)
+        total = -total;
+    // A random range below 1 would divide by zero: it then adds nothing.
+    const int r = std::rand();
+    const int range = statistic->randRange;
+    return total + (range > 0 ? r % range : 0);
+}
