@@ -1,0 +1,122 @@
+// tavelo-perft: counts the move tree of a position, lists its moves and shows
+// its evaluation, with the engines of the game.
+
+#include "perftoptions.h"
+
+#include "abstractengine.h"
+#include "heuristic.h"
+#include "notation.h"
+#include "perft.h"
+#include "squaresvalue.h"
+#include "thinkstatistic.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int BadInput = 2;
+
+void out(const QString& line)
+{
+    std::fputs(qPrintable(line), stdout);
+    std::fputc('\n', stdout);
+}
+
+// The evaluation as a search sees it: square values for this size and phase,
+// no random term, the passages of each colour marked when it has one.
+void printEval(AbstractEngine* engine, board* pos)
+{
+    thinkStatistic* st = engine->statistic;
+    st->randRange = 1;
+    AbstractEngine::isGambit = pos->isGambit();
+    SquaresValue sqv(pos->size, AbstractEngine::isGambit);
+    engine->setSQV(&sqv);
+    const int material = engine->materialScore(nullptr);
+    heuristic h;
+    h.analyse(pos);
+    bool white = false;
+    bool black = false;
+    int passage = material;
+    if (h.canPass(white, black)) {
+        if (white)
+            h.findPassage(CellWhite);
+        if (black)
+            h.findPassage(CellBlack);
+        passage = engine->materialScore(&h);
+    }
+    int freedom = 20 * h.freedom();
+    if (!pos->whiteToMove)
+        freedom = -freedom;
+    out(QStringLiteral("eval %1 %2 %3 %4 %5")
+            .arg(material)
+            .arg(passage)
+            .arg(freedom)
+            .arg(white ? 1 : 0)
+            .arg(black ? 1 : 0));
+    engine->setSQV(nullptr);
+}
+
+void printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
+{
+    Perft perft(engine, pos, o.depth, o.unique);
+    quint64 total = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int d = 1; d <= o.depth; ++d) {
+        quint64 n = 0;
+        if (o.divide && d == o.depth) {
+            for (const Perft::Branch& b : perft.divide(d)) {
+                out(QStringLiteral("divide %1 %2").arg(notation::moveText(b.move, pos.size)).arg(b.leaves));
+                n += b.leaves;
+            }
+        } else {
+            n = perft.count(d);
+        }
+        total += n;
+        out(QStringLiteral("perft %1 %2").arg(d).arg(n));
+        std::fflush(stdout);
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    const double seconds = ns / 1e9;
+    const double rate = ns > 0 ? total / seconds : 0.0;
+    out(QStringLiteral("time %1 s, %2 leaves/s").arg(seconds, 0, 'f', 3).arg(qint64(rate)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    PerftOptions o;
+    QString error;
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (!parsePerftOptions(args, o, error)) {
+        std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
+        return BadInput;
+    }
+
+    board pos(o.size);
+    if (!o.fen.isEmpty() && !notation::parseFen(o.fen, o.size, pos, error)) {
+        std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
+        return BadInput;
+    }
+    XY::B_SIZE = o.size;
+    thinkStatistic statistic;
+    std::unique_ptr<AbstractEngine> engine(notation::createEngine(o.rules, &pos, 1, &statistic, o.size));
+
+    if (o.moves) {
+        engine->FillMoveList();
+        for (const LegalMove& m : *engine->getMoveList())
+            out(notation::moveText(m, o.size));
+    }
+    if (o.eval)
+        printEval(engine.get(), &pos);
+    if (o.depth > 0)
+        printPerft(engine.get(), pos, o);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#ifndef TAVELO_PERFTOPTIONS_H
+#define TAVELO_PERFTOPTIONS_H
+
+#include "notation.h"
+
+#include <QString>
+#include <QStringList>
+
+// The command line of tavelo-perft. Every option is read here and nowhere else:
+// a new option is a field below and one branch in parsePerftOptions.
+struct PerftOptions {
+    notation::Rules rules = notation::Rules::International;
+    int size = 0; // 0: the rule set's usual size
+    QString fen;  // empty: the starting position
+    bool unique = false;
+    bool divide = false;
+    bool moves = false;
+    bool eval = false;
+    int depth = -1; // -1: not given (allowed only with --moves or --eval)
+};
+
+constexpr int MaxPerftDepth = 40;
+
+// Reads args (without the program name). On failure error is a one-line
+// message naming what is wrong.
+bool parsePerftOptions(const QStringList& args, PerftOptions& options, QString& error);
+
+QString perftUsage();
+
+#endif
