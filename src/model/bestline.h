@@ -15,7 +15,8 @@ public:
     BestLine() { reset(); }
 
     void reset();
-    void setTop(int t) { top = t; }
+    // A line that goes deeper than MaxPlies ends at its last recorded entry.
+    void setTop(int t) { top = t < MaxPlies ? t : MaxPlies; }
     void updateAt(const LegalMove* m, int i);
     void copyFrom(const BestLine* other, int i);
 
