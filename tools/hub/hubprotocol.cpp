@@ -1,0 +1,237 @@
+#include "hubprotocol.h"
+
+#include "board.h"
+#include "legalmove.h"
+#include "notation.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+bool HubLine::has(const QString& name) const
+{
+    for (const auto& a : args)
+        if (a.first == name)
+            return true;
+    return false;
+}
+
+QString HubLine::value(const QString& name) const
+{
+    for (const auto& a : args)
+        if (a.first == name)
+            return a.second;
+    return QString();
+}
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+// Step by step: skip blanks, read a word up to a blank or '=', then, after '=',
+// either a quoted value up to the closing quote or a bare value up to a blank.
+bool parseHubLine(const QString& text, HubLine& out, QString& error)
+{
+    out = HubLine();
+    const int n = text.size();
+    int i = 0;
+    bool first = true;
+    while (true) {
+        while (i < n && isBlank(text[i]))
+            ++i;
+        if (i >= n)
+            break;
+        if (text[i] == u'"' || text[i] == u'=') {
+            error = first ? QStringLiteral("a line must start with a command name")
+                          : QStringLiteral("an argument has no name");
+            return false;
+        }
+        const int start = i;
+        while (i < n && !isBlank(text[i]) && text[i] != u'=' && text[i] != u'"')
+            ++i;
+        const QString name = text.mid(start, i - start);
+        if (i < n && text[i] == u'"') {
+            error = QStringLiteral("a quote inside the word '%1'").arg(name);
+            return false;
+        }
+        if (first) {
+            if (i < n && text[i] == u'=') {
+                error = QStringLiteral("the command '%1' cannot take a value").arg(name);
+                return false;
+            }
+            out.command = name;
+            first = false;
+            continue;
+        }
+        QString value;
+        if (i < n && text[i] == u'=') {
+            ++i;
+            if (i < n && text[i] == u'"') {
+                const int close = text.indexOf(u'"', i + 1);
+                if (close < 0) {
+                    error = QStringLiteral("the value of '%1' has no closing quote").arg(name);
+                    return false;
+                }
+                value = text.mid(i + 1, close - i - 1);
+                i = close + 1;
+                if (i < n && !isBlank(text[i])) {
+                    error = QStringLiteral("no blank after the value of '%1'").arg(name);
+                    return false;
+                }
+            } else {
+                const int vstart = i;
+                while (i < n && !isBlank(text[i]))
+                    ++i;
+                value = text.mid(vstart, i - vstart);
+                if (value.contains(u'"')) {
+                    error = QStringLiteral("a quote inside the value of '%1'").arg(name);
+                    return false;
+                }
+            }
+        }
+        out.args.append({name, value});
+    }
+    return true;
+}
+
+QString formatHubLine(const QString& command, const QList<QPair<QString, QString>>& args)
+{
+    QString line = command;
+    for (const auto& a : args) {
+        line += u' ';
+        line += a.first;
+        QString v = a.second;
+        // The protocol has no escape: a quote inside a value cannot travel.
+        v.replace(u'"', u'\'');
+        const bool quote = v.isEmpty() || std::any_of(v.begin(), v.end(), isBlank) || v.contains(u'=');
+        line += u'=';
+        line += quote ? u'"' + v + u'"' : v;
+    }
+    return line;
+}
+
+bool parseHubPosition(const QString& text, board& out, QString& error)
+{
+    const int squares = HubBoardSize * HubBoardSize / 2;
+    if (text.size() != squares + 1) {
+        error = QStringLiteral("a position has %1 characters, not %2").arg(squares + 1).arg(text.size());
+        return false;
+    }
+    board b(HubBoardSize);
+    b.clear();
+    b.plyCount = 0;
+    const QChar side = text[0];
+    if (side == u'W' || side == u'w')
+        b.whiteToMove = 1;
+    else if (side == u'B' || side == u'b')
+        b.whiteToMove = 0;
+    else {
+        error = QStringLiteral("a position starts with W or B, not '%1'").arg(side);
+        return false;
+    }
+    for (int s = 1; s <= squares; ++s) {
+        unsigned char code = 0;
+        switch (text[s].unicode()) {
+        case 'w': code = WhiteMan; break;
+        case 'b': code = BlackMan; break;
+        case 'W': code = WhiteKing; break;
+        case 'B': code = BlackKing; break;
+        case 'e': code = 0; break;
+        default:
+            error = QStringLiteral("square %1 is '%2', not one of w b W B e").arg(s).arg(text[s]);
+            return false;
+        }
+        XY p;
+        notation::squareXY(s, HubBoardSize, p);
+        *b.Get(p) = code;
+    }
+    out = b;
+    return true;
+}
+
+QString formatHubPosition(const board& b)
+{
+    QString s(b.whiteToMove ? u'W' : u'B');
+    const int squares = HubBoardSize * HubBoardSize / 2;
+    for (int n = 1; n <= squares; ++n) {
+        XY p;
+        notation::squareXY(n, HubBoardSize, p);
+        const unsigned char c = *b.Get(p);
+        if (c & CellWhite)
+            s += (c & CellKing) ? u'W' : u'w';
+        else if (c & CellBlack)
+            s += (c & CellKing) ? u'B' : u'b';
+        else
+            s += u'e';
+    }
+    return s;
+}
+
+QString formatHubMove(const LegalMove& m)
+{
+    const int from = notation::squareNumber(m.path.first(), HubBoardSize);
+    const int to = notation::squareNumber(m.path.last(), HubBoardSize);
+    if (m.taken.isEmpty())
+        return QStringLiteral("%1-%2").arg(from).arg(to);
+    QString s = QStringLiteral("%1x%2").arg(from).arg(to);
+    for (const XY& t : m.taken)
+        s += QStringLiteral("x%1").arg(notation::squareNumber(t, HubBoardSize));
+    return s;
+}
+
+int findHubMove(const QString& text, const MoveList& list)
+{
+    const bool capture = text.contains(u'x');
+    const QStringList parts = text.split(capture ? u'x' : u'-');
+    if (parts.size() < 2 || (!capture && parts.size() != 2))
+        return -1;
+    QList<int> squares;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int s = p.toInt(&ok);
+        if (!ok || s < 1 || s > HubBoardSize * HubBoardSize / 2)
+            return -1;
+        squares.append(s);
+    }
+    const QSet<int> taken(squares.begin() + 2, squares.end());
+    if (taken.size() != squares.size() - 2)
+        return -1;
+    for (int i = 0; i < list.size(); ++i) {
+        const LegalMove& m = list[i];
+        if (m.taken.isEmpty() == capture)
+            continue;
+        if (notation::squareNumber(m.path.first(), HubBoardSize) != squares[0]
+            || notation::squareNumber(m.path.last(), HubBoardSize) != squares[1])
+            continue;
+        if (capture) {
+            // Start and end alone name the first capture between them.
+            QSet<int> mine;
+            for (const XY& t : m.taken)
+                mine.insert(notation::squareNumber(t, HubBoardSize));
+            if (!taken.isEmpty() && mine != taken)
+                continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+qint64 hubMoveBudget(qint64 remainingMs, int movesToGo, qint64 incMs)
+{
+    // Sudden death: plan as if a fixed number of moves were left.
+    constexpr int AssumedMovesLeft = 30;
+    if (remainingMs < 0)
+        remainingMs = 0;
+    if (incMs < 0)
+        incMs = 0;
+    const int togo = movesToGo > 0 ? movesToGo : AssumedMovesLeft;
+    qint64 budget = remainingMs / togo + incMs * 3 / 4;
+    // An iteration can run past its estimate: keep three quarters of the clock in reserve.
+    return std::min(budget, remainingMs / 4 + incMs / 2);
+}

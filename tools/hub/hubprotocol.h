@@ -1,0 +1,48 @@
+#ifndef TAVELO_HUBPROTOCOL_H
+#define TAVELO_HUBPROTOCOL_H
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class board;
+class LegalMove;
+using MoveList = QList<LegalMove>;
+
+// One line of the Hub protocol: `command name=value name "quoted value" ...`.
+struct HubLine {
+    QString command;
+    QList<QPair<QString, QString>> args; // a bare name has an empty value
+
+    bool has(const QString& name) const;
+    QString value(const QString& name) const;
+};
+
+// Splits a line into its command and arguments. Returns false, with a short
+// reason in `error`, when the line cannot be read (an unterminated quote, an
+// argument without a name); an empty or blank line gives an empty command.
+bool parseHubLine(const QString& text, HubLine& out, QString& error);
+
+// The line as the engine writes it: values quoted when they hold blanks or
+// would otherwise be read wrongly.
+QString formatHubLine(const QString& command, const QList<QPair<QString, QString>>& args);
+
+// `pos=` of the protocol: W or B for the side to move, then one character per
+// square 1 to 50 (w b W B e). Only the 10-square board is spoken.
+constexpr int HubBoardSize = 10;
+bool parseHubPosition(const QString& text, board& out, QString& error);
+QString formatHubPosition(const board& b);
+
+// A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`.
+QString formatHubMove(const LegalMove& m);
+
+// The index in `list` of the move that `text` names, or -1. A capture is matched
+// by its start, its end and the set of pieces it takes, whatever order they are
+// written in: routes that differ only in their way through are the same move.
+int findHubMove(const QString& text, const MoveList& list);
+
+// Time for one move, in milliseconds, out of `remainingMs` on the clock with
+// `movesToGo` moves left (0: the rest of the game) and `incMs` added per move.
+qint64 hubMoveBudget(qint64 remainingMs, int movesToGo, qint64 incMs);
+
+#endif

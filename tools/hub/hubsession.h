@@ -1,0 +1,81 @@
+#ifndef TAVELO_HUBSESSION_H
+#define TAVELO_HUBSESSION_H
+
+#include "board.h"
+#include "hubprotocol.h"
+#include "squaresvalue.h"
+#include "thinkstatistic.h"
+#include "uiseam.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class HubInput;
+class IntEngine;
+
+// Tavelo as a Hub engine for International draughts on 10 squares. Idle, it
+// answers one command after the other; while it thinks, the search's event
+// processing reads the input without waiting, answers ping, ends the search on
+// stop or quit, and keeps every other command for after the search.
+class HubSession : public UiSeam {
+public:
+    using Output = std::function<void(const QString&)>;
+
+    HubSession(HubInput* input, Output output);
+    ~HubSession() override;
+
+    // Runs until quit or the end of the input; returns the exit status.
+    int run();
+    // One command while idle; false once the engine is to quit.
+    bool handleLine(const QString& line);
+
+    const board& currentPosition() const { return pos; }
+
+    // The seam during a search.
+    int message(Kind kind, QObject* parent, const QString& caption, const QString& text,
+                int buttons) override;
+    void beep() override {}
+    void processEvents() override;
+
+private:
+    enum class LevelMode { MoveTime, Depth, Time, Infinite };
+
+    void send(const QString& command, const QList<QPair<QString, QString>>& args = {});
+    void sendError(const QString& text);
+    void cmdPos(const HubLine& l);
+    void cmdLevel(const HubLine& l);
+    void cmdGo(const HubLine& l);
+    void applyLevel(bool analyze);
+    void think(bool analyze);
+    void waitForStop();
+    void reportIteration(int depth, int score);
+    void newGame();
+
+    HubInput* input;
+    Output output;
+    board pos;
+    thinkStatistic stat;
+    SquaresValue sqv;
+    IntEngine* engine = nullptr;
+
+    LevelMode mode = LevelMode::MoveTime;
+    qint64 moveTimeMs = 5000;
+    int depth = 0;
+    qint64 baseTimeMs = 0;   // `time=` as last given
+    qint64 clockMs = 0;      // what the engine believes it has left
+    int controlMoves = 0;    // `moves=`: 0 for the whole game
+    int movesLeft = 0;
+    qint64 incMs = 0;
+
+    // State of a running search.
+    bool searching = false;
+    bool stopRequested = false;
+    bool quitRequested = false;
+    bool endless = false; // thinks until stopped
+    int seenDepthTenths = 0;
+    QStringList pending;
+};
+
+#endif

@@ -1,0 +1,29 @@
+// tavelo-hub: Tavelo's engine for International draughts over the Hub protocol.
+#include "hubinput.h"
+#include "hubsession.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::puts("usage: tavelo-hub\n"
+                      "Speaks the Hub protocol (version 2) on standard input and output;\n"
+                      "International rules on 10 squares.");
+            return 0;
+        }
+        std::fprintf(stderr, "tavelo-hub: unknown argument '%s'\n", argv[i]);
+        return 2;
+    }
+    FdInput input(STDIN_FILENO);
+    HubSession session(&input, [](const QString& line) {
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    return session.run();
+}

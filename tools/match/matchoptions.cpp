@@ -1,0 +1,170 @@
+#include "matchoptions.h"
+
+#include "thinkstatistic.h"
+
+const char* const MatchUsage =
+    "usage: tavelo-match [--rules international|american|polish] [--size 6|8|10|12]\n"
+    "                    [--give-away] [--games G] [--fen-file F] LEVEL_A LEVEL_B\n"
+    "LEVEL is a level of the game (0 Easy 1, 1 Easy 2, 2 2 sec/move, 3 5 sec/move,\n"
+    "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite) or a fixed depth d1..d30.\n"
+    "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
+    "each position (one per line) is played twice, once with either colour.\n";
+
+namespace {
+
+struct LevelRow {
+    const char* name;
+    int seconds; // 0: a depth level
+    int plies;
+    int randRange;
+};
+
+// The game's level table, as its settings apply it.
+const LevelRow levelTable[MatchLevel::Levels] = {
+    {"Easy 1", 0, 1, 1000},
+    {"Easy 2", 0, 2, 400},
+    {"2 sec/move", 2, 0, 5},
+    {"5 sec/move", 5, 0, 5},
+    {"10 sec/move", 10, 0, 5},
+    {"20 sec/move", 20, 0, 5},
+    {"1 min/move", 60, 0, 5},
+    {"infinite (until break)", 99999999, 0, 5},
+};
+
+// A fixed depth keeps the timed levels' small random term, so games still differ.
+constexpr int DepthRandRange = 5;
+
+} // namespace
+
+QString MatchLevel::name() const
+{
+    if (index >= 0)
+        return QString::fromLatin1(levelTable[index].name);
+    return QStringLiteral("depth %1").arg(depth);
+}
+
+void MatchLevel::apply(thinkStatistic& st) const
+{
+    if (index < 0) {
+        st.setReqDepth(depth);
+        st.randRange = DepthRandRange;
+        return;
+    }
+    const LevelRow& r = levelTable[index];
+    if (r.seconds > 0)
+        st.setReqTime(r.seconds);
+    else
+        st.setReqDepth(r.plies);
+    st.randRange = r.randRange;
+}
+
+bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
+{
+    bool ok = false;
+    if (text.startsWith(u'd')) {
+        const int d = text.mid(1).toInt(&ok);
+        if (!ok || d < 1 || d > MatchLevel::MaxDepth || text.mid(1).startsWith(u'+')) {
+            error = QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
+            return false;
+        }
+        out = MatchLevel();
+        out.depth = d;
+        return true;
+    }
+    const int i = text.toInt(&ok);
+    if (!ok || i < 0 || i >= MatchLevel::Levels || text.size() != 1) {
+        error = QStringLiteral("level '%1': a level is 0 to 7 or a depth d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
+        return false;
+    }
+    out = MatchLevel();
+    out.index = i;
+    return true;
+}
+
+bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
+{
+    out = MatchOptions();
+    QStringList levels;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        // Options with a value take it from the next argument or after '='.
+        QString opt = a;
+        QString val;
+        bool hasVal = false;
+        if (a.startsWith(QLatin1String("--")) && a.contains(u'=')) {
+            opt = a.left(a.indexOf(u'='));
+            val = a.mid(a.indexOf(u'=') + 1);
+            hasVal = true;
+        }
+        auto value = [&](QString& v) {
+            if (hasVal) {
+                v = val;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("option %1 needs a value").arg(opt);
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            out.help = true;
+            return true;
+        } else if (opt == QLatin1String("--rules")) {
+            QString v;
+            if (!value(v))
+                return false;
+            if (!notation::parseRules(v, out.rules)) {
+                error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(v);
+                return false;
+            }
+        } else if (opt == QLatin1String("--size")) {
+            QString v;
+            if (!value(v))
+                return false;
+            bool ok = false;
+            const int s = v.toInt(&ok);
+            if (!ok || (s != 6 && s != 8 && s != 10 && s != 12) || v.size() > 2) {
+                error = QStringLiteral("board size '%1' is not 6, 8, 10 or 12").arg(v);
+                return false;
+            }
+            out.size = s;
+        } else if (opt == QLatin1String("--games")) {
+            QString v;
+            if (!value(v))
+                return false;
+            bool ok = false;
+            const int g = v.toInt(&ok);
+            if (!ok || g < 1 || v.startsWith(u'+')) {
+                error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
+                return false;
+            }
+            out.games = g;
+        } else if (opt == QLatin1String("--fen-file")) {
+            if (!value(out.fenFile))
+                return false;
+            if (out.fenFile.isEmpty()) {
+                error = QStringLiteral("option --fen-file needs a file name");
+                return false;
+            }
+        } else if (opt == QLatin1String("--give-away")) {
+            if (hasVal) {
+                error = QStringLiteral("option --give-away takes no value");
+                return false;
+            }
+            out.giveAway = true;
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            error = QStringLiteral("unknown option '%1'").arg(a);
+            return false;
+        } else {
+            levels.append(a);
+        }
+    }
+    if (levels.size() != 2) {
+        error = levels.size() < 2 ? QStringLiteral("two levels expected, LEVEL_A and LEVEL_B")
+                                  : QStringLiteral("too many arguments: '%1'").arg(levels[2]);
+        return false;
+    }
+    return parseMatchLevel(levels[0], out.a, error) && parseMatchLevel(levels[1], out.b, error);
+}

@@ -1,0 +1,43 @@
+#ifndef TAVELO_MATCHOPTIONS_H
+#define TAVELO_MATCHOPTIONS_H
+
+#include "notation.h"
+
+#include <QString>
+#include <QStringList>
+
+class thinkStatistic;
+
+// A player's strength: an index of the game's level table, or a fixed depth.
+struct MatchLevel {
+    static constexpr int Levels = 8;
+    static constexpr int MaxDepth = 30;
+
+    int index = -1; // 0..7, or -1 for a fixed depth
+    int depth = 0;  // plies, when index is -1
+
+    QString name() const;
+    // Sets the limit and the random range as the game's settings do.
+    void apply(thinkStatistic& st) const;
+};
+
+// "0".."7" or "d<plies>".
+bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
+
+struct MatchOptions {
+    notation::Rules rules = notation::Rules::International;
+    int size = 10;
+    bool giveAway = false;
+    int games = 2;
+    QString fenFile;
+    MatchLevel a;
+    MatchLevel b;
+    bool help = false;
+};
+
+// The arguments after the program's name. False with a one-line reason on bad input.
+bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error);
+
+extern const char* const MatchUsage;
+
+#endif
