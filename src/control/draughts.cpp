@@ -1,0 +1,813 @@
+#include "draughts.h"
+
+#include "abstractengine.h"
+#include "amengine.h"
+#include "bestline.h"
+#include "board.h"
+#include "boardmetrics.h"
+#include "drcanvas2.h"
+#include "drcanvaspiece.h"
+#include "fabout.h"
+#include "formsettings.h"
+#include "gamehist.h"
+#include "hashtable.h"
+#include "intengine.h"
+#include "legalmove.h"
+#include "mycanvasview.h"
+#include "polengine.h"
+#include "score.h"
+#include "thinkstatistic.h"
+#include "uiseam.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QDialog>
+#include <QResizeEvent>
+
+#include <new>
+
+int Draughts::advancePeriod = Draughts::AnimationPeriod;
+
+namespace {
+// The board's size in pixels; the rest of the 240 x 320 window holds the commands.
+constexpr int BoardPixels = 230;
+constexpr int StartPixels = 240;
+constexpr int StartSquares = 10;
+constexpr int MinWindowHeight = 300;
+
+// Marks kinds of markSquares.
+constexpr int ClearAllMarks = 0;
+constexpr int MarkChoices = 1;
+
+struct LevelEntry {
+    bool byDepth;
+    int limit; // plies or seconds
+    int randRange;
+};
+const LevelEntry levels[] = {
+    {true, 1, 1000}, {true, 2, 400}, {false, 2, 5},  {false, 5, 5},
+    {false, 10, 5},  {false, 20, 5}, {false, 60, 5}, {false, 99999999, 5},
+};
+constexpr int LevelCount = int(sizeof levels / sizeof levels[0]);
+constexpr int DefaultLevelItem = 3;
+
+const int boardSizes[] = {6, 8, 10, 12};
+constexpr int BoardSizeCount = 4;
+} // namespace
+
+// 1-17: the order matters, later parts use what earlier parts built.
+Draughts::Draughts(QWidget* parent, const char* name)
+    : MainForm(parent, name, Qt::Window)
+{
+    for (auto& column : pieces)
+        for (DrCanvasPiece*& p : column)
+            p = nullptr;
+
+    settingsDialog = new formsettings(this, nullptr, true);
+    settingsDialog->hide();
+
+    metrics = new boardMetrics(StartSquares, StartPixels, StartPixels);
+    XY::B_SIZE = metrics->bsize;
+
+    view = nullptr;
+    canvas = nullptr;
+
+    history = new gameHist();
+    connect(btnPrev, &QPushButton::clicked, this, &Draughts::histPrev, Qt::UniqueConnection);
+    connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd, Qt::UniqueConnection);
+
+    statistic = new thinkStatistic();
+
+    gameBoard = new (std::nothrow) board(metrics->bsize);
+    if (!gameBoard)
+        uiWarning(QStringLiteral("Draughts::Draughts"), QStringLiteral("new board() failed"));
+    gameBoard->startPos(metrics->bsize);
+
+    engine = new (std::nothrow) IntEngine(gameBoard, 1, statistic, metrics->bsize);
+    if (!engine)
+        uiWarning(QStringLiteral("Draughts::Draughts"), QStringLiteral("new engine(board*) failed"));
+    statistic->setReqTime(5);
+    handOverTables(engine);
+
+    animPath = new XYArray();
+    enteredSquares.clear();
+
+    buildCanvas();
+    CreateCanvasPieces(canvas, gameBoard);
+    buildView();
+
+    btnBreak->hide();
+    btnAbout->show();
+    labelScore->show();
+
+    aboutDialog = new fabout(this, nullptr, true, Qt::WindowFlags());
+    aboutDialog->hide();
+
+    connect(btnSettings, &QPushButton::clicked, this, &Draughts::showSettings, Qt::UniqueConnection);
+    connect(btnAbout, &QPushButton::clicked, this, &Draughts::showAbout, Qt::UniqueConnection);
+    setLevel(settingsDialog->levelIdx);
+    setRules(settingsDialog->rulesIdx);
+
+    newGame();
+}
+
+Draughts::~Draughts()
+{
+    delete gameBoard;
+    gameBoard = nullptr;
+    // The view shows the canvas; it must not outlive it.
+    delete view;
+    view = nullptr;
+    delete canvas;
+    canvas = nullptr;
+    delete statistic;
+    delete history;
+    delete settingsDialog;
+    delete engine;
+    delete animPath;
+    delete metrics;
+}
+
+void Draughts::handOverTables(AbstractEngine* e)
+{
+    if (!e)
+        return;
+    e->setSQV(&squaresValue);
+    AbstractEngine::pHT = &HT;
+}
+
+void Draughts::buildCanvas()
+{
+    canvas = new DrCanvas2(metrics);
+    canvas->setBackgroundColor(Qt::white);
+    canvas->setAdvancePeriod(advancePeriod);
+}
+
+void Draughts::buildView()
+{
+    view = new MyCanvasView(canvas, this, metrics);
+    view->move((width() - view->width()) / 2, 0);
+    view->show();
+}
+
+int Draughts::runDialog(QDialog* dialog)
+{
+    if (dialogRunner)
+        return dialogRunner(dialog);
+    return dialog->exec();
+}
+
+// --- Signal links: each made only when missing, removed completely ---------
+
+void Draughts::linkNewGame()
+{
+    connect(btnNewGame, &QPushButton::clicked, this, &Draughts::newGame, Qt::UniqueConnection);
+}
+
+void Draughts::unlinkNewGame()
+{
+    disconnect(btnNewGame, &QPushButton::clicked, this, &Draughts::newGame);
+}
+
+void Draughts::linkBoard()
+{
+    if (view)
+        connect(view, &MyCanvasView::clickedBxy, this, &Draughts::userInput, Qt::UniqueConnection);
+}
+
+void Draughts::unlinkBoard()
+{
+    if (view)
+        disconnect(view, &MyCanvasView::clickedBxy, this, &Draughts::userInput);
+}
+
+void Draughts::linkForce()
+{
+    connect(btnForce, &QPushButton::clicked, this, &Draughts::forceMove, Qt::UniqueConnection);
+}
+
+void Draughts::unlinkForce()
+{
+    disconnect(btnForce, &QPushButton::clicked, this, &Draughts::forceMove);
+}
+
+void Draughts::setTurnCommandsEnabled(bool enabled)
+{
+    btnPrev->setEnabled(enabled);
+    btnFwd->setEnabled(enabled);
+    btnForce->setEnabled(enabled);
+    btnSettings->setEnabled(enabled);
+    btnNewGame->setEnabled(enabled);
+}
+
+// --- Players ---------------------------------------------------------------
+
+void Draughts::humanToMove()
+{
+    const bool white = gameBoard->whiteToMove;
+    whiteIsComputer = white ? 0 : 1;
+    blackIsComputer = white ? 1 : 0;
+}
+
+void Draughts::computerToMove()
+{
+    const bool white = gameBoard->whiteToMove;
+    whiteIsComputer = white ? 1 : 0;
+    blackIsComputer = white ? 0 : 1;
+}
+
+void Draughts::applyPlayersMode(int mode)
+{
+    switch (mode) {
+    case HumanComputer:
+        humanToMove();
+        break;
+    case HumanHuman:
+        whiteIsComputer = blackIsComputer = 0;
+        break;
+    case ComputerComputer:
+        whiteIsComputer = blackIsComputer = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Turn cycle -------------------------------------------------------------
+
+void Draughts::newGame()
+{
+    if (moveInFlight)
+        return;
+    // 1. A game under way is thrown away only on the user's word.
+    if (history->canPrev()) {
+        const int answer = uiWarning(QStringLiteral("confirm"), QStringLiteral("confirm NewGame"),
+                                     this, UiSeam::Ok | UiSeam::Cancel);
+        if (answer != UiSeam::Ok)
+            return;
+    }
+    // 2-4.
+    history->clear();
+    statistic->newGame();
+    whiteIsComputer = 0;
+    blackIsComputer = 1;
+    enteredSquares.clear();
+    choiceSquares.clear();
+    markSquares(ClearAllMarks);
+    animPath->clear();
+    // 5-8.
+    btnForce->setEnabled(true);
+    unlinkNewGame();
+    trashAllPieces();
+    gameBoard->startPos(metrics->bsize);
+    engine->FillMoveList();
+    CreateCanvasPieces(canvas, gameBoard);
+    history->insert(gameBoard);
+    btnFwd->setEnabled(false);
+    btnPrev->setEnabled(false);
+    // 9-10.
+    applyPlayersMode(settingsDialog->cmbPlayers->currentIndex());
+    DoPlayerMove();
+}
+
+void Draughts::DoPlayerMove()
+{
+    static int level = 0;
+    ++level;
+    if (level > 1)
+        uiWarning(QStringLiteral("DoPlayerMove"), QStringLiteral("level>1"), this);
+
+    int white = 0;
+    int black = 0;
+    gameBoard->countPieces(white, black);
+    labelScore->setText(QString::number(white) + QLatin1Char('/') + QString::number(black));
+
+    if (gameBoard->whiteToMove) {
+        testPieces();
+        if (whiteIsComputer == 1)
+            computerMove();
+        else
+            waitUser();
+    } else {
+        if (blackIsComputer == 1)
+            computerMove();
+        else
+            waitUser();
+    }
+    --level;
+}
+
+void Draughts::waitUser()
+{
+    const bool noMove = engine->FillMoveList();
+    enteredSquares.clear();
+    // Offers of an abandoned entry must not survive into the next one.
+    for (const XY& sq : choiceSquares)
+        canvas->markSQ(sq.x, sq.y, MarkNone);
+    choiceSquares.clear();
+    if (noMove) {
+        gameOver();
+        return;
+    }
+    lblThinking->setText(engine->isCapture() ? tr("You Must Capture") : tr("Your Move"));
+    lblThinking->show();
+    linkNewGame();
+    linkBoard();
+    linkForce();
+    btnPrev->setEnabled(history->canPrev());
+    btnFwd->setEnabled(history->canFwd());
+}
+
+void Draughts::userInput(int bx, int by, bool)
+{
+    unlinkBoard();
+    const int n = metrics->bsize;
+    // Off the board (possible after a size change until the next resize) or too late.
+    if (moveInFlight || bx < 0 || by < 0 || bx >= n || by >= n) {
+        if (!moveInFlight)
+            linkBoard();
+        return;
+    }
+
+    // 2. A press on a piece starts a new entry, unless the square is offered.
+    if (canvas->isMarked(bx, by) != MarkChoice && gameBoard->cells[bx][by] != 0)
+        enteredSquares.clear();
+    enteredSquares.append(XY(bx, by));
+
+    // 4-5. Match the entry against the listed paths, in list order.
+    int matched = -1;
+    int result = 0;
+    choiceSquares.clear();
+    const int count = int(engine->getMoveList()->size());
+    for (int i = 0; i < count; ++i) {
+        XY next(0, 0);
+        result = engine->getLegalMove(i)->comparePart(&enteredSquares, next);
+        if (result == 1) {
+            matched = i;
+            choiceSquares.append(next);
+        } else if (result == 2) {
+            matched = i;
+            choiceSquares.clear();
+            break;
+        }
+    }
+
+    markSquares(ClearAllMarks);
+    markSquares(MarkChoices);
+
+    // 7. The first move whose whole path was entered is played at once.
+    if (result == 2) {
+        markSquares(ClearAllMarks);
+        enteredSquares.clear();
+        gameBoard->whiteToMove = !gameBoard->whiteToMove;
+        currentMove = engine->getLegalMove(matched);
+        AnimateLegalMove(currentMove);
+        return;
+    }
+    if (matched == -1) {
+        enteredSquares.clear();
+        markSquares(ClearAllMarks);
+    }
+    linkBoard();
+}
+
+void Draughts::AnimateLegalMove(LegalMove* move)
+{
+    markSquares(ClearAllMarks);
+    if (!move) {
+        uiWarning(QStringLiteral("AnimateLegalMove"), QStringLiteral("no move given"));
+        return;
+    }
+    unlinkNewGame();
+    // Until AfterDance has applied the move, nothing may change the position it belongs to.
+    moveInFlight = true;
+    setTurnCommandsEnabled(false);
+
+    for (const XY& t : move->taken) {
+        unsigned char& cell = gameBoard->cells[t.x][t.y];
+        cell |= CellTaken;
+        if (DrCanvasPiece* p = pieces[t.x][t.y])
+            p->setType(cell);
+        canvas->update();
+    }
+
+    animPath->clear();
+    for (int i = 1; i < move->path.size(); ++i)
+        animPath->append(move->path[i]);
+
+    connect(canvas, &DrCanvas::signalDance, this, &Draughts::AfterDance, Qt::UniqueConnection);
+    const XY& from = move->path.first();
+    if (DrCanvasPiece* p = pieces[from.x][from.y])
+        p->setDanceTo(animPath);
+}
+
+void Draughts::AfterDance()
+{
+    if (!moveInFlight || !currentMove)
+        return;
+    // 1-2.
+    btnBreak->hide();
+    btnAbout->show();
+    btnForce->setEnabled(true);
+    btnSettings->setEnabled(true);
+    btnNewGame->setEnabled(true);
+    disconnect(canvas, &DrCanvas::signalDance, this, &Draughts::AfterDance);
+    moveInFlight = false;
+
+    // 3-4. Apply the move to the position it was chosen in.
+    const XY from = currentMove->path.first();
+    const XY to = currentMove->path.last();
+    updatePieceInfo(from.x, from.y, to.x, to.y);
+    for (const XY& t : currentMove->taken) {
+        trashPiece(t.x, t.y);
+        canvas->markSQ(t.x, t.y, MarkNone);
+    }
+
+    // 5-8.
+    unlinkNewGame();
+    history->insert(gameBoard);
+    btnPrev->setEnabled(true);
+    btnFwd->setEnabled(false);
+    gameBoard->plyCount += 1;
+    DoPlayerMove();
+}
+
+void Draughts::gameOver()
+{
+    btnForce->setEnabled(false);
+    linkNewGame();
+    unlinkBoard();
+    unlinkForce();
+    uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over"), this);
+    lblThinking->setText(tr("Game Over"));
+}
+
+void Draughts::markSquares(int kind)
+{
+    if (!canvas)
+        return;
+    if (kind == ClearAllMarks) {
+        const int n = metrics->bsize;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                canvas->markSQ(c, r, MarkNone);
+    } else if (kind == MarkChoices) {
+        for (const XY& sq : choiceSquares)
+            canvas->markSQ(sq.x, sq.y, MarkChoice);
+    }
+}
+
+void Draughts::histPrev()
+{
+    if (moveInFlight)
+        return;
+    const bool moved = history->prev();
+    markSquares(ClearAllMarks);
+    if (!moved) {
+        btnPrev->setEnabled(false);
+        return;
+    }
+    btnForce->setEnabled(true);
+    btnFwd->setEnabled(history->canFwd());
+    btnPrev->setEnabled(history->canPrev());
+    enteredSquares.clear();
+    trashAllPieces();
+    *gameBoard = *history->getBoard();
+    CreateCanvasPieces(canvas, gameBoard);
+    if (settingsDialog->cmbPlayers->currentIndex() == HumanComputer)
+        humanToMove();
+    DoPlayerMove();
+}
+
+void Draughts::histFwd()
+{
+    if (moveInFlight)
+        return;
+    const bool moved = history->next();
+    markSquares(ClearAllMarks);
+    if (!moved)
+        return;
+    btnFwd->setEnabled(history->canFwd());
+    btnPrev->setEnabled(history->canPrev());
+    enteredSquares.clear();
+    trashAllPieces();
+    *gameBoard = *history->getBoard();
+    CreateCanvasPieces(canvas, gameBoard);
+    if (settingsDialog->cmbPlayers->currentIndex() == HumanComputer)
+        humanToMove();
+    DoPlayerMove();
+}
+
+// --- Computer turn ------------------------------------------------------------
+
+void Draughts::computerMove()
+{
+    // 1-2.
+    if (engine->FillMoveList()) {
+        gameOver();
+        return;
+    }
+    canvas->update();
+    // 3-8. While the search runs only BREAK reaches the controller.
+    Score result(777, -1);
+    BestLine line;
+    view->setCursor(Qt::ForbiddenCursor);
+    unlinkBoard();
+    lblThinking->setText(tr("*** THINKING ***"));
+    lblThinking->show();
+    btnBreak->show();
+    btnAbout->hide();
+    btnForce->setEnabled(false);
+    btnSettings->setEnabled(false);
+    btnNewGame->setEnabled(false);
+    btnPrev->setEnabled(false);
+    btnFwd->setEnabled(false);
+    connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking, Qt::UniqueConnection);
+    // 9.
+    currentMove = engine->getBestMove(result, line);
+    // 10-12.
+    lblThinking->hide();
+    view->setCursor(Qt::ArrowCursor);
+    gameBoard->whiteToMove = !gameBoard->whiteToMove;
+    AnimateLegalMove(currentMove);
+}
+
+void Draughts::forceMove()
+{
+    if (moveInFlight)
+        return;
+    unlinkForce();
+    settingsDialog->cmbPlayers->setCurrentIndex(HumanComputer);
+    computerToMove();
+    DoPlayerMove();
+}
+
+void Draughts::breakThinking()
+{
+    AbstractEngine::breakThinking = true;
+    settingsDialog->cmbPlayers->setCurrentIndex(HumanComputer);
+    computerToMove();
+}
+
+// --- Settings -------------------------------------------------------------------
+
+void Draughts::setLevel(int index)
+{
+    if (index < 0 || index >= LevelCount) {
+        uiCritical(QStringLiteral("Draughts::setLevel"), QStringLiteral("unknown value, using default"));
+        statistic->setReqTime(5);
+        statistic->randRange = 1;
+        settingsDialog->cmbLevel->setCurrentIndex(DefaultLevelItem);
+        return;
+    }
+    const LevelEntry& e = levels[index];
+    if (e.byDepth)
+        statistic->setReqDepth(e.limit);
+    else
+        statistic->setReqTime(e.limit);
+    statistic->randRange = e.randRange;
+}
+
+void Draughts::setRules(int index)
+{
+    delete engine;
+    engine = nullptr;
+    const int n = metrics->bsize;
+    switch (index) {
+    case 0:
+        engine = new IntEngine(gameBoard, 1, statistic, n);
+        break;
+    case 1:
+        engine = new AmEngine(gameBoard, 1, statistic, n);
+        break;
+    case 2:
+        engine = new PolEngine(gameBoard, 1, statistic, n);
+        break;
+    default:
+        uiCritical(QStringLiteral("Draughts::setRules"), QStringLiteral("unknown rules, using international"));
+        engine = new IntEngine(gameBoard, 1, statistic, n);
+        break;
+    }
+    handOverTables(engine);
+    engine->FillMoveList();
+}
+
+void Draughts::setBSize(int index)
+{
+    // 1-3.
+    int n = 10;
+    if (index >= 0 && index < BoardSizeCount)
+        n = boardSizes[index];
+    else
+        uiCritical(QStringLiteral("Draughts::setBSize"), QStringLiteral("unknown size, using international"));
+    metrics->bsize = n;
+    XY::B_SIZE = n;
+    gameBoard->startPos(n);
+
+    // 4. The same rule set for the new size.
+    AbstractEngine* clone = engine->selfClone(gameBoard, 1, statistic, n);
+    delete engine;
+    engine = clone;
+    AbstractEngine::pHT = &HT;
+
+    // 5-7. The items go with their canvas, those kept for reuse too.
+    delete view;
+    view = nullptr;
+    delete canvas;
+    canvas = nullptr;
+    trash.clear();
+    buildCanvas();
+    CreateCanvasPieces(canvas, gameBoard);
+    buildView();
+
+    // 8.
+    history->clear();
+    newGame();
+}
+
+void Draughts::showSettings()
+{
+    if (moveInFlight)
+        return;
+    formsettings* d = settingsDialog;
+    // 1-2.
+    const int oldLevel = d->levelIdx;
+    const int oldRules = d->rulesIdx;
+    const int oldSize = d->sizeIdx;
+    const int oldPlayers = d->cmbPlayers->currentIndex();
+    const bool oldGiveAway = d->giveAway;
+    d->cmbLevel->setCurrentIndex(oldLevel);
+    d->cmbRules->setCurrentIndex(oldRules);
+    d->cmbSize->setCurrentIndex(oldSize);
+    d->chGiveAway->setChecked(oldGiveAway);
+
+    // 3-4.
+    const int answer = runDialog(d);
+    const int newSize = d->sizeIdx;
+
+    if (answer == QDialog::Accepted) {
+        // 5. Rules before size: the engine cloned for the new size has the new rules.
+        statistic->giveAway = d->giveAway;
+        if (d->levelIdx != oldLevel)
+            setLevel(d->levelIdx);
+        if (d->rulesIdx != oldRules)
+            setRules(d->rulesIdx);
+        if (d->sizeIdx != oldSize)
+            setBSize(d->sizeIdx);
+        applyPlayersMode(d->cmbPlayers->currentIndex());
+    } else {
+        // 6.
+        d->cmbLevel->setCurrentIndex(oldLevel);
+        d->cmbRules->setCurrentIndex(oldRules);
+        d->cmbSize->setCurrentIndex(oldSize);
+        d->chGiveAway->setChecked(oldGiveAway);
+        d->cmbPlayers->setCurrentIndex(oldPlayers);
+        d->levelIdx = oldLevel;
+        d->rulesIdx = oldRules;
+        d->sizeIdx = oldSize;
+        d->giveAway = oldGiveAway;
+    }
+    // 7.
+    if (newSize == oldSize)
+        DoPlayerMove();
+}
+
+void Draughts::showAbout()
+{
+    runDialog(aboutDialog);
+}
+
+// --- Geometry -------------------------------------------------------------------
+
+void Draughts::resizeEvent(QResizeEvent* e)
+{
+    MainForm::resizeEvent(e);
+    const int w = width();
+    const int h = height();
+    if (h < MinWindowHeight)
+        resize(w, MinWindowHeight);
+    if (!canvas || !view)
+        return;
+    metrics->setWH(BoardPixels, BoardPixels);
+    canvas->resize(metrics->getW(), metrics->getH());
+    view->resize();
+    view->move((w - view->width()) / 2, 0);
+    canvas->resizeSquares();
+    canvas->setAllChanged();
+    ResizeCanvasPieces();
+}
+
+void Draughts::ResizeCanvasPieces()
+{
+    const int n = metrics->bsize;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            DrCanvasPiece* p = pieces[c][r];
+            if (gameBoard->cells[c][r] == 0 || !p)
+                continue;
+            p->resize(metrics->SquareWidthB(), metrics->SquareHeightB());
+            // A flying piece keeps its course; it lands on its square by itself.
+            if (!p->isFollowingPath())
+                p->setBoardPos(c, r);
+        }
+    canvas->update();
+}
+
+// --- Piece items ----------------------------------------------------------------
+
+DrCanvasPiece* Draughts::fromTrash()
+{
+    const int sw = metrics->SquareWidthB();
+    const int sh = metrics->SquareHeightB();
+    if (!trash.isEmpty()) {
+        DrCanvasPiece* p = trash.takeLast();
+        p->resize(sw, sh);
+        return p;
+    }
+    return new DrCanvasPiece(sw, sh, canvas, this, metrics);
+}
+
+void Draughts::CreateCanvasPieces(DrCanvas*, board*)
+{
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r) {
+            pieces[c][r] = nullptr;
+            const unsigned char cell = gameBoard->cells[c][r];
+            if (cell == 0)
+                continue;
+            DrCanvasPiece* p = fromTrash();
+            pieces[c][r] = p;
+            p->setType(cell);
+            p->setBoardPos(c, r);
+            p->show();
+        }
+    canvas->update();
+}
+
+void Draughts::trashPiece(int bx, int by)
+{
+    gameBoard->cells[bx][by] = 0;
+    DrCanvasPiece* p = pieces[bx][by];
+    pieces[bx][by] = nullptr;
+    if (p) {
+        p->hide();
+        trash.append(p);
+        canvas->markSQ(bx, by, MarkNone);
+    }
+    canvas->advance();
+    canvas->update();
+}
+
+void Draughts::trashAllPieces()
+{
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r) {
+            DrCanvasPiece* p = pieces[c][r];
+            if (!p)
+                continue;
+            p->hide();
+            canvas->update();
+            trash.append(p);
+            pieces[c][r] = nullptr;
+        }
+    gameBoard->clear();
+}
+
+void Draughts::updatePieceInfo(int fromX, int fromY, int toX, int toY)
+{
+    const int last = metrics->bsize - 1;
+    int code = gameBoard->cells[fromX][fromY];
+    if ((code & CellWhite) && toY == last)
+        code = (code | CellKing) & ~CellMan;
+    // The source is emptied first: a capture may end on its own first square.
+    gameBoard->cells[fromX][fromY] = 0;
+    if (toY == 0 && (code & CellBlack))
+        code = (code | CellKing) & ~CellMan;
+    gameBoard->cells[toX][toY] = static_cast<unsigned char>(code);
+
+    DrCanvasPiece* p = pieces[fromX][fromY];
+    pieces[fromX][fromY] = nullptr;
+    pieces[toX][toY] = p;
+    if (p) {
+        p->setType(code);
+        // Normally the flight has put it there already; a resize during the flight has not.
+        p->setBoardPos(toX, toY);
+    }
+    canvas->update();
+}
+
+void Draughts::testPieces()
+{
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r) {
+            DrCanvasPiece* p = pieces[c][r];
+            if (!p)
+                continue;
+            const bool taken = (gameBoard->cells[c][r] & CellTaken) != 0;
+            if (p->isVisible() == taken)
+                uiWarning(QStringLiteral("Draughts::testPieces"), QStringLiteral("visible==captured"));
+            if (p->bx != c || p->by != r)
+                uiWarning(QStringLiteral("Draughts::testPieces"),
+                          QStringLiteral("(bx!=dstBX) || (by!=dstBY)"));
+        }
+}

@@ -1,0 +1,130 @@
+#ifndef TAVELO_DRAUGHTS_H
+#define TAVELO_DRAUGHTS_H
+
+#include "MainForm.h"
+#include "squaresvalue.h"
+#include "xyarray.h"
+
+#include <QList>
+
+#include <functional>
+
+class AbstractEngine;
+class DrCanvas;
+class DrCanvas2;
+class DrCanvasPiece;
+class LegalMove;
+class MyCanvasView;
+class QDialog;
+class QResizeEvent;
+class board;
+class boardMetrics;
+class fabout;
+class formsettings;
+class gameHist;
+class thinkStatistic;
+
+// The game: the main window, the position and its engine, the piece items
+// that show it, the history, and the turn cycle that lets a human enter a
+// move square by square or the computer search one, animates it, applies it
+// and hands the turn on. Every path into a turn goes through DoPlayerMove.
+//
+// A move that has been chosen is applied to the position it was chosen in:
+// from AnimateLegalMove to AfterDance (moveInFlight) the commands that could
+// change the position, the side to move or the players are disabled, and
+// their slots ignore a direct call.
+class Draughts : public MainForm {
+    Q_OBJECT
+public:
+    // Players modes, the items of the settings dialog's cmbPlayers.
+    enum Players { HumanComputer = 0, HumanHuman = 1, ComputerComputer = 2 };
+
+    // Milliseconds between two animation steps of every canvas the controller builds.
+    static constexpr int AnimationPeriod = 25;
+    // Tests set this to 0 before construction and drive canvas->advance() themselves.
+    static int advancePeriod;
+
+    explicit Draughts(QWidget* parent = nullptr, const char* name = nullptr);
+    ~Draughts() override;
+
+    // How the settings and about dialogs are run; QDialog::exec() unless a
+    // test puts an answer in, returning QDialog::Accepted or Rejected.
+    std::function<int(QDialog*)> dialogRunner;
+
+    board* gameBoard = nullptr;
+    AbstractEngine* engine = nullptr;
+    XYArray* animPath = nullptr;
+    XYArray enteredSquares;
+    XYArray choiceSquares;
+    LegalMove* currentMove = nullptr;
+    DrCanvas2* canvas = nullptr;
+    MyCanvasView* view = nullptr;
+    gameHist* history = nullptr;
+    thinkStatistic* statistic = nullptr;
+    formsettings* settingsDialog = nullptr;
+    fabout* aboutDialog = nullptr;
+    SquaresValue squaresValue{10, false};
+    DrCanvasPiece* pieces[12][12];
+    QList<DrCanvasPiece*> trash;
+    boardMetrics* metrics = nullptr;
+    int whiteIsComputer = 0;
+    int blackIsComputer = 1;
+    // True from AnimateLegalMove until AfterDance has applied the move.
+    bool moveInFlight = false;
+
+    // Turn cycle.
+    void DoPlayerMove();
+    void waitUser();
+    void gameOver();
+    void AnimateLegalMove(LegalMove* move);
+    void markSquares(int kind);
+    void computerMove();
+
+    // Piece items.
+    DrCanvasPiece* fromTrash();
+    void CreateCanvasPieces(DrCanvas* onCanvas, board* position);
+    void trashPiece(int bx, int by);
+    void trashAllPieces();
+    void updatePieceInfo(int fromX, int fromY, int toX, int toY);
+    void testPieces();
+
+    void ResizeCanvasPieces();
+
+public slots:
+    void newGame();
+    void AfterDance();
+    void userInput(int bx, int by, bool rightButton);
+    void forceMove();
+    void setLevel(int index);
+    void breakThinking();
+    void histPrev();
+    void histFwd();
+    void setRules(int index);
+    void setBSize(int index);
+    void showSettings();
+    void showAbout();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void applyPlayersMode(int mode);
+    // The human takes the side to move, the computer the other one.
+    void humanToMove();
+    void computerToMove();
+    void handOverTables(AbstractEngine* e);
+    void buildCanvas();
+    void buildView();
+    int runDialog(QDialog* dialog);
+    // Commands that could change the position, the side or the players.
+    void setTurnCommandsEnabled(bool enabled);
+
+    void linkNewGame();
+    void unlinkNewGame();
+    void linkBoard();
+    void unlinkBoard();
+    void linkForce();
+    void unlinkForce();
+};
+
+#endif
