@@ -18,9 +18,10 @@ fabout::fabout(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
     PixmapLabel1->setPixmap(QPixmap(image0_data));
+    // Tall enough for the picture at its own size, within the size limits.
     if (layout())
         layout()->activate();
-    resize(size().expandedTo(minimumSizeHint()).boundedTo(maximumSize()));
+    resize(size().expandedTo(sizeHint()).boundedTo(maximumSize()));
 }
 
 fabout::~fabout() = default;

@@ -19,12 +19,18 @@
 
 namespace {
 
+int zoom = 1;
+
 bool save(QWidget& w, const QDir& dir, const char* file)
 {
     w.show();
     QCoreApplication::processEvents();
     const QString path = dir.filePath(QString::fromLatin1(file));
-    const bool ok = w.grab().save(path);
+    QPixmap shot = w.grab();
+    // Enlarged without smoothing, to judge single pixels.
+    if (zoom > 1)
+        shot = shot.scaled(shot.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const bool ok = shot.save(path);
     std::printf("%s %dx%d %s\n", qPrintable(path), w.width(), w.height(), ok ? "ok" : "FAILED");
     w.hide();
     return ok;
@@ -51,13 +57,16 @@ void layOutPieces(DrCanvas& canvas, boardMetrics& metrics)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s output-directory\n", argv[0]);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s output-directory [zoom]\n", argv[0]);
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (args.size() > 2)
+        zoom = qBound(1, args.at(2).toInt(), 8);
+    QDir dir(args.at(1));
     if (!dir.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(args.at(1)));
         return 1;
     }
 
