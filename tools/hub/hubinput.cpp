@@ -85,7 +85,5 @@ bool FdInput::readLine(QString& line, int timeoutMs)
             discarding = true;
             overflow = true;
         }
-        if (timeoutMs == 0 && buffer.indexOf('\n') < 0)
-            return false;
     }
 }
