@@ -423,12 +423,13 @@ void Draughts::AfterDance()
         canvas->markSQ(t.x, t.y, MarkNone);
     }
 
-    // 5-8.
+    // 5-8. The ply is counted before the position is recorded, so that a
+    // position restored from the history carries its own ply count.
     unlinkNewGame();
+    gameBoard->plyCount += 1;
     history->insert(gameBoard);
     btnPrev->setEnabled(true);
     btnFwd->setEnabled(false);
-    gameBoard->plyCount += 1;
     DoPlayerMove();
 }
 

@@ -1,0 +1,149 @@
+#ifndef TAVELO_GAMEDRIVER_H
+#define TAVELO_GAMEDRIVER_H
+
+// Drives a real Draughts window offscreen: presses at square centres on the
+// view's viewport, clicks on its buttons, animation stepped by hand.
+
+#include "abstractengine.h"
+#include "board.h"
+#include "boardmetrics.h"
+#include "draughts.h"
+#include "drcanvas2.h"
+#include "drcanvaspiece.h"
+#include "formsettings.h"
+#include "gamehist.h"
+#include "mycanvasview.h"
+#include "recordingseam.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace driver {
+
+// A shown game whose canvases advance only when the test says so.
+inline std::unique_ptr<Draughts> makeGame()
+{
+    Draughts::advancePeriod = 0;
+    auto game = std::make_unique<Draughts>();
+    game->show();
+    return game;
+}
+
+// The user picking an item: the dialog hears of it through activated().
+inline void pick(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+inline QPoint squareCentre(Draughts* g, int bx, int by)
+{
+    const boardMetrics* m = g->metrics;
+    const QPointF scene(m->BxToScr(bx) + m->SquareWidthB() / 2, m->ByToScr(by) + m->SquareHeightB() / 2);
+    return g->view->mapFromScene(scene);
+}
+
+inline void press(Draughts* g, int bx, int by)
+{
+    QTest::mouseClick(g->view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), squareCentre(g, bx, by));
+}
+
+// Steps the animation until the move is applied; false if it never ends.
+inline bool finishMove(Draughts* g, int maxSteps = 2000)
+{
+    for (int i = 0; i < maxSteps && g->moveInFlight; ++i)
+        g->canvas->advance();
+    return !g->moveInFlight;
+}
+
+inline void click(QPushButton* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Presses every square of a path, then lets the move land.
+inline bool playPath(Draughts* g, const QList<XY>& path)
+{
+    for (const XY& sq : path)
+        press(g, sq.x, sq.y);
+    return finishMove(g);
+}
+
+// The settings dialog answered by the test.
+inline void runSettings(Draughts* g, int rules, int size, int level, int players, bool accept = true)
+{
+    g->dialogRunner = [=](QDialog* d) {
+        auto* s = qobject_cast<formsettings*>(d);
+        if (!s)
+            return int(QDialog::Rejected);
+        if (rules >= 0)
+            pick(s->cmbRules, rules);
+        if (size >= 0)
+            pick(s->cmbSize, size);
+        if (level >= 0)
+            pick(s->cmbLevel, level);
+        if (players >= 0)
+            s->cmbPlayers->setCurrentIndex(players);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    click(g->btnSettings);
+    g->dialogRunner = nullptr;
+}
+
+// Empties the board, sets the given pieces and side, records it as the
+// game's start and dispatches the turn.
+struct Piece {
+    int x;
+    int y;
+    int code;
+};
+inline void setPosition(Draughts* g, const QList<Piece>& ps, bool whiteToMove)
+{
+    g->trashAllPieces();
+    for (const Piece& p : ps)
+        g->gameBoard->cells[p.x][p.y] = static_cast<unsigned char>(p.code);
+    g->gameBoard->whiteToMove = whiteToMove;
+    g->CreateCanvasPieces(g->canvas, g->gameBoard);
+    g->history->clear();
+    g->history->insert(g->gameBoard);
+    g->DoPlayerMove();
+}
+
+// The piece items show the position exactly; the reason otherwise.
+inline QString piecesDisagree(Draughts* g)
+{
+    int visibleItems = 0;
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r) {
+            // The quiet-move mark is the engine's; the item need not follow it.
+            const int cell = g->gameBoard->cells[c][r] & (CellPieceBits | CellTaken);
+            DrCanvasPiece* p = g->pieces[c][r];
+            if ((cell != 0) != (p != nullptr))
+                return QStringLiteral("cell %1,%2 code %3 item %4").arg(c).arg(r).arg(cell).arg(p != nullptr);
+            if (!p)
+                continue;
+            ++visibleItems;
+            if (!p->isVisible() || (p->getType() & (CellPieceBits | CellTaken)) != cell || p->bx != c || p->by != r)
+                return QStringLiteral("item on %1,%2: visible %3 type %4 at %5,%6 for code %7")
+                    .arg(c).arg(r).arg(p->isVisible()).arg(p->getType()).arg(p->bx).arg(p->by).arg(cell);
+        }
+    for (DrCanvasPiece* p : g->trash)
+        if (p->isVisible())
+            return QStringLiteral("visible item in trash");
+    int onCanvas = 0;
+    for (QGraphicsItem* item : g->canvas->items())
+        if (dynamic_cast<DrCanvasPiece*>(item))
+            ++onCanvas;
+    if (onCanvas != visibleItems + int(g->trash.size()))
+        return QStringLiteral("%1 items on the canvas, %2 shown, %3 in trash")
+            .arg(onCanvas).arg(visibleItems).arg(g->trash.size());
+    return QString();
+}
+
+} // namespace driver
+
+#endif

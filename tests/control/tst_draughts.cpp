@@ -1,0 +1,419 @@
+// The turn cycle driven through the real widgets: presses on the board,
+// clicks on the buttons, animation stepped by hand.
+#include "gamedriver.h"
+
+#include <cstring>
+
+using namespace driver;
+
+namespace {
+void humanHuman(Draughts* g)
+{
+    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+    g->whiteIsComputer = g->blackIsComputer = 0;
+}
+
+QList<XY> marked(Draughts* g, MarkType kind)
+{
+    QList<XY> out;
+    for (int c = 0; c < g->metrics->bsize; ++c)
+        for (int r = 0; r < g->metrics->bsize; ++r)
+            if (g->canvas->isMarked(c, r) == kind)
+                out.append(XY(c, r));
+    return out;
+}
+
+// What the cell holds, without the engine's quiet-move mark.
+int cell(Draughts* g, int x, int y)
+{
+    return g->gameBoard->cells[x][y] & (CellPieceBits | CellTaken);
+}
+
+QList<XY> entered(Draughts* g)
+{
+    return QList<XY>(g->enteredSquares.begin(), g->enteredSquares.end());
+}
+
+bool noBadWarnings(const RecordingSeam& seam)
+{
+    for (const char* text : {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1", "still busy",
+                             "no move given"})
+        if (seam.shownText(QString::fromLatin1(text)))
+            return false;
+    return true;
+}
+} // namespace
+
+class tst_draughts : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RecordingSeam> seam;
+    std::unique_ptr<Draughts> game;
+    Draughts* g = nullptr;
+
+private slots:
+    void init()
+    {
+        seam = std::make_unique<RecordingSeam>();
+        game = makeGame();
+        g = game.get();
+    }
+    void cleanup()
+    {
+        QVERIFY2(noBadWarnings(*seam), "an internal fault was reported");
+        game.reset();
+        seam.reset();
+        AbstractEngine::breakThinking = false;
+    }
+
+    void start()
+    {
+        QCOMPARE(g->size(), QSize(240, 320));
+        QCOMPARE(g->labelScore->text(), QStringLiteral("20/20"));
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QVERIFY(g->lblThinking->isVisible());
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->whiteIsComputer, 0);
+        QCOMPARE(g->blackIsComputer, 1);
+        QCOMPARE(g->metrics->getW(), 230);
+        QCOMPARE(g->view->pos(), QPoint((240 - g->view->width()) / 2, 0));
+        QVERIFY(!g->btnPrev->isEnabled());
+        QVERIFY(!g->btnFwd->isEnabled());
+        QVERIFY(!g->btnBreak->isVisible());
+        QVERIFY(g->btnAbout->isVisible());
+        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(piecesDisagree(g), QString());
+        QVERIFY(g->trash.isEmpty());
+        QVERIFY(seam->messages.isEmpty());
+    }
+
+    void quietMoveInTwoPresses()
+    {
+        humanHuman(g);
+        press(g, 1, 3);
+        QCOMPARE(entered(g), (QList<XY>{XY(1, 3)}));
+        QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(0, 4), XY(2, 4)}));
+        press(g, 2, 4);
+        QVERIFY(g->moveInFlight);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, 2, 4), int(WhiteMan));
+        QCOMPARE(cell(g, 1, 3), 0);
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->gameBoard->plyCount, 1);
+        QCOMPARE(g->history->positions.size(), 2);
+        QVERIFY(g->btnPrev->isEnabled());
+        QVERIFY(!g->btnFwd->isEnabled());
+        QVERIFY(marked(g, MarkChoice).isEmpty());
+        QCOMPARE(marked(g, MarkPath), (QList<XY>{XY(1, 3), XY(2, 4)}));
+        QCOMPARE(piecesDisagree(g), QString());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+    }
+
+    // What a press does to an entry that is not a move yet.
+    void entryPresses_data()
+    {
+        QTest::addColumn<QList<XY>>("presses");
+        QTest::addColumn<QList<XY>>("entry");
+        QTest::addColumn<QList<XY>>("offered");
+        QTest::newRow("piece of the side not to move") << QList<XY>{XY(0, 6)} << QList<XY>{} << QList<XY>{};
+        QTest::newRow("another piece restarts the entry")
+            << QList<XY>{XY(1, 3), XY(3, 3)} << QList<XY>{XY(3, 3)} << QList<XY>{XY(2, 4), XY(4, 4)};
+        QTest::newRow("empty square not offered drops it")
+            << QList<XY>{XY(1, 3), XY(5, 5)} << QList<XY>{} << QList<XY>{};
+        QTest::newRow("blocked man offers nothing") << QList<XY>{XY(0, 0)} << QList<XY>{} << QList<XY>{};
+        QTest::newRow("empty square alone") << QList<XY>{XY(4, 4)} << QList<XY>{} << QList<XY>{};
+    }
+    void entryPresses()
+    {
+        QFETCH(QList<XY>, presses);
+        QFETCH(QList<XY>, entry);
+        QFETCH(QList<XY>, offered);
+        humanHuman(g);
+        for (const XY& p : presses)
+            press(g, p.x, p.y);
+        QVERIFY(!g->moveInFlight);
+        QCOMPARE(entered(g), entry);
+        QCOMPARE(marked(g, MarkChoice), offered);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 1);
+    }
+
+    void captureOnePressPerSquare()
+    {
+        humanHuman(g);
+        setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}, {5, 5, BlackMan}, {9, 9, BlackMan}}, true);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("You Must Capture"));
+        const int kept = int(g->trash.size());
+        press(g, 2, 2);
+        QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(4, 4)});
+        press(g, 4, 4);
+        QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(6, 6)});
+        QCOMPARE(cell(g, 2, 2), int(WhiteMan)); // nothing moves before the whole path
+        press(g, 6, 6);
+        QVERIFY(g->moveInFlight);
+        // While it flies, the taken pieces carry the taken mark.
+        QCOMPARE(cell(g, 3, 3), BlackMan | CellTaken);
+        QCOMPARE(g->pieces[5][5]->getType(), BlackMan | CellTaken);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, 6, 6), int(WhiteMan));
+        QCOMPARE(cell(g, 3, 3), 0);
+        QCOMPARE(cell(g, 5, 5), 0);
+        QCOMPARE(int(g->trash.size()), kept + 2);
+        QCOMPARE(g->labelScore->text(), QStringLiteral("1/1"));
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void sharedFirstSquaresOfferBoth()
+    {
+        humanHuman(g);
+        setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}, {5, 5, BlackMan}, {3, 5, BlackMan},
+                        {9, 9, BlackMan}},
+                    true);
+        press(g, 2, 2);
+        press(g, 4, 4);
+        QList<XY> offered = marked(g, MarkChoice);
+        QCOMPARE(offered, (QList<XY>{XY(2, 6), XY(6, 6)}));
+        press(g, 2, 6);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, 2, 6), int(WhiteMan));
+        QCOMPARE(cell(g, 5, 5), int(BlackMan));
+        QCOMPARE(cell(g, 3, 5), 0);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // Four jumps round a diamond bring the man back to where it started.
+    void captureEndingOnItsOwnFirstSquare()
+    {
+        humanHuman(g);
+        setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}, {5, 3, BlackMan}, {5, 1, BlackMan},
+                        {3, 1, BlackMan}, {9, 9, BlackMan}},
+                    true);
+        press(g, 2, 2);
+        press(g, 4, 4);
+        press(g, 6, 2);
+        press(g, 4, 0);
+        QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(2, 2)});
+        QVERIFY(!g->moveInFlight);
+        press(g, 2, 2); // offered although the moving man stands there
+        QVERIFY(g->moveInFlight);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, 2, 2), int(WhiteMan));
+        QCOMPARE(g->labelScore->text(), QStringLiteral("1/1"));
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void crowning_data()
+    {
+        QTest::addColumn<QList<Piece>>("position");
+        QTest::addColumn<bool>("white");
+        QTest::addColumn<QList<XY>>("path");
+        QTest::addColumn<int>("code");
+        QTest::newRow("white man on the last row")
+            << QList<Piece>{{2, 8, WhiteMan}, {9, 9, BlackMan}} << true << QList<XY>{XY(2, 8), XY(3, 9)}
+            << int(WhiteKing);
+        QTest::newRow("white man crossing the last row stays a man")
+            << QList<Piece>{{1, 7, WhiteMan}, {2, 8, BlackMan}, {4, 8, BlackMan}, {9, 1, BlackMan}} << true
+            << QList<XY>{XY(1, 7), XY(3, 9), XY(5, 7)} << int(WhiteMan);
+        QTest::newRow("black man on row 0")
+            << QList<Piece>{{3, 1, BlackMan}, {0, 2, WhiteMan}} << false << QList<XY>{XY(3, 1), XY(2, 0)}
+            << int(BlackKing);
+        QTest::newRow("king stays a king")
+            << QList<Piece>{{0, 0, WhiteKing}, {9, 9, BlackMan}} << true << QList<XY>{XY(0, 0), XY(5, 5)}
+            << int(WhiteKing);
+    }
+    void crowning()
+    {
+        QFETCH(QList<Piece>, position);
+        QFETCH(bool, white);
+        QFETCH(QList<XY>, path);
+        QFETCH(int, code);
+        humanHuman(g);
+        setPosition(g, position, white);
+        for (const XY& sq : path)
+            press(g, sq.x, sq.y);
+        QVERIFY(g->moveInFlight);
+        const XY to = path.last();
+        // Crowned only once the animation is over.
+        const int during = g->pieces[path.first().x][path.first().y]->getType();
+        QCOMPARE(during, position.first().code);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, to.x, to.y), code);
+        QCOMPARE(g->pieces[to.x][to.y]->getType() & CellPieceBits, code);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void newGameConfirmation()
+    {
+        humanHuman(g);
+        click(g->btnNewGame); // nothing played yet: no question
+        QVERIFY(seam->messages.isEmpty());
+        QCOMPARE(g->history->positions.size(), 1);
+
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        seam->answer = UiSeam::Cancel;
+        click(g->btnNewGame);
+        QVERIFY(seam->shown("confirm", "confirm NewGame"));
+        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(cell(g, 2, 4), int(WhiteMan));
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QVERIFY(g->btnPrev->isEnabled());
+
+        seam->reset();
+        seam->answer = UiSeam::Ok;
+        click(g->btnNewGame);
+        QVERIFY(seam->shown("confirm", "confirm NewGame"));
+        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(cell(g, 1, 3), int(WhiteMan));
+        QVERIFY(g->gameBoard->whiteToMove);
+        QVERIFY(!g->btnPrev->isEnabled());
+        QCOMPARE(piecesDisagree(g), QString());
+        // Human-Human survives a new game: it is the settings' players mode.
+        QCOMPARE(g->blackIsComputer, 0);
+    }
+
+    void historyBackForthAndBranch()
+    {
+        humanHuman(g);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        QVERIFY(playPath(g, {XY(6, 6), XY(7, 5)}));
+        QVERIFY(playPath(g, {XY(3, 3), XY(4, 4)}));
+        QCOMPARE(g->history->positions.size(), 4);
+
+        click(g->btnPrev);
+        click(g->btnPrev);
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->gameBoard->plyCount, 1);
+        QCOMPARE(cell(g, 6, 6), int(BlackMan));
+        QVERIFY(g->btnFwd->isEnabled());
+        QVERIFY(g->btnPrev->isEnabled());
+        QCOMPARE(piecesDisagree(g), QString());
+
+        click(g->btnFwd);
+        QCOMPARE(cell(g, 7, 5), int(BlackMan));
+        QVERIFY(g->gameBoard->whiteToMove);
+        click(g->btnPrev);
+
+        // A different move from here drops the old continuation.
+        QVERIFY(playPath(g, {XY(8, 6), XY(9, 5)}));
+        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(!g->btnFwd->isEnabled());
+        QCOMPARE(cell(g, 6, 6), int(BlackMan));
+        QCOMPARE(cell(g, 9, 5), int(BlackMan));
+
+        // To the first position and one press too many.
+        click(g->btnPrev);
+        click(g->btnPrev);
+        QVERIFY(!g->btnPrev->isEnabled());
+        g->histPrev();
+        QVERIFY(!g->btnPrev->isEnabled());
+        QCOMPARE(g->gameBoard->plyCount, 0);
+        // Forward at the end clears marks and nothing else.
+        click(g->btnFwd);
+        click(g->btnFwd);
+        const board before = *g->gameBoard;
+        press(g, 1, 3);
+        g->histFwd();
+        QVERIFY(marked(g, MarkChoice).isEmpty());
+        QCOMPARE(std::memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // In Human-Computer the human takes the side of the restored position.
+    void historyInHumanComputer()
+    {
+        g->setLevel(0);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        // The computer's reply was searched and animated inside the same steps.
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(g->lblThinking->text() == QStringLiteral("Your Move")
+                || g->lblThinking->text() == QStringLiteral("You Must Capture"));
+
+        click(g->btnPrev);
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->whiteIsComputer, 1);
+        QCOMPARE(g->blackIsComputer, 0);
+        QVERIFY(!g->moveInFlight);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // A human move being animated belongs to the position it was chosen in.
+    void commandsWaitForTheMoveToLand()
+    {
+        humanHuman(g);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        press(g, 0, 6);
+        press(g, 1, 5);
+        QVERIFY(g->moveInFlight);
+        for (QPushButton* b : {g->btnPrev, g->btnFwd, g->btnForce, g->btnSettings, g->btnNewGame})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        // Called directly all the same: nothing happens.
+        bool asked = false;
+        g->dialogRunner = [&](QDialog*) {
+            asked = true;
+            return int(QDialog::Accepted);
+        };
+        g->histPrev();
+        g->histFwd();
+        g->forceMove();
+        g->showSettings();
+        g->newGame();
+        g->userInput(3, 3, false);
+        QVERIFY(!asked);
+        QVERIFY(g->gameBoard->whiteToMove); // flipped when the move was chosen
+        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(g->blackIsComputer, 0);
+        g->canvas->advance();
+        press(g, 3, 3);
+        QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, 1, 5), int(BlackMan));
+        QCOMPARE(cell(g, 0, 6), 0);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 3);
+        for (QPushButton* b : {g->btnPrev, g->btnForce, g->btnSettings, g->btnNewGame})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!g->btnFwd->isEnabled());
+        QVERIFY(entered(g).isEmpty());
+        QCOMPARE(piecesDisagree(g), QString());
+        g->dialogRunner = nullptr;
+    }
+
+    // Presses chosen to end the game: White gives its men away on a 6-square board.
+    void humanHumanToGameOver()
+    {
+        runSettings(g, -1, 0, -1, Draughts::HumanHuman);
+        QCOMPARE(g->metrics->bsize, 6);
+        QCOMPARE(g->labelScore->text(), QStringLiteral("6/6"));
+        int plies = 0;
+        while (!seam->shown("Game Over", "Game Over") && plies < 200) {
+            // White plays the last listed move, Black the first: the game runs out quickly.
+            const MoveList* list = g->engine->getMoveList();
+            QVERIFY(!list->isEmpty());
+            const LegalMove& m = g->gameBoard->whiteToMove ? list->last() : list->first();
+            QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
+            QCOMPARE(piecesDisagree(g), QString());
+            ++plies;
+        }
+        QVERIFY2(seam->shown("Game Over", "Game Over"), "the chosen moves should end the game");
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+        QVERIFY(!g->btnForce->isEnabled());
+        // After the end, presses and Force Move do nothing; NewGame asks first.
+        const board before = *g->gameBoard;
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < 6; ++r)
+                if ((c + r) % 2 == 0)
+                    press(g, c, r);
+        g->btnForce->setEnabled(true);
+        click(g->btnForce);
+        QVERIFY(!g->moveInFlight);
+        QCOMPARE(std::memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        seam->reset();
+        click(g->btnNewGame);
+        QVERIFY(seam->shown("confirm", "confirm NewGame"));
+        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(g->labelScore->text(), QStringLiteral("6/6"));
+    }
+};
+
+QTEST_MAIN(tst_draughts)
+#include "tst_draughts.moc"
