@@ -28,14 +28,40 @@ QFont fittedFont(const QFont& font, const QString& text, int room)
     return condensed;
 }
 
+// Siblings stacked above that cover an end of the button (the form lets
+// "Force Move" overlap "Settings") push the label into the uncovered part.
+QRect FitPushButton::uncoveredContents(const QRect& contents) const
+{
+    QRect room = contents;
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return room;
+    const QObjectList& siblings = parent->children();
+    const int self = siblings.indexOf(const_cast<FitPushButton*>(this));
+    const QRect mine = geometry();
+    for (int i = self + 1; i < siblings.size(); ++i) {
+        const auto* w = qobject_cast<const QWidget*>(siblings.at(i));
+        if (!w || w->isHidden() || w->isWindow() || !w->geometry().intersects(mine))
+            continue;
+        const QRect g = w->geometry();
+        if (g.left() <= mine.left() && g.right() < mine.right())
+            room.setLeft(qMax(room.left(), g.right() + 1 - mine.left() + 1));
+        else if (g.right() >= mine.right() && g.left() > mine.left())
+            room.setRight(qMin(room.right(), g.left() - mine.left() - 2));
+    }
+    return room.width() > 0 ? room : contents;
+}
+
 void FitPushButton::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
-    p.setFont(fittedFont(font(), text(), contents.width()));
-    p.drawControl(QStyle::CE_PushButton, opt);
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+    QStyleOptionButton label = opt;
+    label.rect = uncoveredContents(style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this));
+    p.setFont(fittedFont(font(), text(), label.rect.width()));
+    p.drawControl(QStyle::CE_PushButtonLabel, label);
 }
 
 void FitLabel::paintEvent(QPaintEvent* e)

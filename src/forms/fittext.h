@@ -19,6 +19,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRect uncoveredContents(const QRect& contents) const;
 };
 
 class FitLabel : public QLabel {
