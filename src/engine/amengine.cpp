@@ -22,9 +22,9 @@ constexpr int KingCentreBonus = 10;
 constexpr int KingInnerBonus = 10;
 constexpr int KingEdgePenalty = 100;
 
-// Forward for White are directions 0 and 3, for Black 1 and 2.
-constexpr int WhiteForward[2] = {0, 3};
-constexpr int BlackForward[2] = {1, 2};
+// Men jump forward only: directions 0 and 3 for White, 1 and 2 for Black.
+constexpr int WhiteForward = (1 << 0) | (1 << 3);
+constexpr int BlackForward = (1 << 1) | (1 << 2);
 
 } // namespace
 
@@ -57,66 +57,30 @@ void AmEngine::genNKingMove(XY from, int, MoveList* list, board* b)
 // jump left, so its move ends there.
 void AmEngine::genCapManMove(XY from, board* b, int level, LegalMove* m)
 {
-    if (level > MaxLevel) {
-        uiWarning("AmEngine::genCapManMove", "level too high");
-        return;
-    }
-    const unsigned char piece = *b->Get(from);
-    const int enemy = b->whiteToMove ? CellBlack : CellWhite;
-    const int* dirs = b->whiteToMove ? WhiteForward : BlackForward;
-    bool found = false;
-    for (int i = 0; i < 2; ++i) {
-        const int d = dirs[i];
-        const XY land(from.x + jmpEnd[d].x, from.y + jmpEnd[d].y);
-        if (!onBoard(land.x, land.y) || b->cells[land.x][land.y] != 0)
-            continue;
-        const XY over(from.x + jmpInter[d].x, from.y + jmpInter[d].y);
-        const int victim = b->cells[over.x][over.y];
-        if (!(victim & enemy) || (victim & CellTaken))
-            continue;
-        m->insPath(land, level);
-        m->insTaken(over, level - 1);
-        board next = *b;
-        next.cells[from.x][from.y] = 0;
-        next.cells[over.x][over.y] |= CellTaken;
-        next.cells[land.x][land.y] = piece;
-        found = true;
-        genCapManMove(land, &next, level + 1, m);
-    }
-    if (!found && level > 1)
-        moveList.append(*m);
+    if (level > MaxLevel)
+        return levelTooHigh("AmEngine::genCapManMove");
+    const int dirs = shortJumps(from, b, b->whiteToMove ? WhiteForward : BlackForward);
+    if (dirs != 0)
+        jumpOn(from, b, level, m, dirs, false);
+    else if (level > 1)
+        recordCapture(m); // the sequence ends here
 }
 
 // The short king jumps like a man, in all four directions.
 bool AmEngine::genCapKingMove(XY from, board* b, int level, LegalMove* m)
 {
     if (level > MaxLevel) {
-        uiWarning("AmEngine::genCapKingMove", "level too high");
+        levelTooHigh("AmEngine::genCapKingMove");
         return false;
     }
-    const unsigned char piece = *b->Get(from);
-    const int enemy = b->whiteToMove ? CellBlack : CellWhite;
-    bool found = false;
-    for (int d = 0; d < 4; ++d) {
-        const XY land(from.x + jmpEnd[d].x, from.y + jmpEnd[d].y);
-        if (!onBoard(land.x, land.y) || b->cells[land.x][land.y] != 0)
-            continue;
-        const XY over(from.x + jmpInter[d].x, from.y + jmpInter[d].y);
-        const int victim = b->cells[over.x][over.y];
-        if (!(victim & enemy) || (victim & CellTaken))
-            continue;
-        m->insPath(land, level);
-        m->insTaken(over, level - 1);
-        board next = *b;
-        next.cells[from.x][from.y] = 0;
-        next.cells[over.x][over.y] |= CellTaken;
-        next.cells[land.x][land.y] = piece;
-        found = true;
-        genCapKingMove(land, &next, level + 1, m);
+    const int dirs = shortJumps(from, b, AllDirections);
+    if (dirs == 0) {
+        if (level > 1)
+            recordCapture(m);
+        return false;
     }
-    if (!found && level > 1)
-        moveList.append(*m);
-    return found;
+    jumpOn(from, b, level, m, dirs, true);
+    return true;
 }
 
 // As the International evaluation, without passage bonus, with the American

@@ -5,7 +5,14 @@
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
+#include <QtEndian>
+
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -20,6 +27,54 @@ inline bool inner(int x, int y)
 {
     return x > 0 && x < XY::B_SIZE - 1 && y > 0 && y < XY::B_SIZE - 1;
 }
+
+// The cells of one column as the masks the listing needs: bit y set when cell
+// (x, y) has the bit. A column is 12 bytes in a row, so it is read whole and
+// the listing needs no branch per square.
+struct ColumnBits {
+    unsigned white;
+    unsigned black;
+    unsigned men;
+};
+
+#if defined(__SSE2__)
+inline ColumnBits columnBits(const board* b, int x)
+{
+    // 16 bytes from the column start stay inside the table except for the last
+    // column, whose 12 bytes are read as 8 and 4.
+    __m128i v;
+    if (x < MaxBoardSize - 1) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b->cells[x]));
+    } else {
+        quint64 lo;
+        quint32 hi;
+        std::memcpy(&lo, b->cells[x], 8);
+        std::memcpy(&hi, b->cells[x] + 8, 4);
+        v = _mm_set_epi64x(qint64(hi), qint64(lo));
+    }
+    // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
+    const unsigned rows = (1u << MaxBoardSize) - 1;
+    return {unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 2))) & rows,
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 3))) & rows,
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows};
+}
+#else
+// Bit `shift` of each of the 8 bytes of v, gathered into bits 0 to 7.
+inline unsigned gatherBytes(quint64 v, int shift)
+{
+    return unsigned((((v >> shift) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+inline ColumnBits columnBits(const board* b, int x)
+{
+    const quint64 lo = qFromLittleEndian<quint64>(b->cells[x]);
+    const quint64 hi = qFromLittleEndian<quint32>(b->cells[x] + 8);
+    auto bits = [lo, hi](int shift) { return gatherBytes(lo, shift) | (gatherBytes(hi, shift) << 8); };
+    return {bits(2), bits(3), bits(0)};
+}
+#endif
+
+static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
 
 constexpr int MaxLevel = 25;
 constexpr int KingValue = 2800;
@@ -59,32 +114,39 @@ bool IntEngine::FillNotCapturingMoveList(MoveList* list, board* b)
 
 void IntEngine::FillNormalMoves(MoveList* list, board* b)
 {
-    const int own = b->whiteToMove ? CellWhite : CellBlack;
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) {
+    const int n = size;
+    const unsigned rows = (1u << n) - 1;
+    const bool white = b->whiteToMove;
+    for (int x = 0; x < n; ++x) {
+        const ColumnBits c = columnBits(b, x);
+        unsigned own = (white ? c.white : c.black) & rows;
+        while (own) {
+            const int y = qCountTrailingZeroBits(own);
+            own &= own - 1;
             const int code = b->cells[x][y];
-            if (!(code & own))
-                continue;
             if (code & CellMan)
                 genNManMove(XY(x, y), code, list, b);
             else
                 genNKingMove(XY(x, y), code, list, b);
         }
+    }
 }
 
 void IntEngine::genNManMove(XY from, int code, MoveList* list, board* b)
 {
     if (!(code & CellMan))
         return;
+    const int n = XY::B_SIZE;
     const int y = from.y + (b->whiteToMove ? 1 : -1);
-    bool any = false;
-    for (int x = from.x - 1; x <= from.x + 1; x += 2)
-        if (onBoard(x, y) && b->cells[x][y] == 0) {
-            list->emplaceBack(from, XY(x, y));
-            any = true;
-        }
-    unsigned char& cell = *b->Get(from);
-    if (any)
+    const bool row = unsigned(y) < unsigned(n);
+    const bool left = row && from.x >= 1 && b->cells[from.x - 1][y] == 0;
+    const bool right = row && from.x + 1 < n && b->cells[from.x + 1][y] == 0;
+    if (left)
+        list->emplaceBack(from, XY(from.x - 1, y));
+    if (right)
+        list->emplaceBack(from, XY(from.x + 1, y));
+    unsigned char& cell = b->cells[from.x][from.y];
+    if (left || right)
         cell |= CellQuietMark;
     else
         cell &= ~CellQuietMark;
@@ -106,21 +168,40 @@ void IntEngine::genNKingMove(XY from, int, MoveList* list, board* b)
 // listing order; the caller decides which of them the rules keep.
 void IntEngine::listCaptures()
 {
-    const int own = position->whiteToMove ? CellWhite : CellBlack;
+    board* const b = position;
+    const int n = size;
+    const unsigned rows = (1u << n) - 1;
+    const bool white = b->whiteToMove;
+    // Own pieces and men of column x; enemy[x + 1] the enemy pieces of column x,
+    // the two outer entries empty.
+    unsigned own[MaxBoardSize];
+    unsigned men[MaxBoardSize];
+    unsigned enemy[MaxBoardSize + 2];
+    enemy[0] = enemy[n + 1] = 0;
+    for (int x = 0; x < n; ++x) {
+        const ColumnBits c = columnBits(b, x);
+        own[x] = (white ? c.white : c.black) & rows;
+        enemy[x + 1] = (white ? c.black : c.white) & rows;
+        men[x] = c.men;
+    }
     LegalMove m;
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y) {
-            const int code = position->cells[x][y];
-            if (!(code & own))
-                continue;
+    for (int x = 0; x < n; ++x) {
+        // A man only ever jumps a piece diagonally next to it: the men with no
+        // enemy piece beside them have nothing to capture, and listing skips them.
+        const unsigned beside = enemy[x] | enemy[x + 2];
+        unsigned todo = own[x] & (~men[x] | (beside << 1) | (beside >> 1));
+        while (todo) {
+            const int y = qCountTrailingZeroBits(todo);
+            todo &= todo - 1;
             const XY from(x, y);
             m.taken.clear();
             m.insPath(from, 0);
-            if (code & CellMan)
-                genCapManMove(from, position, 1, &m);
+            if (men[x] & (1u << y))
+                genCapManMove(from, b, 1, &m);
             else
-                genCapKingMove(from, position, 1, &m);
+                genCapKingMove(from, b, 1, &m);
         }
+    }
 }
 
 void IntEngine::FillCaptureMoves()
@@ -150,32 +231,46 @@ void IntEngine::leaveMaxCapture()
 // taken mark, so it can be neither jumped again nor jumped over.
 void IntEngine::genCapManMove(XY from, board* b, int level, LegalMove* m)
 {
-    if (level > MaxLevel) {
-        uiWarning("IntEngine::genCapManMove", "level too high");
-        return;
-    }
+    if (level > MaxLevel)
+        return levelTooHigh("IntEngine::genCapManMove");
+    const int dirs = shortJumps(from, b, AllDirections);
+    if (dirs != 0)
+        jumpOn(from, b, level, m, dirs, false);
+    else if (level > 1)
+        recordCapture(m); // the sequence ends here
+}
+
+void IntEngine::recordCapture(const LegalMove* m)
+{
+    moveList.append(*m);
+}
+
+void IntEngine::levelTooHigh(const char* caption)
+{
+    uiWarning(QString::fromLatin1(caption), QStringLiteral("level too high"));
+}
+
+// The single jumps of a man or a short king in the given directions, each on a
+// copy of the position, continued through the virtual generator of the piece.
+void IntEngine::jumpOn(XY from, board* b, int level, LegalMove* m, int dirs, bool king)
+{
     const unsigned char piece = *b->Get(from);
-    const int enemy = b->whiteToMove ? CellBlack : CellWhite;
-    bool found = false;
     for (int d = 0; d < 4; ++d) {
+        if (!(dirs & (1 << d)))
+            continue;
         const XY land(from.x + jmpEnd[d].x, from.y + jmpEnd[d].y);
-        if (!onBoard(land.x, land.y) || b->cells[land.x][land.y] != 0)
-            continue;
         const XY over(from.x + jmpInter[d].x, from.y + jmpInter[d].y);
-        const int victim = b->cells[over.x][over.y];
-        if (!(victim & enemy) || (victim & CellTaken))
-            continue;
         m->insPath(land, level);
         m->insTaken(over, level - 1);
         board next = *b;
         next.cells[from.x][from.y] = 0;
         next.cells[over.x][over.y] |= CellTaken;
         next.cells[land.x][land.y] = piece;
-        found = true;
-        genCapManMove(land, &next, level + 1, m);
+        if (king)
+            genCapKingMove(land, &next, level + 1, m);
+        else
+            genCapManMove(land, &next, level + 1, m);
     }
-    if (!found && level > 1)
-        moveList.append(*m);
 }
 
 // The flying king jumps a piece at any distance and lands on any empty square
@@ -223,7 +318,7 @@ bool IntEngine::genCapKingMove(XY from, board* b, int level, LegalMove* m)
         if (!continues)
             for (int i = 0; i < count; ++i) {
                 m->insPath(landings[i], level);
-                moveList.append(*m);
+                recordCapture(m);
             }
     }
     return anyJump;

@@ -29,6 +29,44 @@ public:
 protected:
     // Every complete capture of the position, before any rule drops some.
     void listCaptures();
+
+    static constexpr int AllDirections = 15;
+
+    // The directions d (bit d) among dirMask in which the piece on from can jump
+    // an adjacent enemy piece onto the empty square behind it. Listing tries
+    // every piece of the side to move, and most have no jump: this cheap test
+    // spares them the copy and the recursion.
+    static int shortJumps(XY from, const board* b, int dirMask)
+    {
+        const int n = XY::B_SIZE;
+        const int enemy = b->whiteToMove ? CellBlack : CellWhite;
+        // Cells are [x][y]: a step of one column is MaxBoardSize bytes, of one row 1.
+        const unsigned char* c = &b->cells[0][0] + from.x * MaxBoardSize + from.y;
+        const bool right = from.x + 2 < n;
+        const bool left = from.x >= 2;
+        const bool up = from.y + 2 < n;
+        const bool down = from.y >= 2;
+        auto jump = [c, enemy](int over) {
+            return (c[over] & (enemy | CellTaken)) == enemy && c[2 * over] == 0;
+        };
+        constexpr int S = MaxBoardSize;
+        int dirs = 0;
+        if ((dirMask & 1) && right && up && jump(S + 1)) // direction 0: (1, 1)
+            dirs |= 1;
+        if ((dirMask & 2) && right && down && jump(S - 1)) // 1: (1, -1)
+            dirs |= 2;
+        if ((dirMask & 4) && left && down && jump(-S - 1)) // 2: (-1, -1)
+            dirs |= 4;
+        if ((dirMask & 8) && left && up && jump(-S + 1)) // 3: (-1, 1)
+            dirs |= 8;
+        return dirs;
+    }
+
+    // Out of the hot path of the generators.
+    void recordCapture(const LegalMove* m);
+    static void levelTooHigh(const char* caption);
+
+    void jumpOn(XY from, board* b, int level, LegalMove* m, int dirs, bool king);
 };
 
 #endif

@@ -15,11 +15,7 @@ public:
     static constexpr int NoScore = -1000777;
 
     LegalMove() = default;
-    LegalMove(const XY& from, const XY& to)
-    {
-        path.append(from);
-        path.append(to);
-    }
+    LegalMove(const XY& from, const XY& to) : path(from, to) {}
     LegalMove(const LegalMove&) = default;
     LegalMove& operator=(const LegalMove&) = default;
     ~LegalMove() = default;

@@ -14,6 +14,12 @@ public:
     static constexpr int InlineCapacity = 6;
 
     XYArray() = default;
+    // The two squares of a quiet move, the most common array by far.
+    XYArray(const XY& a, const XY& b) : n(2)
+    {
+        d[0] = a;
+        d[1] = b;
+    }
     XYArray(const XYArray& o) { assign(o); }
     XYArray& operator=(const XYArray& o)
     {
@@ -25,7 +31,7 @@ public:
     }
     ~XYArray()
     {
-        if (d != buf)
+        if (d != buf())
             std::free(d);
     }
 
@@ -82,7 +88,7 @@ private:
         if (!p)
             throw std::bad_alloc();
         std::memcpy(static_cast<void*>(p), d, sizeof(XY) * n);
-        if (d != buf)
+        if (d != buf())
             std::free(d);
         d = p;
         cap = newCap;
@@ -94,8 +100,11 @@ private:
         n = o.n;
     }
 
-    XY buf[InlineCapacity];
-    XY* d = buf;
+    // Raw storage: squares are written before they are read, so a new array
+    // costs no initialisation of its inline room.
+    alignas(XY) unsigned char raw[sizeof(XY) * InlineCapacity];
+    XY* buf() { return reinterpret_cast<XY*>(raw); }
+    XY* d = buf();
     int n = 0;
     int cap = InlineCapacity;
 };
