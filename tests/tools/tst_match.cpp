@@ -1,0 +1,367 @@
+#include "matchgame.h"
+#include "matchoptions.h"
+
+#include "abstractengine.h"
+#include "hashtable.h"
+#include "notation.h"
+#include "squaresvalue.h"
+#include "thinkstatistic.h"
+
+#include "recordingseam.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <memory>
+
+using notation::Rules;
+
+Q_DECLARE_METATYPE(notation::Rules)
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QStringList out;
+    QStringList err;
+};
+
+ToolRun runTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVELO_MATCH_EXE), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+// The move of `list` whose text (the whole path) is `text`, or -1.
+int findPath(const QString& text, const MoveList& list, int size)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (notation::moveText(list[i], size).section(u' ', 0, 0) == text)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class tst_match : public QObject {
+    Q_OBJECT
+
+private slots:
+    void args_data();
+    void args();
+    void badArgs_data();
+    void badArgs();
+    void levels_data();
+    void levels();
+    void drawRule();
+    void gameReplays_data();
+    void gameReplays();
+    void finishedPosition();
+    void toolOutput();
+    void toolBadInput_data();
+    void toolBadInput();
+};
+
+void tst_match::args_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<QString>("fenFile");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+
+    QTest::newRow("defaults") << QStringList{"2", "0"} << Rules::International << 10 << false << 2 << ""
+                              << "2 sec/move" << "Easy 1";
+    QTest::newRow("everything") << QStringList{"--rules", "american", "--size", "8", "--give-away", "--games",
+                                               "20", "--fen-file", "p.fen", "d3", "7"}
+                                << Rules::American << 8 << true << 20 << "p.fen" << "depth 3"
+                                << "infinite (until break)";
+    QTest::newRow("equals form") << QStringList{"--rules=polish", "--size=12", "--games=1", "d30", "d1"}
+                                 << Rules::Polish << 12 << false << 1 << "" << "depth 30" << "depth 1";
+    QTest::newRow("levels first") << QStringList{"1", "6", "--size", "6"} << Rules::International << 6
+                                  << false << 2 << "" << "Easy 2" << "1 min/move";
+}
+
+void tst_match::args()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(bool, giveAway);
+    QFETCH(int, games);
+    QFETCH(QString, fenFile);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    MatchOptions o;
+    QString error;
+    QVERIFY2(parseMatchArgs(args, o, error), qPrintable(error));
+    QVERIFY(o.rules == rules);
+    QCOMPARE(o.size, size);
+    QCOMPARE(o.giveAway, giveAway);
+    QCOMPARE(o.games, games);
+    QCOMPARE(o.fenFile, fenFile);
+    QCOMPARE(o.a.name(), a);
+    QCOMPARE(o.b.name(), b);
+}
+
+void tst_match::badArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no levels") << QStringList();
+    QTest::newRow("one level") << QStringList{"2"};
+    QTest::newRow("three levels") << QStringList{"2", "0", "1"};
+    QTest::newRow("level 8") << QStringList{"8", "0"};
+    QTest::newRow("negative level") << QStringList{"0", "-1"};
+    QTest::newRow("level word") << QStringList{"easy", "0"};
+    QTest::newRow("level 02") << QStringList{"02", "0"};
+    QTest::newRow("depth 0") << QStringList{"d0", "0"};
+    QTest::newRow("depth 31") << QStringList{"d31", "0"};
+    QTest::newRow("depth sign") << QStringList{"d+3", "0"};
+    QTest::newRow("depth empty") << QStringList{"d", "0"};
+    QTest::newRow("unknown option") << QStringList{"--fast", "2", "0"};
+    QTest::newRow("unknown rules") << QStringList{"--rules", "russian", "2", "0"};
+    QTest::newRow("size 9") << QStringList{"--size", "9", "2", "0"};
+    QTest::newRow("size 010") << QStringList{"--size", "010", "2", "0"};
+    QTest::newRow("size missing") << QStringList{"2", "0", "--size"};
+    QTest::newRow("games 0") << QStringList{"--games", "0", "2", "0"};
+    QTest::newRow("games word") << QStringList{"--games", "ten", "2", "0"};
+    QTest::newRow("fen file empty") << QStringList{"--fen-file=", "2", "0"};
+    QTest::newRow("give-away value") << QStringList{"--give-away=1", "2", "0"};
+}
+
+void tst_match::badArgs()
+{
+    QFETCH(QStringList, args);
+    MatchOptions o;
+    QString error;
+    QVERIFY(!parseMatchArgs(args, o, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains(u'\n'));
+}
+
+void tst_match::levels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("reqTime");
+    QTest::addColumn<int>("reqDepth");
+    QTest::addColumn<int>("randRange");
+    QTest::newRow("Easy 1") << "0" << -1 << 1 << 1000;
+    QTest::newRow("Easy 2") << "1" << -1 << 2 << 400;
+    QTest::newRow("2 sec") << "2" << 2 << -1 << 5;
+    QTest::newRow("5 sec") << "3" << 5 << -1 << 5;
+    QTest::newRow("1 min") << "6" << 60 << -1 << 5;
+    QTest::newRow("infinite") << "7" << 99999999 << -1 << 5;
+    QTest::newRow("depth 6") << "d6" << -1 << 6 << 5;
+}
+
+void tst_match::levels()
+{
+    QFETCH(QString, level);
+    QFETCH(int, reqTime);
+    QFETCH(int, reqDepth);
+    QFETCH(int, randRange);
+    MatchLevel l;
+    QString error;
+    QVERIFY(parseMatchLevel(level, l, error));
+    thinkStatistic st;
+    st.timeBank = 1234;
+    l.apply(st);
+    QCOMPARE(st.getReqTime(), reqTime);
+    QCOMPARE(st.getReqDepth(), reqDepth);
+    QCOMPARE(st.randRange, randRange);
+    QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
+}
+
+void tst_match::drawRule()
+{
+    DrawCounter d;
+    for (int i = 0; i < DrawCounter::QuietPlies - 1; ++i)
+        d.record(false, false);
+    QVERIFY(!d.isDraw());
+    d.record(true, false); // a capture starts the count again
+    for (int i = 0; i < DrawCounter::QuietPlies - 1; ++i)
+        d.record(false, false);
+    QVERIFY(!d.isDraw());
+    d.record(false, true); // so does a man's move
+    QVERIFY(!d.isDraw());
+    for (int i = 0; i < DrawCounter::QuietPlies; ++i)
+        d.record(false, false);
+    QVERIFY(d.isDraw());
+    QCOMPARE(d.plies, 3 * DrawCounter::QuietPlies);
+
+    DrawCounter busy;
+    for (int i = 0; i < DrawCounter::MaxPlies - 1; ++i)
+        busy.record(i % 2 == 0, true);
+    QVERIFY(!busy.isDraw());
+    busy.record(false, true);
+    QVERIFY(busy.isDraw());
+}
+
+void tst_match::gameReplays_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("international 6") << Rules::International << 6 << false << "0" << "1";
+    QTest::newRow("american 8") << Rules::American << 8 << false << "1" << "0";
+    QTest::newRow("polish 8 give-away") << Rules::Polish << 8 << true << "0" << "0";
+    QTest::newRow("international 12 depth") << Rules::International << 12 << false << "d1" << "0";
+}
+
+// A played game must replay move by move on a fresh engine, and end as its result says.
+void tst_match::gameReplays()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(bool, giveAway);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    RecordingSeam seam;
+    SquaresValue sqv(size, false);
+    AbstractEngine::pSQV = &sqv;
+    AbstractEngine::pHT = &HT;
+
+    MatchOptions opt;
+    QString error;
+    QVERIFY(parseMatchArgs({a, b}, opt, error));
+    opt.rules = rules;
+    opt.size = size;
+    opt.giveAway = giveAway;
+    PlayerStats ws, bs;
+    const GameRecord r = playMatchGame(opt, board(size), opt.a, opt.b, ws, bs, 1);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.moves.size(), r.plies);
+    QCOMPARE(ws.moves + bs.moves, qint64(r.plies));
+    QVERIFY(ws.nodes > 0);
+    QCOMPARE(seam.messages.size(), 0);
+
+    board pos(size);
+    thinkStatistic st;
+    std::unique_ptr<AbstractEngine> e(notation::createEngine(rules, &pos, 1, &st, size));
+    XY::B_SIZE = size;
+    DrawCounter draw;
+    for (const QString& text : r.moves) {
+        QVERIFY(!e->FillMoveList());
+        const int i = findPath(text, *e->getMoveList(), size);
+        QVERIFY2(i >= 0, qPrintable(text));
+        const LegalMove& m = *e->getLegalMove(i);
+        const bool man = *pos.Get(m.path.first()) & CellMan;
+        QVERIFY(!draw.isDraw());
+        draw.record(m.isCapture(), man);
+        LegalMove copy = m;
+        e->makeMove(&pos, &copy);
+    }
+    const bool stuck = e->FillMoveList();
+    if (r.result == GameRecord::Drawn) {
+        QVERIFY(!stuck);
+        QVERIFY(draw.isDraw());
+    } else {
+        QVERIFY(stuck);
+        const bool whiteStuck = pos.whiteToMove;
+        QCOMPARE(r.result == GameRecord::WhiteWins, whiteStuck == giveAway);
+    }
+}
+
+// A start position without a move for the side to move is a game of no plies.
+void tst_match::finishedPosition()
+{
+    RecordingSeam seam;
+    MatchOptions opt;
+    QString error;
+    QVERIFY(parseMatchArgs({"0", "0"}, opt, error));
+    board b(10);
+    QVERIFY(notation::parseFen("B:W31:B", 10, b, error));
+    PlayerStats ws, bs;
+    GameRecord r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
+    QCOMPARE(r.result, GameRecord::WhiteWins);
+    QCOMPARE(r.plies, 0);
+    opt.giveAway = true;
+    r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
+    QCOMPARE(r.result, GameRecord::BlackWins);
+}
+
+void tst_match::toolOutput()
+{
+    QTemporaryFile fen;
+    QVERIFY(fen.open());
+    fen.write("# two positions, each played twice\n\nW:W31-50:B1-20\nB:W28,31-45:B1-20\n");
+    fen.close();
+    const ToolRun r = runTool({"--size", "10", "--games", "3", "--fen-file", fen.fileName(), "0", "1"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.size(), 3 + 3);
+    const QRegularExpression game(
+        QStringLiteral(R"(^game (\d+) (1-0|0-1|1/2) (\d+)((?: \d+(?:[-x]\d+)+)*)$)"));
+    for (int g = 0; g < 3; ++g) {
+        const auto m = game.match(r.out[g]);
+        QVERIFY2(m.hasMatch(), qPrintable(r.out[g]));
+        QCOMPARE(m.captured(1).toInt(), g + 1);
+        const QStringList moves = m.captured(4).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(moves.size(), m.captured(3).toInt());
+        QVERIFY(!moves.isEmpty());
+        // Games 1 and 2 start from the first position, White to move; game 3 from
+        // the second, where Black (on 1 to 20) moves first.
+        const int from = moves.first().section(QRegularExpression("[-x]"), 0, 0).toInt();
+        QCOMPARE(from <= 20, g == 2);
+    }
+    QVERIFY(r.out[3].startsWith("summary: 3 games, international rules, 10 squares"));
+    QVERIFY(r.out[4].startsWith("A Easy 1: wins "));
+    QVERIFY(r.out[5].startsWith("B Easy 2: wins "));
+    // Easy 2 stops before its second ply only when the first finds the game decided.
+    const QRegularExpression depth(QStringLiteral("mean depth (\\d+\\.\\d\\d)"));
+    QCOMPARE(depth.match(r.out[4]).captured(1), QString("1.00"));
+    const double d2 = depth.match(r.out[5]).captured(1).toDouble();
+    QVERIFY2(d2 > 1.5 && d2 <= 2.0, qPrintable(r.out[5]));
+    QVERIFY(r.out[4].contains(" nodes/s, longest think "));
+    QCOMPARE(r.err.size(), 3);
+    QVERIFY(r.err[0].startsWith("game 1/3: "));
+}
+
+void tst_match::toolBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("fen"); // contents of a FEN file given by --fen-file, when not empty
+    QTest::newRow("unknown option") << QStringList{"--nope", "0", "0"} << "";
+    QTest::newRow("bad size") << QStringList{"--size", "7", "0", "0"} << "";
+    QTest::newRow("bad level") << QStringList{"0", "x"} << "";
+    QTest::newRow("missing file") << QStringList{"--fen-file", "/nonexistent/tavelo.fen", "0", "0"} << "";
+    QTest::newRow("malformed fen") << QStringList{"0", "0"} << "W:W31-50:B1-20\nW:W99:B1\n";
+    QTest::newRow("no position") << QStringList{"0", "0"} << "\n# nothing\n";
+}
+
+void tst_match::toolBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, fen);
+    QTemporaryFile f;
+    if (!fen.isEmpty()) {
+        QVERIFY(f.open());
+        f.write(fen.toUtf8());
+        f.close();
+        args.prepend(f.fileName());
+        args.prepend("--fen-file");
+    }
+    const ToolRun r = runTool(args);
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY(r.err[0].startsWith("tavelo-match: "));
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_match)
+#include "tst_match.moc"
