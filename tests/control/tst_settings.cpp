@@ -1,0 +1,366 @@
+// Settings, board geometry and the computer's turn, driven through the window.
+#include "gamedriver.h"
+
+#include "amengine.h"
+#include "hashtable.h"
+#include "intengine.h"
+#include "polengine.h"
+#include "thinkstatistic.h"
+
+#include "fabout.h"
+
+#include <QCheckBox>
+#include <QResizeEvent>
+
+#include <cstring>
+
+using namespace driver;
+
+namespace {
+bool sameCells(const board& a, const board& b)
+{
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r)
+            if ((a.cells[c][r] & CellPieceBits) != (b.cells[c][r] & CellPieceBits))
+                return false;
+    return true;
+}
+} // namespace
+
+class tst_settings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RecordingSeam> seam;
+    std::unique_ptr<Draughts> game;
+    Draughts* g = nullptr;
+
+private slots:
+    void init()
+    {
+        seam = std::make_unique<RecordingSeam>();
+        game = makeGame();
+        g = game.get();
+    }
+    void cleanup()
+    {
+        for (const char* text : {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1", "still busy",
+                                 "no move given"})
+            QVERIFY2(!seam->shownText(QString::fromLatin1(text)), text);
+        game.reset();
+        seam.reset();
+        AbstractEngine::breakThinking = false;
+    }
+
+    void level_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("randRange");
+        QTest::newRow("Easy 1") << 0 << 1 << -1 << 1000;
+        QTest::newRow("Easy 2") << 1 << 2 << -1 << 400;
+        QTest::newRow("2 sec") << 2 << -1 << 2 << 5;
+        QTest::newRow("1 min") << 6 << -1 << 60 << 5;
+        QTest::newRow("infinite") << 7 << -1 << 99999999 << 5;
+    }
+    void level()
+    {
+        QFETCH(int, index);
+        QFETCH(int, depth);
+        QFETCH(int, seconds);
+        QFETCH(int, randRange);
+        g->setLevel(index);
+        QCOMPARE(g->statistic->randRange, randRange);
+        if (depth > 0)
+            QCOMPARE(g->statistic->getReqDepth(), depth);
+        else
+            QCOMPARE(g->statistic->getReqTime(), seconds);
+        QVERIFY(seam->messages.isEmpty());
+    }
+
+    void outOfRangeIndices()
+    {
+        g->settingsDialog->cmbLevel->setCurrentIndex(0);
+        g->setLevel(8);
+        QVERIFY(seam->shown("Draughts::setLevel", "unknown value, using default"));
+        QCOMPARE(seam->messages.last().kind, UiSeam::Critical);
+        QCOMPARE(g->statistic->getReqTime(), 5);
+        QCOMPARE(g->statistic->randRange, 1);
+        QCOMPARE(g->settingsDialog->cmbLevel->currentIndex(), 3);
+
+        g->setRules(-1);
+        QVERIFY(seam->shown("Draughts::setRules", "unknown rules, using international"));
+        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("IntEngine"));
+
+        g->setBSize(4);
+        QVERIFY(seam->shown("Draughts::setBSize", "unknown size, using international"));
+        QCOMPARE(g->metrics->bsize, 10);
+        QCOMPARE(g->labelScore->text(), QStringLiteral("20/20"));
+    }
+
+    void rulesMidGameKeepThePosition_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("American") << 1 << "AmEngine";
+        QTest::newRow("Polish") << 2 << "PolEngine";
+        QTest::newRow("International") << 0 << "IntEngine";
+    }
+    void rulesMidGameKeepThePosition()
+    {
+        QFETCH(int, rules);
+        QFETCH(QString, engine);
+        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+        g->whiteIsComputer = g->blackIsComputer = 0;
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        const board before = *g->gameBoard;
+        runSettings(g, rules == 0 ? 1 : rules, -1, -1, -1);
+        if (rules == 0)
+            runSettings(g, 0, -1, -1, -1);
+        QCOMPARE(QString::fromLatin1(g->engine->className()), engine);
+        QVERIFY(sameCells(before, *g->gameBoard));
+        QCOMPARE(g->history->positions.size(), 2);
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QVERIFY(seam->messages.isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QCOMPARE(AbstractEngine::pHT, &HT);
+        QCOMPARE(AbstractEngine::pSQV, &g->squaresValue);
+        // The next move is listed by the new rules: a man moves one step forward either way.
+        QVERIFY(playPath(g, {XY(0, 6), XY(1, 5)}));
+        QCOMPARE(g->history->positions.size(), 3);
+    }
+
+    void boardSize_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("squares");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("6") << 0 << 6 << "6/6";
+        QTest::newRow("8") << 1 << 8 << "12/12";
+        QTest::newRow("12") << 3 << 12 << "30/30";
+    }
+    // A new size starts a new game without asking, even after moves.
+    void boardSize()
+    {
+        QFETCH(int, index);
+        QFETCH(int, squares);
+        QFETCH(QString, score);
+        g->setLevel(0);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        QCOMPARE(g->history->positions.size(), 3);
+        runSettings(g, 2, index, -1, -1);
+        QVERIFY(!seam->shown("confirm", "confirm NewGame"));
+        QCOMPARE(g->metrics->bsize, squares);
+        QCOMPARE(XY::B_SIZE, squares);
+        QCOMPARE(g->engine->size, squares);
+        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("PolEngine"));
+        QCOMPARE(g->labelScore->text(), score);
+        QCOMPARE(g->history->positions.size(), 1);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->canvas->metrics, g->metrics);
+        QCOMPARE(g->view->scene(), g->canvas);
+        QCOMPARE(g->view->pos().y(), 0);
+        QCOMPARE(g->view->pos().x(), (g->width() - g->view->width()) / 2);
+        QVERIFY(g->view->isVisible());
+        QCOMPARE(piecesDisagree(g), QString());
+        QCOMPARE(AbstractEngine::pHT, &HT);
+        // The new board plays: White's first man of the front row steps forward.
+        const MoveList* list = g->engine->getMoveList();
+        QVERIFY(!list->isEmpty());
+        const LegalMove m = list->first();
+        QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
+        QVERIFY(g->gameBoard->whiteToMove); // the computer answered
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void rejectedDialogRestoresEverything()
+    {
+        formsettings* d = g->settingsDialog;
+        g->dialogRunner = [&](QDialog*) {
+            pick(d->cmbRules, 1);
+            pick(d->cmbSize, 0);
+            pick(d->cmbLevel, 7);
+            d->cmbPlayers->setCurrentIndex(2);
+            d->chGiveAway->setChecked(true);
+            return int(QDialog::Rejected);
+        };
+        click(g->btnSettings);
+        g->dialogRunner = nullptr;
+        QCOMPARE(d->rulesIdx, 0);
+        QCOMPARE(d->sizeIdx, 2);
+        QCOMPARE(d->levelIdx, 3);
+        QCOMPARE(d->giveAway, false);
+        QCOMPARE(d->cmbRules->currentIndex(), 0);
+        QCOMPARE(d->cmbSize->currentIndex(), 2);
+        QCOMPARE(d->cmbLevel->currentIndex(), 3);
+        QCOMPARE(d->cmbPlayers->currentIndex(), 0);
+        QVERIFY(!d->chGiveAway->isChecked());
+        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("IntEngine"));
+        QCOMPARE(g->metrics->bsize, 10);
+        QCOMPARE(g->statistic->getReqTime(), 5);
+        QVERIFY(!g->statistic->giveAway);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QVERIFY(!g->moveInFlight);
+    }
+
+    void acceptedGiveAwayAndDialogStateOnOpening()
+    {
+        formsettings* d = g->settingsDialog;
+        d->cmbRules->setCurrentIndex(2); // stray widget state: the stored values win
+        int rulesOnOpening = -1;
+        g->dialogRunner = [&](QDialog*) {
+            rulesOnOpening = d->cmbRules->currentIndex();
+            d->chGiveAway->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        click(g->btnSettings);
+        g->dialogRunner = nullptr;
+        QCOMPARE(rulesOnOpening, 0);
+        QVERIFY(g->statistic->giveAway);
+        QVERIFY(d->giveAway);
+    }
+
+    // Accepting "Computer-Computer" while a human is to move: the computer moves at once.
+    void computerComputerOnSixSquares()
+    {
+        runSettings(g, -1, 0, 0, Draughts::ComputerComputer);
+        QCOMPARE(g->whiteIsComputer, 1);
+        QCOMPARE(g->blackIsComputer, 1);
+        QVERIFY(g->moveInFlight);
+        int steps = 0;
+        while (!seam->shown("Game Over", "Game Over") && g->gameBoard->plyCount < 300 && steps < 200000) {
+            const bool wasFlying = g->moveInFlight;
+            g->canvas->advance();
+            ++steps;
+            if (wasFlying && !g->moveInFlight)
+                QFAIL("a computer move stopped without a next turn");
+            if (g->moveInFlight && g->pieces[g->currentMove->path.first().x][g->currentMove->path.first().y]
+                    == nullptr)
+                QFAIL("the moving piece has no item");
+        }
+        QVERIFY(seam->shown("Game Over", "Game Over") || g->gameBoard->plyCount >= 300);
+        if (!g->moveInFlight)
+            QCOMPARE(piecesDisagree(g), QString());
+        QVERIFY(seam->beeps > 0);
+    }
+
+    // Force Move in Human-Human, the search broken off by BREAK from its own event processing.
+    void forceMoveThenBreak()
+    {
+        runSettings(g, -1, -1, 7, Draughts::HumanHuman);
+        QCOMPARE(g->whiteIsComputer, 0);
+        QCOMPARE(g->blackIsComputer, 0);
+        int rounds = 0;
+        bool checked = false;
+        seam->onEvents = [&] {
+            if (++rounds != 3)
+                return;
+            checked = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && g->lblThinking->isVisible()
+                && g->btnBreak->isVisible() && !g->btnAbout->isVisible() && !g->btnForce->isEnabled()
+                && !g->btnSettings->isEnabled() && !g->btnNewGame->isEnabled() && !g->btnPrev->isEnabled()
+                && !g->btnFwd->isEnabled() && g->view->cursor().shape() == Qt::ForbiddenCursor;
+            // Presses on the board do not reach the controller now.
+            press(g, 1, 3);
+            click(g->btnBreak);
+        };
+        click(g->btnForce);
+        seam->onEvents = nullptr;
+        QVERIFY(rounds >= 3);
+        QVERIFY(checked);
+        QVERIFY(g->enteredSquares.isEmpty());
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        // The computer keeps White, the side it was thinking for.
+        QCOMPARE(g->whiteIsComputer, 1);
+        QCOMPARE(g->blackIsComputer, 0);
+        QVERIFY(g->moveInFlight);
+        QVERIFY(!g->lblThinking->isVisible());
+        QCOMPARE(g->view->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(finishMove(g));
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QVERIFY(!g->btnBreak->isVisible());
+        QVERIFY(g->btnAbout->isVisible());
+        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // BREAK while the computer's move flies: the computer takes the next side too.
+    void breakDuringTheComputersAnimation()
+    {
+        runSettings(g, -1, 0, 0, Draughts::ComputerComputer);
+        QVERIFY(g->moveInFlight);
+        QVERIFY(g->btnBreak->isVisible());
+        click(g->btnBreak);
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        // Black is to move next and goes to the computer; the human takes White.
+        QCOMPARE(g->whiteIsComputer, 0);
+        QCOMPARE(g->blackIsComputer, 1);
+        QVERIFY(finishMove(g));
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+    }
+
+    void computerWithoutMoveEndsAtOnce()
+    {
+        g->setLevel(0);
+        // Black's only man is walled in once White has moved elsewhere.
+        setPosition(g, {{1, 1, WhiteMan}, {2, 0, WhiteMan}, {5, 5, WhiteMan}, {0, 2, BlackMan}}, true);
+        press(g, 5, 5);
+        press(g, 6, 6);
+        bool thought = false;
+        seam->onEvents = [&] { thought = true; };
+        QVERIFY(finishMove(g));
+        seam->onEvents = nullptr;
+        QVERIFY(seam->shown("Game Over", "Game Over"));
+        QVERIFY(!thought);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+        QVERIFY(!g->btnBreak->isVisible());
+        // Settings closed without a size change dispatch the turn again: Game Over once more.
+        seam->reset();
+        runSettings(g, -1, -1, -1, -1);
+        QVERIFY(seam->shown("Game Over", "Game Over"));
+    }
+
+    void resize()
+    {
+        g->resize(240, 310);
+        QCOMPARE(g->metrics->getW(), 230);
+        QCOMPARE(g->view->pos(), QPoint((240 - g->view->width()) / 2, 0));
+        runSettings(g, -1, 1, -1, -1);
+        // The pixel size waits for the next resize: 8 squares of 28 pixels on 230.
+        QCOMPARE(g->metrics->SquareWidthB(), 28);
+        QCOMPARE(g->metrics->getW(), 230);
+        g->resize(240, 320);
+        QCOMPARE(g->metrics->getW(), 224);
+        QCOMPARE(g->canvas->sceneRect(), QRectF(0, 0, 224, 224));
+        QCOMPARE(g->view->size(), g->view->sizeHint());
+        QCOMPARE(g->view->pos(), QPoint((240 - g->view->width()) / 2, 0));
+        QCOMPARE(piecesDisagree(g), QString());
+        for (int c = 0; c < 8; ++c)
+            for (int r = 0; r < 8; ++r)
+                if (DrCanvasPiece* p = g->pieces[c][r]) {
+                    QCOMPARE(p->w, 28);
+                    QCOMPARE(p->pos(), QPointF(c * 28, (7 - r) * 28));
+                }
+        // A resize event below 300 pixels is raised to 300 (the form's own minimum is higher).
+        g->setMinimumHeight(0);
+        g->resize(240, 250);
+        QCOMPARE(g->height(), 300);
+    }
+
+    void aboutRunsTheDialog()
+    {
+        QDialog* shown = nullptr;
+        g->dialogRunner = [&](QDialog* d) {
+            shown = d;
+            return int(QDialog::Rejected);
+        };
+        click(g->btnAbout);
+        g->dialogRunner = nullptr;
+        QCOMPARE(shown, static_cast<QDialog*>(g->aboutDialog));
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+    }
+};
+
+QTEST_MAIN(tst_settings)
+#include "tst_settings.moc"
