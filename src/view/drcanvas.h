@@ -8,7 +8,8 @@
 class QGraphicsRectItem;
 class boardMetrics;
 
-enum MarkType { MarkNone = 0, MarkChoice = 1, MarkPath = 2 };
+// Fixed underlying type: a stray value is shown plain, not undefined.
+enum MarkType : int { MarkNone = 0, MarkChoice = 1, MarkPath = 2 };
 
 // The board: one rectangle item per square at depth 0, piece items above.
 // A timer drives the animation: every advance period the scene's advance()
