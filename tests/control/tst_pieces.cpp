@@ -1,0 +1,178 @@
+// The piece-item layer of the controller: lay-out, recycling, moving and crowning, checks.
+#include "gamedriver.h"
+
+using namespace driver;
+
+namespace {
+int itemsOnCanvas(Draughts* g)
+{
+    int n = 0;
+    for (QGraphicsItem* item : g->canvas->items())
+        if (dynamic_cast<DrCanvasPiece*>(item))
+            ++n;
+    return n;
+}
+} // namespace
+
+class tst_pieces : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RecordingSeam> seam;
+    std::unique_ptr<Draughts> game;
+    Draughts* g = nullptr;
+
+private slots:
+    void init()
+    {
+        seam = std::make_unique<RecordingSeam>();
+        game = makeGame();
+        g = game.get();
+    }
+    void cleanup()
+    {
+        game.reset();
+        seam.reset();
+    }
+
+    void recycledNotRecreated()
+    {
+        QCOMPARE(itemsOnCanvas(g), 40);
+        QVERIFY(g->trash.isEmpty());
+        g->trashAllPieces();
+        QCOMPARE(g->trash.size(), 40);
+        for (auto& column : g->pieces)
+            for (DrCanvasPiece* p : column)
+                QVERIFY(p == nullptr);
+        for (auto& column : g->gameBoard->cells)
+            for (unsigned char c : column)
+                QCOMPARE(int(c), 0);
+        for (DrCanvasPiece* p : g->trash)
+            QVERIFY(!p->isVisible());
+        g->gameBoard->startPos(10);
+        g->CreateCanvasPieces(g->canvas, g->gameBoard);
+        QVERIFY(g->trash.isEmpty());
+        QCOMPARE(itemsOnCanvas(g), 40);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // The last item put away is the first one reused, resized to the square.
+    void fromTrashIsAStack()
+    {
+        DrCanvasPiece* a = g->pieces[1][3];
+        g->trashPiece(1, 3);
+        DrCanvasPiece* b = g->pieces[3][3];
+        b->resize(5, 5);
+        g->trashPiece(3, 3);
+        QCOMPARE(g->fromTrash(), b);
+        QCOMPARE(b->w, g->metrics->SquareWidthB());
+        QCOMPARE(g->fromTrash(), a);
+        DrCanvasPiece* fresh = g->fromTrash();
+        QVERIFY(fresh != a && fresh != b);
+        QVERIFY(!fresh->isVisible());
+        QCOMPARE(itemsOnCanvas(g), 41);
+    }
+
+    void updatePieceInfo_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<XY>("from");
+        QTest::addColumn<XY>("to");
+        QTest::addColumn<int>("result");
+        QTest::newRow("white man crowned") << int(WhiteMan) << XY(2, 8) << XY(3, 9) << int(WhiteKing);
+        QTest::newRow("black man crowned") << int(BlackMan) << XY(3, 1) << XY(2, 0) << int(BlackKing);
+        QTest::newRow("king unchanged") << int(BlackKing) << XY(4, 4) << XY(9, 9) << int(BlackKing);
+        QTest::newRow("white man on row 0 stays") << int(WhiteMan) << XY(1, 1) << XY(0, 0) << int(WhiteMan);
+        QTest::newRow("black man on the last row stays") << int(BlackMan) << XY(2, 8) << XY(1, 9)
+                                                         << int(BlackMan);
+        QTest::newRow("same square") << int(WhiteMan) << XY(4, 4) << XY(4, 4) << int(WhiteMan);
+        QTest::newRow("marks travel") << (WhiteMan | CellQuietMark) << XY(4, 4) << XY(5, 5)
+                                      << (WhiteMan | CellQuietMark);
+    }
+    void updatePieceInfo()
+    {
+        QFETCH(int, code);
+        QFETCH(XY, from);
+        QFETCH(XY, to);
+        QFETCH(int, result);
+        g->trashAllPieces();
+        g->gameBoard->cells[from.x][from.y] = static_cast<unsigned char>(code);
+        g->CreateCanvasPieces(g->canvas, g->gameBoard);
+        DrCanvasPiece* item = g->pieces[from.x][from.y];
+        g->updatePieceInfo(from.x, from.y, to.x, to.y);
+        QCOMPARE(int(g->gameBoard->cells[to.x][to.y]), result);
+        QCOMPARE(g->pieces[to.x][to.y], item);
+        QCOMPARE(item->getType(), result);
+        if (from != to) {
+            QCOMPARE(int(g->gameBoard->cells[from.x][from.y]), 0);
+            QVERIFY(g->pieces[from.x][from.y] == nullptr);
+        }
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void trashPieceOnAnEmptySquare()
+    {
+        g->canvas->markSQ(4, 4, MarkChoice);
+        const int kept = int(g->trash.size());
+        g->trashPiece(4, 4);
+        QCOMPARE(int(g->trash.size()), kept);
+        QCOMPARE(g->canvas->isMarked(4, 4), MarkChoice);
+        QCOMPARE(int(g->gameBoard->cells[4][4]), 0);
+    }
+
+    void trashPieceClearsItsMark()
+    {
+        g->canvas->markSQ(1, 3, MarkPath);
+        DrCanvasPiece* p = g->pieces[1][3];
+        g->trashPiece(1, 3);
+        QCOMPARE(g->trash.last(), p);
+        QVERIFY(!p->isVisible());
+        QCOMPARE(g->canvas->isMarked(1, 3), MarkNone);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void testPiecesReports_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("consistent") << 0 << QString();
+        QTest::newRow("visible on a taken cell") << 1 << "visible==captured";
+        QTest::newRow("hidden on a plain cell") << 2 << "visible==captured";
+        QTest::newRow("item on another square") << 3 << "(bx!=dstBX) || (by!=dstBY)";
+    }
+    void testPiecesReports()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, text);
+        DrCanvasPiece* p = g->pieces[1][3];
+        if (fault == 1)
+            g->gameBoard->cells[1][3] |= CellTaken;
+        else if (fault == 2)
+            p->hide();
+        else if (fault == 3)
+            p->setBoardPos(5, 5);
+        seam->reset();
+        const board before = *g->gameBoard;
+        g->testPieces();
+        if (text.isEmpty()) {
+            QVERIFY(seam->messages.isEmpty());
+        } else {
+            QCOMPARE(seam->messages.size(), 1);
+            QVERIFY(seam->shown("Draughts::testPieces", text));
+        }
+        QCOMPARE(memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+    }
+
+    void resizeKeepsPiecesOnTheirSquares()
+    {
+        g->metrics->setWH(120, 120);
+        g->ResizeCanvasPieces();
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < 10; ++r)
+                if (DrCanvasPiece* p = g->pieces[c][r]) {
+                    QCOMPARE(p->w, 12);
+                    QCOMPARE(p->pos(), QPointF(c * 12, (9 - r) * 12));
+                }
+    }
+};
+
+QTEST_MAIN(tst_pieces)
+#include "tst_pieces.moc"
