@@ -91,6 +91,7 @@ private slots:
     void idlePieceDoesNotMove();
     void advanceTimerDrivesTheDance();
     void collisions();
+    void flyingPieceIsDrawnOverRestingOnes();
 };
 
 void TestDrCanvasPiece::construction()
@@ -431,6 +432,23 @@ void TestDrCanvasPiece::collisions()
     QVERIFY(a->collidesWithItem(f.canvas->squares[2][2]));
     b->moveBy(-1, 1);
     QVERIFY(a->collidesWithItem(b));
+}
+
+void TestDrCanvasPiece::flyingPieceIsDrawnOverRestingOnes()
+{
+    Fixture f;
+    // Created first, so at equal depth it would lie below the other.
+    DrCanvasPiece* flyer = f.piece(2, 2, WhiteMan);
+    DrCanvasPiece* resting = f.piece(4, 4, BlackMan);
+    QSignalSpy dance(f.canvas, &DrCanvas::signalDance);
+    XYArray a = path({XY(6, 6)});
+    flyer->setDanceTo(&a);
+    for (int n = 0; n < 10; ++n) // 2 of 4 diagonal steps: right over (4, 4)
+        f.canvas->advance();
+    QCOMPARE(flyer->pos(), resting->pos());
+    QCOMPARE(f.render().pixelColor(92 + 11, 115 + 11), QColor(255, 255, 255));
+    QCOMPARE(f.advanceUntilDance(dance), 11);
+    QCOMPARE(flyer->zValue(), resting->zValue());
 }
 
 QTEST_MAIN(TestDrCanvasPiece)
