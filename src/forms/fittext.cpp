@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 namespace {
@@ -62,6 +63,18 @@ void FitPushButton::paintEvent(QPaintEvent*)
     label.rect = uncoveredContents(style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this));
     p.setFont(fittedFont(font(), text(), label.rect.width()));
     p.drawControl(QStyle::CE_PushButtonLabel, label);
+}
+
+void FitComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the current text a pixel in from each side of the field.
+    p.setFont(fittedFont(font(), opt.currentText, field.width() - 2));
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void FitLabel::paintEvent(QPaintEvent* e)

@@ -1,6 +1,7 @@
 #ifndef TAVELO_FITTEXT_H
 #define TAVELO_FITTEXT_H
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +23,15 @@ protected:
 
 private:
     QRect uncoveredContents(const QRect& contents) const;
+};
+
+class FitComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class FitLabel : public QLabel {

@@ -92,6 +92,12 @@ int main(int argc, char** argv)
     {
         formsettings settings;
         ok &= save(settings, dir, "settings.png");
+        // The longest items, to see how the closed boxes show them.
+        settings.cmbRules->setCurrentIndex(2);
+        settings.cmbSize->setCurrentIndex(1);
+        settings.cmbLevel->setCurrentIndex(7);
+        settings.cmbPlayers->setCurrentIndex(2);
+        ok &= save(settings, dir, "settings-long.png");
     }
     {
         fabout about;
