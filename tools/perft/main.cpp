@@ -4,6 +4,7 @@
 #include "perftoptions.h"
 
 #include "abstractengine.h"
+#include "hashtable.h"
 #include "heuristic.h"
 #include "notation.h"
 #include "perft.h"
@@ -86,6 +87,41 @@ void printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
     out(QStringLiteral("time %1 s, %2 leaves/s").arg(seconds, 0, 'f', 3).arg(qint64(rate)));
 }
 
+// The computer's move choice at a fixed depth, reproducible: no random term,
+// and the driver refills the square values for the position as in a game.
+void printSearch(AbstractEngine* engine, const PerftOptions& o)
+{
+    thinkStatistic* st = engine->statistic;
+    st->randRange = 1;
+    st->giveAway = o.giveAway;
+    st->setReqDepth(o.search);
+    SquaresValue sqv(o.size, false);
+    engine->setSQV(&sqv);
+    AbstractEngine::pHT = &HT;
+    Score result(0, 0);
+    BestLine line;
+    const LegalMove* m = engine->getBestMove(result, line);
+    const QString move = m ? notation::moveText(*m, o.size).section(u' ', 0, 0) : QStringLiteral("none");
+    out(QStringLiteral("search %1 move %2 score %3 nodes %4 evaluations %5 cutoffs %6 hashhits %7 "
+                       "sacrificecuts %8 maxply %9")
+            .arg(o.search)
+            .arg(move)
+            .arg(result.value)
+            .arg(st->nodes)
+            .arg(st->evaluations)
+            .arg(st->cutoffs)
+            .arg(st->hashHits)
+            .arg(st->sacrificeCuts)
+            .arg(st->maxPly));
+    QString text = QStringLiteral("line");
+    for (int k = 0; k < line.top; ++k)
+        text += QStringLiteral(" %1-%2")
+                    .arg(notation::squareNumber(line.from[k], o.size))
+                    .arg(notation::squareNumber(line.to[k], o.size));
+    out(text);
+    engine->setSQV(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,5 +154,7 @@ int main(int argc, char** argv)
         printEval(engine.get(), &pos);
     if (o.depth > 0)
         printPerft(engine.get(), pos, o);
+    if (o.search > 0)
+        printSearch(engine.get(), o);
     return 0;
 }

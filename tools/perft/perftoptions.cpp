@@ -15,7 +15,7 @@ QString perftUsage()
 {
     return QStringLiteral("usage: tavelo-perft [--rules international|american|polish] "
                           "[--size 6|8|10|12] [--fen FEN] [--unique] [--divide] [--moves] "
-                          "[--eval] DEPTH");
+                          "[--eval] [--search D] [--give-away] DEPTH");
 }
 
 bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
@@ -81,6 +81,17 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             if (!noValue())
                 return false;
             o.eval = true;
+        } else if (arg == QLatin1String("--search")) {
+            if (!takeValue())
+                return false;
+            if (!toInt(value, o.search) || o.search < 1 || o.search > MaxPerftDepth) {
+                error = QStringLiteral("search depth '%1' is not a number from 1 to %2").arg(value).arg(MaxPerftDepth);
+                return false;
+            }
+        } else if (arg == QLatin1String("--give-away")) {
+            if (!noValue())
+                return false;
+            o.giveAway = true;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             error = QStringLiteral("unknown option '%1'").arg(args[i]);
             return false;
@@ -96,7 +107,7 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             }
         }
     }
-    if (o.depth < 0 && !o.moves && !o.eval) {
+    if (o.depth < 0 && !o.moves && !o.eval && o.search < 0) {
         error = QStringLiteral("missing DEPTH; %1").arg(perftUsage());
         return false;
     }

@@ -16,7 +16,9 @@ struct PerftOptions {
     bool divide = false;
     bool moves = false;
     bool eval = false;
-    int depth = -1; // -1: not given (allowed only with --moves or --eval)
+    int depth = -1; // -1: not given (allowed only with --moves, --eval or --search)
+    int search = -1; // plies of a fixed-depth search of the position; -1: none
+    bool giveAway = false;
 };
 
 constexpr int MaxPerftDepth = 40;
