@@ -14,7 +14,7 @@ const char* const faults[] = {"visible==captured", "(bx!=dstBX) || (by!=dstBY)",
                               "no move given", "type == 0"};
 
 // Actions per rule set, size and players mode; fixed seed, so a failure repeats.
-constexpr int ActionsPerSetting = 400;
+constexpr int ActionsPerSetting = 1000;
 constexpr unsigned Seed = 20240611;
 } // namespace
 
