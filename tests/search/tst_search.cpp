@@ -200,6 +200,7 @@ private slots:
     void favouriteMove();
 
     void noLegalMove();
+    void singleMoveUnderTimedLevel_data();
     void singleMoveUnderTimedLevel();
     void singleMoveUnderEasy2();
     void forcedWinStopsTheThinking();
@@ -760,8 +761,19 @@ void TestSearch::noLegalMove()
     QCOMPARE(seam->beeps, 2);
 }
 
+// Also right after a search whose first iteration was broken off, which
+// leaves BREAK set: the forced move still gets its score.
+void TestSearch::singleMoveUnderTimedLevel_data()
+{
+    QTest::addColumn<bool>("afterBreak");
+    QTest::newRow("fresh") << false;
+    QTest::newRow("after a broken search") << true;
+}
+
 void TestSearch::singleMoveUnderTimedLevel()
 {
+    QFETCH(bool, afterBreak);
+    AbstractEngine::breakThinking = afterBreak;
     const int kid = tree.add({tree.leaf(5), tree.leaf(9), tree.leaf(7)});
     engineAt(tree.add({kid}), 1);
     st.setReqTime(5);
