@@ -1,0 +1,117 @@
+// The application's own seam shows real boxes, and the controller runs its
+// dialogs for real when no test answers them. Every box and dialog here is
+// answered by a timer that presses a button of the active modal widget.
+#include "draughts.h"
+#include "drcanvas2.h"
+#include "fabout.h"
+#include "formsettings.h"
+#include "widgetseam.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Presses, once the modal widget is up, the button with the given role.
+void answerLater(QMessageBox::StandardButton which, QString* caption = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (caption)
+            *caption = box->windowTitle();
+        if (QAbstractButton* b = box->button(which))
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+void closeDialogLater(bool accept, QWidget** seen)
+{
+    QTimer::singleShot(0, [=] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        *seen = d;
+        if (accept)
+            d->accept();
+        else
+            d->reject();
+    });
+}
+} // namespace
+
+class tst_platform : public QObject {
+    Q_OBJECT
+private slots:
+    void installsItselfForItsLifetime()
+    {
+        UiSeam* before = UiSeam::instance();
+        {
+            WidgetSeam seam;
+            QCOMPARE(UiSeam::instance(), static_cast<UiSeam*>(&seam));
+        }
+        QCOMPARE(UiSeam::instance(), before);
+    }
+
+    void buttons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("warning Ok") << int(UiSeam::Warning) << int(UiSeam::Ok | UiSeam::Cancel)
+                                    << int(QMessageBox::Ok) << int(UiSeam::Ok);
+        QTest::newRow("warning Cancel") << int(UiSeam::Warning) << int(UiSeam::Ok | UiSeam::Cancel)
+                                        << int(QMessageBox::Cancel) << int(UiSeam::Cancel);
+        QTest::newRow("critical") << int(UiSeam::Critical) << int(UiSeam::Ok) << int(QMessageBox::Ok)
+                                  << int(UiSeam::Ok);
+        QTest::newRow("information") << int(UiSeam::Information) << int(UiSeam::Ok) << int(QMessageBox::Ok)
+                                     << int(UiSeam::Ok);
+    }
+    void buttons()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        WidgetSeam seam;
+        QWidget parent;
+        QString caption;
+        answerLater(QMessageBox::StandardButton(press), &caption);
+        const int got = seam.message(UiSeam::Kind(kind), &parent, QStringLiteral("confirm"),
+                                     QStringLiteral("confirm NewGame"), buttons);
+        QCOMPARE(got, answer);
+        QCOMPARE(caption, QStringLiteral("confirm"));
+    }
+
+    // Without a test's answer the settings dialog runs modally with exec().
+    void settingsRunModally()
+    {
+        WidgetSeam seam;
+        Draughts::advancePeriod = 0;
+        Draughts game;
+        game.show();
+        QWidget* seen = nullptr;
+        game.settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+        closeDialogLater(true, &seen);
+        QTest::mouseClick(game.btnSettings, Qt::LeftButton);
+        QCOMPARE(seen, static_cast<QWidget*>(game.settingsDialog));
+        QCOMPARE(game.blackIsComputer, 0);
+
+        seen = nullptr;
+        closeDialogLater(false, &seen);
+        QTest::mouseClick(game.btnAbout, Qt::LeftButton);
+        QCOMPARE(seen, static_cast<QWidget*>(game.aboutDialog));
+        QVERIFY(!game.aboutDialog->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_platform)
+#include "tst_platform.moc"
