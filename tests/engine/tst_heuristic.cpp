@@ -1,0 +1,127 @@
+#include "enginefixture.h"
+
+#include "heuristic.h"
+
+#include <QtTest>
+
+using fixture::position;
+
+class tst_heuristic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { XY::B_SIZE = 10; }
+    void runawayMan();
+    void secondRow_data();
+    void secondRow();
+    void controlledSquaresStopAMan();
+    void edgeSquaresAreNeverControlled();
+    void onlyKings();
+    void startingPosition();
+};
+
+void tst_heuristic::runawayMan()
+{
+    board b = position(10, "W35 BK88");
+    heuristic h;
+    h.analyse(&b);
+    bool white = false, black = true;
+    QVERIFY(h.canPass(white, black));
+    QVERIFY(white);
+    QVERIFY(!black);
+    QCOMPARE(h.getPassage(3, 5), 0); // not marked before findPassage
+    h.findPassage(CellWhite);
+    QCOMPARE(h.getPassage(3, 5), 4);
+    QCOMPARE(h.getPassage(8, 8), 0);
+    QCOMPARE(h.getPassage(0, 0), 0);
+    QCOMPARE(h.freedom(), 3);
+    // The run itself carries the mark up to the crowning row.
+    bool lastRow = false;
+    for (int x = 0; x < 10; ++x)
+        lastRow = lastRow || h.getPassage(x, 9) == 4;
+    QVERIFY(lastRow);
+}
+
+void tst_heuristic::secondRow_data()
+{
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<bool>("white");
+    QTest::addColumn<XY>("man");
+    QTest::addColumn<int>("passage");
+    QTest::newRow("White man on row 1") << "W31 BK99" << true << XY(3, 1) << 4;
+    // Black's walk back stops a row short: its man on row 8 never gets the mark.
+    QTest::newRow("Black man on row 8") << "B48 WK99" << false << XY(4, 8) << 0;
+    QTest::newRow("Black man on row 7") << "B57 WK99" << false << XY(5, 7) << 8;
+}
+
+void tst_heuristic::secondRow()
+{
+    QFETCH(QString, pieces);
+    QFETCH(bool, white);
+    QFETCH(XY, man);
+    QFETCH(int, passage);
+    board b = position(10, pieces, white);
+    heuristic h;
+    h.analyse(&b);
+    bool w = false, bl = false;
+    QVERIFY(h.canPass(w, bl));
+    QCOMPARE(w, white);
+    QCOMPARE(bl, !white);
+    h.findPassage(white ? CellWhite : CellBlack);
+    QCOMPARE(h.getPassage(man.x, man.y), passage);
+}
+
+void tst_heuristic::controlledSquaresStopAMan()
+{
+    // Both forward squares of (4, 2) lie next to the Black king on (4, 4).
+    board b = position(10, "W42 BK44");
+    heuristic h;
+    h.analyse(&b);
+    QCOMPARE(h.grid[3][3].reach, 0);
+    QCOMPARE(h.grid[5][3].reach, 0);
+    QVERIFY(h.grid[3][3].flags & heuristic::BlackControl);
+    bool w = true, bl = true;
+    QVERIFY(!h.canPass(w, bl));
+}
+
+void tst_heuristic::edgeSquaresAreNeverControlled()
+{
+    // (0, 3) is on the edge: the king on (1, 4) controls only (2, 3).
+    board b = position(10, "W12 BK14");
+    heuristic h;
+    h.analyse(&b);
+    QCOMPARE(h.grid[0][3].reach, 2);
+    QCOMPARE(h.grid[2][3].reach, 0);
+    QVERIFY(!(h.grid[0][3].flags & heuristic::BlackControl));
+}
+
+void tst_heuristic::onlyKings()
+{
+    board b = position(10, "WK00 WK22 BK99 BK77");
+    heuristic h;
+    h.analyse(&b);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            QVERIFY(h.grid[x][y].reach <= 1);
+    bool w = true, bl = true;
+    QVERIFY(!h.canPass(w, bl));
+    QVERIFY(!w && !bl);
+    QCOMPARE(h.freedom(), 0);
+}
+
+void tst_heuristic::startingPosition()
+{
+    for (int size : {6, 8, 10, 12}) {
+        XY::B_SIZE = size;
+        board b(size);
+        heuristic h;
+        h.analyse(&b);
+        QCOMPARE(h.size, size);
+        QCOMPARE(h.freedom(), 0);
+        bool w = true, bl = true;
+        QVERIFY(!h.canPass(w, bl));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_heuristic)
+#include "tst_heuristic.moc"
