@@ -65,6 +65,10 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             if (!takeValue())
                 return false;
             o.fen = value;
+            if (o.fen.trimmed().isEmpty()) {
+                error = QStringLiteral("malformed FEN: empty");
+                return false;
+            }
         } else if (arg == QLatin1String("--unique")) {
             if (!noValue())
                 return false;

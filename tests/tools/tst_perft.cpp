@@ -1,0 +1,238 @@
+#include "notation.h"
+#include "perft.h"
+
+#include "intengine.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Run perftTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVELO_PERFT_EXE), args);
+    Run r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    r.err = QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return r;
+}
+
+} // namespace
+
+class tst_perft : public QObject {
+    Q_OBJECT
+
+private slots:
+    void squareNumbers_data();
+    void squareNumbers();
+    void fenRoundTrip();
+    void perftLines();
+    void moves_data();
+    void moves();
+    void divide();
+    void eval_data();
+    void eval();
+    void uniqueDropsDuplicateRoutes();
+    void badInput_data();
+    void badInput();
+};
+
+void tst_perft::squareNumbers_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<XY>("square");
+    QTest::addColumn<int>("number");
+    QTest::newRow("10 corner") << 10 << XY(0, 0) << 46;
+    QTest::newRow("10 first") << 10 << XY(1, 9) << 1;
+    QTest::newRow("10 last") << 10 << XY(8, 0) << 50;
+    QTest::newRow("8 corner") << 8 << XY(0, 0) << 29;
+    QTest::newRow("8 first") << 8 << XY(1, 7) << 1;
+    QTest::newRow("6 corner") << 6 << XY(0, 0) << 16;
+    QTest::newRow("12 corner") << 12 << XY(0, 0) << 67;
+    QTest::newRow("12 last") << 12 << XY(10, 0) << 72;
+    QTest::newRow("not playable") << 10 << XY(1, 0) << 0;
+    QTest::newRow("off the board") << 8 << XY(8, 8) << 0;
+}
+
+void tst_perft::squareNumbers()
+{
+    QFETCH(int, size);
+    QFETCH(XY, square);
+    QFETCH(int, number);
+    QCOMPARE(notation::squareNumber(square, size), number);
+    if (number) {
+        XY p(-1, -1);
+        QVERIFY(notation::squareXY(number, size, p));
+        QCOMPARE(p, square);
+    }
+    // Every number maps to a playable square and back.
+    for (int n = 1; n <= notation::squareCount(size); ++n) {
+        XY p;
+        QVERIFY(notation::squareXY(n, size, p));
+        QCOMPARE((p.x + p.y) % 2, 0);
+        QCOMPARE(notation::squareNumber(p, size), n);
+    }
+    XY p;
+    QVERIFY(!notation::squareXY(0, size, p));
+    QVERIFY(!notation::squareXY(notation::squareCount(size) + 1, size, p));
+}
+
+void tst_perft::fenRoundTrip()
+{
+    QCOMPARE(notation::formatFen(board(10)), QStringLiteral("W:W31-50:B1-20"));
+    QCOMPARE(notation::formatFen(board(8)), QStringLiteral("W:W21-32:B1-12"));
+    board b(0);
+    QString error;
+    // K marks the square or range it stands before, not the rest of the list.
+    QVERIFY(notation::parseFen(QStringLiteral("B:WK1,2,5-7:BK3-4,20"), 10, b, error));
+    QCOMPARE(int(b.whiteToMove), 0);
+    QCOMPARE(b.size, 10);
+    QCOMPARE(notation::formatFen(b), QStringLiteral("B:WK1,2,5-7:BK3,K4,20"));
+    XY p;
+    notation::squareXY(3, 10, p);
+    QCOMPARE(int(*b.Get(p)), int(BlackKing));
+    notation::squareXY(20, 10, p);
+    QCOMPARE(int(*b.Get(p)), int(BlackMan));
+    board again(0);
+    QVERIFY(notation::parseFen(notation::formatFen(b), 10, again, error));
+    QVERIFY(std::memcmp(again.cells, b.cells, sizeof b.cells) == 0);
+}
+
+void tst_perft::perftLines()
+{
+    const Run r = perftTool({"3"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.size(), 4);
+    QCOMPARE(r.out.mid(0, 3), (QStringList{"perft 1 9", "perft 2 81", "perft 3 658"}));
+    QVERIFY2(QRegularExpression("^time \\d+\\.\\d{3} s, \\d+ leaves/s$").match(r.out[3]).hasMatch(),
+             qPrintable(r.out[3]));
+    const Run am = perftTool({"--rules", "american", "4"});
+    QCOMPARE(am.out.mid(0, 4), (QStringList{"perft 1 7", "perft 2 49", "perft 3 302", "perft 4 1469"}));
+}
+
+void tst_perft::moves_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("start") << QStringList{"--moves"}
+                           << QStringList{"31-26", "31-27", "32-27", "32-28", "33-28",
+                                          "33-29", "34-29", "34-30", "35-30"};
+    QTest::newRow("capture") << QStringList{"--moves", "--fen", "W:W28:B23,14"} << QStringList{"28x19x10 23,14"};
+    QTest::newRow("American 8") << QStringList{"--rules=american", "--moves"}
+                                << QStringList{"21-17", "22-17", "22-18", "23-18", "23-19", "24-19", "24-20"};
+    QTest::newRow("Black to move, 6") << QStringList{"--size", "6", "--moves", "--fen", "B:W11:B8"}
+                                      << QStringList{"8x13 11"};
+}
+
+void tst_perft::moves()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    const Run r = perftTool(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, lines);
+    QVERIFY(r.err.isEmpty());
+}
+
+void tst_perft::divide()
+{
+    const Run r = perftTool({"--divide", "2"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.size(), 1 + 9 + 2);
+    QCOMPARE(r.out[1], QStringLiteral("divide 31-26 9"));
+    QCOMPARE(r.out[10], QStringLiteral("perft 2 81"));
+}
+
+void tst_perft::eval_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("start") << QStringList{"--eval"} << "eval 0 0 0 0 0";
+    QTest::newRow("American start") << QStringList{"--eval", "--rules", "american"} << "eval 0 0 0 0 0";
+    // Late phase: man (3, 5) on its run, king (8, 8).
+    QTest::newRow("runaway man") << QStringList{"--eval", "--fen", "W:W22:BK10"} << "eval -2150 -1820 60 1 0";
+    QTest::newRow("runaway man, Black to move") << QStringList{"--eval", "--fen", "B:W22:BK10"}
+                                                << "eval 2150 1820 -60 1 0";
+}
+
+void tst_perft::eval()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, line);
+    const Run r = perftTool(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringList{line});
+}
+
+void tst_perft::uniqueDropsDuplicateRoutes()
+{
+    // The king takes the four men round the square either way and ends where it
+    // started: two routes, one start, end and set of taken pieces.
+    XY::B_SIZE = 10;
+    board b(10);
+    b.clear();
+    b.cells[2][2] = WhiteMan;
+    for (const XY& p : {XY(3, 3), XY(5, 3), XY(5, 1), XY(3, 1)})
+        b.cells[p.x][p.y] = BlackMan;
+    thinkStatistic st;
+    IntEngine e(&b, 1, &st, 10);
+    Perft all(&e, b, 1, false);
+    Perft unique(&e, b, 1, true);
+    QCOMPARE(all.count(1), quint64(2));
+    QCOMPARE(unique.count(1), quint64(1));
+    const Run r = perftTool({"--unique", "--fen", "W:W37:B32,33,42,43", "1"});
+    QCOMPARE(r.out.value(0), QStringLiteral("perft 1 1"));
+}
+
+void tst_perft::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("unknown option") << QStringList{"--fast", "3"} << "--fast";
+    QTest::newRow("square out of range") << QStringList{"--fen", "W:W51:B1", "1"} << "51";
+    QTest::newRow("square 0") << QStringList{"--fen", "W:W0:B1", "1"} << "0";
+    QTest::newRow("listed twice") << QStringList{"--fen", "W:W12:B3,12", "1"} << "twice";
+    QTest::newRow("range twice") << QStringList{"--fen", "W:W1-5,4:B30", "1"} << "twice";
+    QTest::newRow("malformed side") << QStringList{"--fen", "Q:W1:B2", "1"} << "malformed";
+    QTest::newRow("malformed square") << QStringList{"--fen", "W:W1a:B2", "1"} << "malformed";
+    QTest::newRow("malformed list") << QStringList{"--fen", "W:X1:B2", "1"} << "malformed";
+    QTest::newRow("empty FEN") << QStringList{"--fen", "", "1"} << "malformed";
+    QTest::newRow("range upside down") << QStringList{"--fen", "W:W9-3:B2", "1"} << "malformed";
+    QTest::newRow("size 7") << QStringList{"--size", "7", "1"} << "7";
+    QTest::newRow("size text") << QStringList{"--size", "ten", "1"} << "ten";
+    QTest::newRow("square beyond size 8") << QStringList{"--size", "8", "--fen", "W:W33", "1"} << "33";
+    QTest::newRow("rules") << QStringList{"--rules", "chess", "1"} << "chess";
+    QTest::newRow("missing value") << QStringList{"--rules"} << "--rules";
+    QTest::newRow("depth text") << QStringList{"deep"} << "deep";
+    QTest::newRow("depth negative") << QStringList{"-3"} << "-3";
+    QTest::newRow("depth too big") << QStringList{"1000"} << "1000";
+    QTest::newRow("two depths") << QStringList{"3", "4"} << "4";
+    QTest::newRow("no depth") << QStringList{} << "DEPTH";
+}
+
+void tst_perft::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, names);
+    const Run r = perftTool(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err[0].contains(names), qPrintable(r.err[0]));
+}
+
+QTEST_GUILESS_MAIN(tst_perft)
+#include "tst_perft.moc"
