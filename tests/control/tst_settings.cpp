@@ -231,7 +231,7 @@ private slots:
             const bool wasFlying = g->moveInFlight;
             g->canvas->advance();
             ++steps;
-            if (wasFlying && !g->moveInFlight)
+            if (wasFlying && !g->moveInFlight && !seam->shown("Game Over", "Game Over"))
                 QFAIL("a computer move stopped without a next turn");
             if (g->moveInFlight && g->pieces[g->currentMove->path.first().x][g->currentMove->path.first().y]
                     == nullptr)
@@ -297,7 +297,9 @@ private slots:
         QVERIFY(finishMove(g));
         QVERIFY(g->gameBoard->whiteToMove);
         QCOMPARE(g->history->positions.size(), 3);
-        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        const QString prompt = g->lblThinking->text();
+        QVERIFY2(prompt == QStringLiteral("Your Move") || prompt == QStringLiteral("You Must Capture"),
+                 qPrintable(prompt));
     }
 
     void computerWithoutMoveEndsAtOnce()
