@@ -283,6 +283,33 @@ private slots:
         QCOMPARE(piecesDisagree(g), QString());
     }
 
+    // Human-Computer: the reply is searched inside the animation step that ended the human's move.
+    void computerRepliesAfterTheHumansMove()
+    {
+        runSettings(g, -1, -1, 7, -1);
+        bool thinking = false;
+        int rounds = 0;
+        seam->onEvents = [&] {
+            if (++rounds != 2)
+                return;
+            thinking = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && !g->btnPrev->isEnabled()
+                && !g->btnNewGame->isEnabled() && g->btnBreak->isVisible();
+            press(g, 3, 3);
+            click(g->btnBreak);
+        };
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        seam->onEvents = nullptr;
+        QVERIFY(thinking);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(g->whiteIsComputer, 0);
+        QCOMPARE(g->blackIsComputer, 1);
+        QVERIFY(g->enteredSquares.isEmpty());
+        QVERIFY(g->btnPrev->isEnabled());
+        QVERIFY(g->btnSettings->isEnabled());
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
     // BREAK while the computer's move flies: the computer takes the next side too.
     void breakDuringTheComputersAnimation()
     {
