@@ -21,8 +21,12 @@ AbstractEngine::~AbstractEngine()
 
 void AbstractEngine::freeChildren()
 {
-    for (int i = moveList.size() - 1; i >= 0; --i) {
-        LegalMove& m = moveList[i];
+    // Through the data pointer: indexing a QList checks for sharing at every step.
+    LegalMove* moves = moveList.data();
+    for (qsizetype i = moveList.size() - 1; i >= 0; --i) {
+        LegalMove& m = moves[i];
+        if (!m.childEngine && !m.childBoard)
+            continue;
         delete m.childEngine;
         delete m.childBoard;
         m.childEngine = nullptr;
