@@ -114,6 +114,9 @@ private slots:
 
     void handshake();
     void thinkGivesLegalMove();
+    void levelsAnswer_data();
+    void levelsAnswer();
+    void newGameResets();
     void stopEndsSearch();
     void quitDuringSearch();
     void commandsWaitForSearch();
@@ -337,6 +340,37 @@ void tst_hub::thinkGivesLegalMove()
     QVERIFY(isLegal(r.final, field(r.out, "done", "move")));
     // 32-28 19-23 is a capture for White now: the answer must take.
     QVERIFY(field(r.out, "done", "move").contains(u'x'));
+}
+
+void tst_hub::levelsAnswer_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("depth"); // of the last info line, when fixed
+    QTest::newRow("depth") << "level depth=2" << "2";
+    QTest::newRow("nearly no clock") << "level time=0.3" << "4";
+    QTest::newRow("moves to go") << "level time=0.5 moves=40 inc=0.01" << "4";
+    QTest::newRow("short move time") << "level move-time=0.01" << "";
+}
+
+// Every level answers by itself, with a legal move; a clock too short for a
+// timed think falls back on a shallow fixed depth.
+void tst_hub::levelsAnswer()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, depth);
+    const Run r = runSession({level, "go think", "<hold>", "quit"});
+    QVERIFY2(isLegal(board(HubBoardSize), field(r.out, "done", "move")), qPrintable(r.out.join('\n')));
+    if (!depth.isEmpty()) {
+        const int last = indexOf(r.out, "done") - 1;
+        QVERIFY(last >= 0);
+        QCOMPARE(field(QStringList{r.out[last]}, "info", "depth"), depth);
+    }
+}
+
+void tst_hub::newGameResets()
+{
+    const Run r = runSession({"pos moves=\"32-28 19-23\"", "new-game"});
+    QCOMPARE(formatHubPosition(r.final), StartPos);
 }
 
 void tst_hub::stopEndsSearch()
