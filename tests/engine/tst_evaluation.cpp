@@ -13,7 +13,7 @@ using fixture::position;
 
 namespace {
 
-// One table row as the spec'd listing shows it: the playable squares only.
+// One table row as the evaluation's documentation lists it: the playable squares only.
 QList<int> row(const SquaresValue& v, int y)
 {
     QList<int> r;
