@@ -145,8 +145,8 @@ int main(int argc, char** argv)
             blackPoints += 0.5;
             break;
         }
-        std::printf("game %d %s %d %s\n", g, qPrintable(resultText(r.result)), r.plies,
-                    qPrintable(r.moves.join(u' ')));
+        const QString moves = r.moves.isEmpty() ? QString() : u' ' + r.moves.join(u' ');
+        std::printf("game %d %s %d%s\n", g, qPrintable(resultText(r.result)), r.plies, qPrintable(moves));
         std::fflush(stdout);
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
                      opt.games, qPrintable(resultText(r.result)), r.plies,
