@@ -17,7 +17,6 @@ constexpr int MaxLevel = 25;
 constexpr int KingValue = 1900;
 constexpr int FurtherKingValue = 1800;
 constexpr int ManValue = 1000;
-constexpr int ProtectionValue = 5;
 constexpr int KingCentreBonus = 10;
 constexpr int KingInnerBonus = 10;
 constexpr int KingEdgePenalty = 100;
@@ -88,8 +87,6 @@ bool AmEngine::genCapKingMove(XY from, board* b, int level, LegalMove* m)
 int AmEngine::materialScore(heuristic*)
 {
     const int n = size;
-    const SquaresValue& sqv = *pSQV;
-    const int m = sqv.size;
     const int N = XY::B_SIZE;
     const int q = N / 2 - 2;
     ++statistic->evaluations;
@@ -102,7 +99,6 @@ int AmEngine::materialScore(heuristic*)
                 continue;
             const bool white = c & CellWhite;
             int v;
-            int s = 0;
             if (c & CellKing) {
                 v = kings[white] == 0 ? KingValue : FurtherKingValue;
                 ++kings[white];
@@ -113,21 +109,12 @@ int AmEngine::materialScore(heuristic*)
                 else
                     v -= KingEdgePenalty;
             } else {
-                v = ManValue;
-                s = white ? sqv.table[x][y] : sqv.table[m - 1 - x][m - 1 - y];
+                v = ManValue + squareValue(x, y, white);
             }
-            XY p(x, y);
-            const int s0 = SafeDiag(p, 0);
-            const int s1 = SafeDiag(p, 1);
-            v += ProtectionValue * s0 + ProtectionValue * s1;
-            if (s0 > 0 && s1 > 0)
-                v += ProtectionValue;
-            v += s;
+            v += protection(x, y);
             total += white ? v : -v;
         }
     if (!position->whiteToMove)
         total = -total;
-    const int r = std::rand();
-    const int range = statistic->randRange;
-    return total + (range > 0 ? r % range : 0);
+    return total + randomTerm();
 }

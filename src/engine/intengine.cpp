@@ -370,12 +370,33 @@ int IntEngine::SafeDiag(XY& p, int d)
     return count;
 }
 
+int IntEngine::squareValue(int x, int y, bool white) const
+{
+    const SquaresValue& sqv = *pSQV;
+    const int m = sqv.size;
+    return white ? sqv.table[x][y] : sqv.table[m - 1 - x][m - 1 - y];
+}
+
+int IntEngine::protection(int x, int y)
+{
+    XY p(x, y);
+    const int s0 = SafeDiag(p, 0);
+    const int s1 = SafeDiag(p, 1);
+    return ProtectionValue * s0 + ProtectionValue * s1 + (s0 > 0 && s1 > 0 ? ProtectionValue : 0);
+}
+
+int IntEngine::randomTerm() const
+{
+    // A random range below 1 would divide by zero: it then adds nothing.
+    const int r = std::rand();
+    const int range = statistic->randRange;
+    return range > 0 ? r % range : 0;
+}
+
 int IntEngine::materialScore(heuristic* h)
 {
     const int n = size;
     const int step = ((1000 / n) * 2) / 3;
-    const SquaresValue& sqv = *pSQV;
-    const int m = sqv.size;
     ++statistic->evaluations;
     int total = 0;
     int kings[2] = {0, 0};
@@ -386,7 +407,6 @@ int IntEngine::materialScore(heuristic* h)
                 continue;
             const bool white = c & CellWhite;
             int v;
-            int s = 0;
             if (c & CellKing) {
                 v = kings[white] == 0 ? (AbstractEngine::isGambit ? KingValueLate : KingValue)
                                       : FurtherKingValue;
@@ -395,21 +415,12 @@ int IntEngine::materialScore(heuristic* h)
                 v = ManValue;
                 if (h && h->getPassage(x, y) != 0)
                     v = step * (white ? y : n - 1 - y) + ManValue;
-                s = white ? sqv.table[x][y] : sqv.table[m - 1 - x][m - 1 - y];
+                v += squareValue(x, y, white);
             }
-            XY p(x, y);
-            const int s0 = SafeDiag(p, 0);
-            const int s1 = SafeDiag(p, 1);
-            v += ProtectionValue * s0 + ProtectionValue * s1;
-            if (s0 > 0 && s1 > 0)
-                v += ProtectionValue;
-            v += s;
+            v += protection(x, y);
             total += white ? v : -v;
         }
     if (!position->whiteToMove)
         total = -total;
-    // A random range below 1 would divide by zero: it then adds nothing.
-    const int r = std::rand();
-    const int range = statistic->randRange;
-    return total + (range > 0 ? r % range : 0);
+    return total + randomTerm();
 }

@@ -62,6 +62,13 @@ protected:
         return dirs;
     }
 
+    // The terms both evaluations give every piece: the square value of a man
+    // (read from Black's side for Black) and the protection along the two diagonals.
+    int squareValue(int x, int y, bool white) const;
+    int protection(int x, int y);
+    // The random term, drawn for every evaluation; a range below 1 adds nothing.
+    int randomTerm() const;
+
     // Out of the hot path of the generators.
     void recordCapture(const LegalMove* m);
     static void levelTooHigh(const char* caption);
