@@ -19,6 +19,7 @@
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QCursor>
 #include <QDialog>
@@ -696,6 +697,12 @@ void Draughts::resizeEvent(QResizeEvent* e)
     canvas->resizeSquares();
     canvas->setAllChanged();
     ResizeCanvasPieces();
+}
+
+void Draughts::closeEvent(QCloseEvent* e)
+{
+    AbstractEngine::breakThinking = true;
+    MainForm::closeEvent(e);
 }
 
 void Draughts::ResizeCanvasPieces()

@@ -15,6 +15,7 @@ class DrCanvas2;
 class DrCanvasPiece;
 class LegalMove;
 class MyCanvasView;
+class QCloseEvent;
 class QDialog;
 class QResizeEvent;
 class board;
@@ -106,6 +107,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Closing the window ends the program; a running search is broken off
+    // rather than left to run on (at "infinite" for ever) without a window.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void applyPlayersMode(int mode);

@@ -283,6 +283,25 @@ private slots:
         QCOMPARE(piecesDisagree(g), QString());
     }
 
+    // Closing the window ends the program: a search that waits for BREAK must not outlive it.
+    void closingTheWindowStopsTheSearch()
+    {
+        runSettings(g, -1, -1, 7, Draughts::HumanHuman);
+        constexpr int GiveUp = 200;
+        int rounds = 0;
+        seam->onEvents = [&] {
+            ++rounds;
+            if (rounds == 2)
+                g->close();
+            else if (rounds == GiveUp)
+                g->breakThinking(); // the test fails, but does not hang
+        };
+        click(g->btnForce);
+        seam->onEvents = nullptr;
+        QVERIFY2(rounds < GiveUp, "the search ran on after the window had closed");
+        QVERIFY(g->moveInFlight);
+    }
+
     // Human-Computer: the reply is searched inside the animation step that ended the human's move.
     void computerRepliesAfterTheHumansMove()
     {
