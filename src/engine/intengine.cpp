@@ -82,6 +82,8 @@ constexpr int KingValueLate = 3200;
 constexpr int FurtherKingValue = 2100;
 constexpr int ManValue = 1000;
 constexpr int ProtectionValue = 5;
+// Room for the moves of most positions: a new clone's list then grows at most once.
+constexpr int ListReserve = 16;
 
 } // namespace
 
@@ -99,6 +101,8 @@ bool IntEngine::FillMoveList()
 {
     freeChildren();
     moveList.clear(); // keeps the storage for the next fill
+    if (moveList.capacity() == 0)
+        moveList.reserve(ListReserve);
     FillCaptureMoves();
     if (moveList.isEmpty())
         FillNormalMoves(&moveList, position);
