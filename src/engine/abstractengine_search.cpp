@@ -62,35 +62,34 @@ void sortByScore(MoveList& list)
 
 } // namespace
 
-// Step numbers follow the order in which a node decides.
 LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score parentAlpha,
                                        BestLine& line)
 {
     const int horizon = depthTenths / 10;
 
-    // Step 1: the line of this node starts here.
+    // The line of this node starts here.
     line.setTop(ply);
 
-    // Step 2: the table serves one iteration only.
+    // The table serves one iteration only.
     if (ply == 0) {
         absHorizon = position->plyCount + horizon;
         pHT->clear();
     }
 
-    // Step 3: a negated none is still no bound.
+    // A negated none is still no bound.
     if (alpha.isNone())
         alpha.value = Score::None;
     if (parentAlpha.isNone())
         parentAlpha.value = Score::None;
     const int entryAlpha = alpha.value;
 
-    // Step 4: BREAK abandons everything below the root.
+    // BREAK abandons everything below the root.
     if (ply > 0 && breakThinking) {
         best.setNone(-1);
         return nullptr;
     }
 
-    // Step 5: a first visit lists the moves; a kept position orders them by the
+    // A first visit lists the moves; a kept position orders them by the
     // last iteration's results and reduces the weak ones.
     bool noMoves = false;
     if (moveList.isEmpty()) {
@@ -102,21 +101,19 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     }
     const int moveCount = moveList.size();
 
-    // Step 6.
     statistic->nodes += 1;
     statistic->maxPly = std::max(statistic->maxPly, ply);
     statistic->movesListed += moveCount;
 
-    // Step 7: let BREAK in now and then.
+    // Let BREAK in now and then.
     if (--eventLoop < 0) {
         uiProcessEvents();
         eventLoop = EventInterval;
     }
 
-    // Step 8.
     best.setNone(horizon);
 
-    // Step 9: no move, lost; later losses are better than sooner ones.
+    // No move, lost; later losses are better than sooner ones.
     if (noMoves) {
         best.set(ply - Score::Loss, horizon);
         if (giveAwayOn(statistic))
@@ -124,8 +121,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         return nullptr;
     }
 
-    // Steps 10 and 11: a capture sequence is always played out, one ply deeper
-    // in sevenths; a quiet position may be pruned or evaluated.
+    // A capture sequence is always played out, its children searched 7 tenths
+    // of a ply deeper; a quiet position may be pruned or evaluated.
     int childBudget = depthTenths;
     if (moveList.first().isCapture()) {
         childBudget += CaptureExtension;
@@ -151,13 +148,13 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         }
     }
 
-    // Step 12: the move loop, last listed move first.
+    // Last listed move first.
     BestLine childLine;
     LegalMove* bestMove = nullptr;
     for (int i = moveCount - 1; i >= 0; --i) {
         LegalMove& move = moveList[i];
 
-        // 12.1: the child position and its clone, made once per kept position.
+        // The child position and its clone, made once per kept position.
         if (!move.childBoard) {
             move.childBoard = new board(*position);
             makeMove(move.childBoard, &move);
@@ -165,10 +162,9 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         if (!move.childEngine)
             move.childEngine = selfClone(move.childBoard, childBudget, statistic, size);
 
-        // 12.2.
         move.childEngine->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
 
-        // 12.3: a decided result is final; a usable table entry saves the search.
+        // A decided result is final; a usable table entry saves the search.
         Score cur(-Score::Loss, -1);
         const Score previous(-move.score, 0);
         if (previous.aroundGameOver()) {
@@ -182,7 +178,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
             move.childEngine->getBestMove(ply + 1, cur, parentAlpha, alpha, childLine);
         }
 
-        // 12.4: only the upper tree is kept between iterations.
+        // Only the upper tree is kept between iterations.
         if (ply > 2) {
             delete move.childEngine;
             delete move.childBoard;
@@ -190,13 +186,12 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
             move.childBoard = nullptr;
         }
 
-        // 12.5.
         if (cur.isNone()) {
             move.score = Score::None;
             continue;
         }
 
-        // 12.6 to 12.8: of equal values the move tried first stays best.
+        // Of equal values the move tried first stays best.
         cur.neg();
         move.score = cur.value;
         if (cur > best) {
@@ -208,11 +203,10 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         if (cur > alpha)
             alpha = cur;
 
-        // 12.9.
         if (i == 0)
             break;
 
-        // 12.10: the move reaches beta.
+        // The move reaches beta.
         Score reply = cur;
         reply.neg();
         if (reply <= parentAlpha) {
@@ -223,7 +217,6 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         }
     }
 
-    // Step 13.
     if (ply + 1 >= horizon)
         updatePoints(best);
     storeNode(pHT, position, best.value, entryAlpha, parentAlpha.value);
