@@ -36,7 +36,7 @@ constexpr int StartPixels = 240;
 constexpr int StartSquares = 10;
 constexpr int MinWindowHeight = 300;
 
-// Marks kinds of markSquares.
+// Kinds of markSquares.
 constexpr int ClearAllMarks = 0;
 constexpr int MarkChoices = 1;
 
@@ -56,7 +56,7 @@ const int boardSizes[] = {6, 8, 10, 12};
 constexpr int BoardSizeCount = 4;
 } // namespace
 
-// 1-17: the order matters, later parts use what earlier parts built.
+// The order matters: later parts use what earlier parts built.
 Draughts::Draughts(QWidget* parent, const char* name)
     : MainForm(parent, name, Qt::Window)
 {
@@ -240,14 +240,13 @@ void Draughts::newGame()
 {
     if (moveInFlight)
         return;
-    // 1. A game under way is thrown away only on the user's word.
+    // A game under way is thrown away only on the user's word.
     if (history->canPrev()) {
         const int answer = uiWarning(QStringLiteral("confirm"), QStringLiteral("confirm NewGame"),
                                      this, UiSeam::Ok | UiSeam::Cancel);
         if (answer != UiSeam::Ok)
             return;
     }
-    // 2-4.
     history->clear();
     statistic->newGame();
     whiteIsComputer = 0;
@@ -256,7 +255,6 @@ void Draughts::newGame()
     choiceSquares.clear();
     markSquares(ClearAllMarks);
     animPath->clear();
-    // 5-8.
     btnForce->setEnabled(true);
     unlinkNewGame();
     trashAllPieces();
@@ -266,7 +264,6 @@ void Draughts::newGame()
     history->insert(gameBoard);
     btnFwd->setEnabled(false);
     btnPrev->setEnabled(false);
-    // 9-10.
     applyPlayersMode(settingsDialog->cmbPlayers->currentIndex());
     DoPlayerMove();
 }
@@ -330,12 +327,12 @@ void Draughts::userInput(int bx, int by, bool)
         return;
     }
 
-    // 2. A press on a piece starts a new entry, unless the square is offered.
+    // A press on a piece starts a new entry, unless the square is offered.
     if (canvas->isMarked(bx, by) != MarkChoice && gameBoard->cells[bx][by] != 0)
         enteredSquares.clear();
     enteredSquares.append(XY(bx, by));
 
-    // 4-5. Match the entry against the listed paths, in list order.
+    // Match the entry against the listed paths, in list order.
     int matched = -1;
     int result = 0;
     choiceSquares.clear();
@@ -356,7 +353,7 @@ void Draughts::userInput(int bx, int by, bool)
     markSquares(ClearAllMarks);
     markSquares(MarkChoices);
 
-    // 7. The first move whose whole path was entered is played at once.
+    // The first move whose whole path was entered is played at once.
     if (result == 2) {
         markSquares(ClearAllMarks);
         enteredSquares.clear();
@@ -406,7 +403,6 @@ void Draughts::AfterDance()
 {
     if (!moveInFlight || !currentMove)
         return;
-    // 1-2.
     btnBreak->hide();
     btnAbout->show();
     btnForce->setEnabled(true);
@@ -415,7 +411,7 @@ void Draughts::AfterDance()
     disconnect(canvas, &DrCanvas::signalDance, this, &Draughts::AfterDance);
     moveInFlight = false;
 
-    // 3-4. Apply the move to the position it was chosen in.
+    // Apply the move to the position it was chosen in.
     const XY from = currentMove->path.first();
     const XY to = currentMove->path.last();
     updatePieceInfo(from.x, from.y, to.x, to.y);
@@ -424,7 +420,7 @@ void Draughts::AfterDance()
         canvas->markSQ(t.x, t.y, MarkNone);
     }
 
-    // 5-8. The ply is counted before the position is recorded, so that a
+    // The ply is counted before the position is recorded, so that a
     // position restored from the history carries its own ply count.
     unlinkNewGame();
     gameBoard->plyCount += 1;
@@ -504,13 +500,12 @@ void Draughts::histFwd()
 
 void Draughts::computerMove()
 {
-    // 1-2.
     if (engine->FillMoveList()) {
         gameOver();
         return;
     }
     canvas->update();
-    // 3-8. While the search runs only BREAK reaches the controller.
+    // While the search runs only BREAK reaches the controller.
     Score result(777, -1);
     BestLine line;
     view->setCursor(Qt::ForbiddenCursor);
@@ -525,9 +520,7 @@ void Draughts::computerMove()
     btnPrev->setEnabled(false);
     btnFwd->setEnabled(false);
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking, Qt::UniqueConnection);
-    // 9.
     currentMove = engine->getBestMove(result, line);
-    // 10-12.
     lblThinking->hide();
     view->setCursor(Qt::ArrowCursor);
     gameBoard->whiteToMove = !gameBoard->whiteToMove;
@@ -596,7 +589,6 @@ void Draughts::setRules(int index)
 
 void Draughts::setBSize(int index)
 {
-    // 1-3.
     int n = 10;
     if (index >= 0 && index < BoardSizeCount)
         n = boardSizes[index];
@@ -606,13 +598,13 @@ void Draughts::setBSize(int index)
     XY::B_SIZE = n;
     gameBoard->startPos(n);
 
-    // 4. The same rule set for the new size.
+    // The same rule set for the new size.
     AbstractEngine* clone = engine->selfClone(gameBoard, 1, statistic, n);
     delete engine;
     engine = clone;
     AbstractEngine::pHT = &HT;
 
-    // 5-7. The items go with their canvas, those kept for reuse too.
+    // The items go with their canvas, those kept for reuse too.
     delete view;
     view = nullptr;
     delete canvas;
@@ -622,7 +614,6 @@ void Draughts::setBSize(int index)
     CreateCanvasPieces(canvas, gameBoard);
     buildView();
 
-    // 8.
     history->clear();
     newGame();
 }
@@ -632,7 +623,6 @@ void Draughts::showSettings()
     if (moveInFlight)
         return;
     formsettings* d = settingsDialog;
-    // 1-2.
     const int oldLevel = d->levelIdx;
     const int oldRules = d->rulesIdx;
     const int oldSize = d->sizeIdx;
@@ -643,12 +633,11 @@ void Draughts::showSettings()
     d->cmbSize->setCurrentIndex(oldSize);
     d->chGiveAway->setChecked(oldGiveAway);
 
-    // 3-4.
     const int answer = runDialog(d);
     const int newSize = d->sizeIdx;
 
     if (answer == QDialog::Accepted) {
-        // 5. Rules before size: the engine cloned for the new size has the new rules.
+        // Rules before size: the engine cloned for the new size has the new rules.
         statistic->giveAway = d->giveAway;
         if (d->levelIdx != oldLevel)
             setLevel(d->levelIdx);
@@ -658,7 +647,6 @@ void Draughts::showSettings()
             setBSize(d->sizeIdx);
         applyPlayersMode(d->cmbPlayers->currentIndex());
     } else {
-        // 6.
         d->cmbLevel->setCurrentIndex(oldLevel);
         d->cmbRules->setCurrentIndex(oldRules);
         d->cmbSize->setCurrentIndex(oldSize);
@@ -669,7 +657,6 @@ void Draughts::showSettings()
         d->sizeIdx = oldSize;
         d->giveAway = oldGiveAway;
     }
-    // 7.
     if (newSize == oldSize)
         DoPlayerMove();
 }
@@ -798,7 +785,7 @@ void Draughts::updatePieceInfo(int fromX, int fromY, int toX, int toY)
     pieces[toX][toY] = p;
     if (p) {
         p->setType(code);
-        // Normally the flight has put it there already; a resize during the flight has not.
+        // The flight normally ends here; placing it again keeps item and cell in step regardless.
         p->setBoardPos(toX, toY);
     }
     canvas->update();
