@@ -1,10 +1,6 @@
 #include "amengine.h"
 
-#include "squaresvalue.h"
 #include "thinkstatistic.h"
-#include "uiseam.h"
-
-#include <cstdlib>
 
 namespace {
 
