@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(piecesDisagree(g), QString());
     }
 
+    // A resize while a capture flies leaves the flight on its course: every square is reached.
+    void resizeDuringAFlight()
+    {
+        humanHuman(g);
+        setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}, {5, 5, BlackMan}, {9, 9, BlackMan}}, true);
+        press(g, 2, 2);
+        press(g, 4, 4);
+        press(g, 6, 6);
+        QVERIFY(g->moveInFlight);
+        for (int i = 0; i < 3; ++i)
+            g->canvas->advance();
+        g->resize(240, 310);
+        g->resize(240, 320);
+        QVERIFY(finishMove(g));
+        QCOMPARE(marked(g, MarkPath), (QList<XY>{XY(2, 2), XY(4, 4), XY(6, 6)}));
+        QCOMPARE(cell(g, 6, 6), int(WhiteMan));
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
     void sharedFirstSquaresOfferBoth()
     {
         humanHuman(g);
