@@ -56,6 +56,9 @@ void layOutPieces(DrCanvas& canvas, boardMetrics& metrics)
 
 int main(int argc, char** argv)
 {
+    // Renders without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {

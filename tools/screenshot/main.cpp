@@ -26,6 +26,9 @@ void play(Draughts& game, std::initializer_list<XY> path)
 
 int main(int argc, char** argv)
 {
+    // Renders without a display unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QPEApplication app(argc, argv);
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshot.png");
     const int scale = argc > 2 ? std::atoi(argv[2]) : 1;
