@@ -33,6 +33,11 @@ constexpr int NearBestMaxCount = 3;
 constexpr int FavouriteLead = 800;
 constexpr int FavouriteLeadGambit = 2000;
 constexpr int FavouritePause = 100000; // microseconds
+// A forced move is never evaluated, and a node reaches the table only after
+// its moves, so a circle of single moves (each side a king shuttling between
+// two squares) would be followed until the stack runs out. A quiet position
+// this deep, far beyond any real search, is evaluated instead.
+constexpr int MaxSearchPly = 200;
 
 bool giveAwayOn(const thinkStatistic* st)
 {
@@ -127,7 +132,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     if (moveList.first().isCapture()) {
         childBudget += CaptureExtension;
     } else {
-        const bool evaluable = canScore(ply);
+        const bool tooDeep = ply >= MaxSearchPly;
+        const bool evaluable = tooDeep || canScore(ply);
         int material = 0;
         if (!evaluable && senseLessSacryfice(alpha, parentAlpha, material)) {
             best.set(material, position->plyCount);
@@ -138,7 +144,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
             int freedomScore = 0;
             bool passage = false;
             heuristic* hp = doHeuristic(&h, freedomScore, passage);
-            if (canScore(ply, passage)) {
+            if (tooDeep || canScore(ply, passage)) {
                 best.set(materialScore(hp), position->plyCount);
                 best += freedomScore;
                 if (giveAwayOn(statistic))

@@ -1,4 +1,5 @@
 #include "abstractengine.h"
+#include "amengine.h"
 #include "board.h"
 #include "hashtable.h"
 #include "intengine.h"
@@ -209,6 +210,8 @@ private slots:
     void breakReturnsThePreviousIteration();
     void breakInTheFirstIteration();
     void fixedDepthIsReproducible();
+    void forcedCircleEnds_data();
+    void forcedCircleEnds();
 
 private:
     TreeEngine* engineAt(int id, int depthTenths, bool whiteToMove = true);
@@ -956,6 +959,64 @@ void TestSearch::fixedDepthIsReproducible()
     }
     QCOMPARE(nodes[0], nodes[1]);
     QCOMPARE(lists[0], lists[1]);
+}
+
+void TestSearch::forcedCircleEnds_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("Easy 2") << false;
+    QTest::newRow("2 sec/move") << true;
+}
+
+// Every piece is locked but the two kings, each stepping between its corner
+// square and the one beside it: a line of single moves that comes back to the
+// same position every four plies. It used to be followed until the stack ran out.
+void TestSearch::forcedCircleEnds()
+{
+    QFETCH(bool, timed);
+    XY::B_SIZE = 8;
+    static const int pieces[][3] = {
+        {0, 2, WhiteMan}, {0, 4, WhiteMan}, {1, 1, WhiteMan}, {1, 3, WhiteMan}, {2, 0, WhiteMan},
+        {2, 2, WhiteMan}, {4, 0, WhiteMan}, {4, 2, WhiteMan}, {4, 6, WhiteMan}, {5, 1, WhiteMan},
+        {5, 3, WhiteMan}, {6, 2, WhiteMan}, {6, 0, WhiteKing}, {1, 5, BlackMan}, {2, 4, BlackMan},
+        {2, 6, BlackMan}, {3, 1, BlackMan}, {3, 3, BlackMan}, {3, 5, BlackMan}, {3, 7, BlackMan},
+        {4, 4, BlackMan}, {5, 5, BlackMan}, {5, 7, BlackMan}, {6, 4, BlackMan}, {6, 6, BlackMan},
+        {7, 3, BlackMan}, {7, 5, BlackMan}, {1, 7, BlackKing},
+    };
+    board b(8);
+    b.clear();
+    b.whiteToMove = 1;
+    for (const auto& p : pieces)
+        b.cells[p[0]][p[1]] = static_cast<unsigned char>(p[2]);
+
+    // The fixture's premise: one move each, and back after four plies.
+    board walk = b;
+    for (int k = 0; k < 4; ++k) {
+        AmEngine e(&walk, 1, &st, 8);
+        QVERIFY(!e.FillMoveList());
+        QCOMPARE(e.getMoveList()->size(), 1);
+        LegalMove m = e.getMoveList()->first();
+        QVERIFY(!m.isCapture());
+        e.makeMove(&walk, &m);
+    }
+    QVERIFY(hashTable::areEqual(&walk, &b));
+
+    SquaresValue sqv(8, false);
+    AmEngine e(&b, 1, &st, 8);
+    e.setSQV(&sqv);
+    if (timed)
+        st.setReqTime(2);
+    else
+        st.setReqDepth(2);
+    Score result(0, 0);
+    LegalMove* move = e.getBestMove(result, line);
+    QVERIFY(move);
+    QCOMPARE(move->path.first(), XY(6, 0));
+    QCOMPARE(move->path.last(), XY(7, 1));
+    QVERIFY(!result.isNone());
+    QVERIFY(!result.aroundGameOver());
+    QVERIFY(st.maxPly <= 200);
+    AbstractEngine::pSQV = nullptr;
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
