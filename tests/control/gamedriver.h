@@ -33,6 +33,41 @@ inline std::unique_ptr<Draughts> makeGame()
     return game;
 }
 
+// The internal faults a game must never report.
+inline const char* const faultTexts[] = {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1",
+                                         "still busy", "no move given", "type == 0"};
+
+// The first internal fault the seam recorded, or an empty string.
+inline QString firstFault(const RecordingSeam& seam)
+{
+    for (const char* text : faultTexts)
+        if (seam.shownText(QString::fromLatin1(text)))
+            return QString::fromLatin1(text);
+    return QString();
+}
+
+// A fresh recording seam and game for each test function; the game goes
+// before the seam, and the break flag, a static, does not leak into the next test.
+struct GameFixture {
+    std::unique_ptr<RecordingSeam> seam;
+    std::unique_ptr<Draughts> game;
+    Draughts* g = nullptr;
+
+    void start()
+    {
+        seam = std::make_unique<RecordingSeam>();
+        game = makeGame();
+        g = game.get();
+    }
+    void finish()
+    {
+        game.reset();
+        seam.reset();
+        g = nullptr;
+        AbstractEngine::breakThinking = false;
+    }
+};
+
 // The user picking an item: the dialog hears of it through activated().
 inline void pick(QComboBox* box, int index)
 {

@@ -34,35 +34,21 @@ QList<XY> entered(Draughts* g)
     return QList<XY>(g->enteredSquares.begin(), g->enteredSquares.end());
 }
 
-bool noBadWarnings(const RecordingSeam& seam)
-{
-    for (const char* text : {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1", "still busy",
-                             "no move given"})
-        if (seam.shownText(QString::fromLatin1(text)))
-            return false;
-    return true;
-}
 } // namespace
 
 class tst_draughts : public QObject {
     Q_OBJECT
-    std::unique_ptr<RecordingSeam> seam;
-    std::unique_ptr<Draughts> game;
-    Draughts* g = nullptr;
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
 
 private slots:
-    void init()
-    {
-        seam = std::make_unique<RecordingSeam>();
-        game = makeGame();
-        g = game.get();
-    }
+    void init() { fx.start(); }
     void cleanup()
     {
-        QVERIFY2(noBadWarnings(*seam), "an internal fault was reported");
-        game.reset();
-        seam.reset();
-        AbstractEngine::breakThinking = false;
+        const QString fault = firstFault(*seam);
+        fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void start()

@@ -16,21 +16,17 @@ int itemsOnCanvas(Draughts* g)
 
 class tst_pieces : public QObject {
     Q_OBJECT
-    std::unique_ptr<RecordingSeam> seam;
-    std::unique_ptr<Draughts> game;
-    Draughts* g = nullptr;
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
 
 private slots:
-    void init()
-    {
-        seam = std::make_unique<RecordingSeam>();
-        game = makeGame();
-        g = game.get();
-    }
+    void init() { fx.start(); }
     void cleanup()
     {
-        game.reset();
-        seam.reset();
+        const QString fault = firstFault(*seam);
+        fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void recycledNotRecreated()
@@ -159,6 +155,7 @@ private slots:
             QVERIFY(seam->shown("Draughts::testPieces", text));
         }
         QCOMPARE(memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        seam->reset(); // the faults were made on purpose
     }
 
     void resizeKeepsPiecesOnTheirSquares()

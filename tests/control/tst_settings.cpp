@@ -29,25 +29,17 @@ bool sameCells(const board& a, const board& b)
 
 class tst_settings : public QObject {
     Q_OBJECT
-    std::unique_ptr<RecordingSeam> seam;
-    std::unique_ptr<Draughts> game;
-    Draughts* g = nullptr;
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
 
 private slots:
-    void init()
-    {
-        seam = std::make_unique<RecordingSeam>();
-        game = makeGame();
-        g = game.get();
-    }
+    void init() { fx.start(); }
     void cleanup()
     {
-        for (const char* text : {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1", "still busy",
-                                 "no move given"})
-            QVERIFY2(!seam->shownText(QString::fromLatin1(text)), text);
-        game.reset();
-        seam.reset();
-        AbstractEngine::breakThinking = false;
+        const QString fault = firstFault(*seam);
+        fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void level_data()

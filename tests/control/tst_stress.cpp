@@ -10,9 +10,6 @@
 using namespace driver;
 
 namespace {
-const char* const faults[] = {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1", "still busy",
-                              "no move given", "type == 0"};
-
 // Actions per rule set, size and players mode; fixed seed, so a failure repeats.
 constexpr int ActionsPerSetting = 1000;
 constexpr unsigned Seed = 20240611;
@@ -121,7 +118,7 @@ private slots:
                         if (int(g->history->positions.size()) > before)
                             movesApplied += int(g->history->positions.size()) - before;
                     }
-                    for (const char* text : faults)
+                    for (const char* text : faultTexts)
                         QVERIFY2(!seam.shownText(QString::fromLatin1(text)), qPrintable(where + QLatin1String(": ") + QLatin1String(text)));
                     for (const RecordingSeam::Message& m : seam.messages)
                         if (m.caption == QLatin1String("Game Over"))
