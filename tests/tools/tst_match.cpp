@@ -8,6 +8,7 @@
 #include "thinkstatistic.h"
 
 #include "recordingseam.h"
+#include "toolrun.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -21,26 +22,9 @@ Q_DECLARE_METATYPE(notation::Rules)
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QStringList out;
-    QStringList err;
-};
-
 ToolRun runTool(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAVELO_MATCH_EXE), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
+    return ::runTool(QStringLiteral(TAVELO_MATCH_EXE), args);
 }
 
 // The move of `list` whose text (the whole path) is `text`, or -1.

@@ -2,32 +2,18 @@
 #include "perft.h"
 
 #include "intengine.h"
+#include "toolrun.h"
 
 #include <QProcess>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QStringList out;
-    QStringList err;
-};
+using Run = ToolRun;
 
 Run perftTool(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAVELO_PERFT_EXE), args);
-    Run r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    r.err = QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return r;
+    return runTool(QStringLiteral(TAVELO_PERFT_EXE), args, 20000);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include "toolrun.h"
 
 // tavelo-perft --search: the computer's fixed-depth move choice on a position.
 class TestPerftSearch : public QObject {
@@ -19,14 +20,11 @@ private:
 
 int TestPerftSearch::run(const QStringList& args, QStringList& lines, QString* err)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAVELO_PERFT_EXE), args);
-    if (!p.waitForFinished(60000))
-        return -1;
-    lines = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const ToolRun r = runTool(QStringLiteral(TAVELO_PERFT_EXE), args);
+    lines = r.out;
     if (err)
-        *err = QString::fromLatin1(p.readAllStandardError());
-    return p.exitCode();
+        *err = r.err.join(u'\n');
+    return r.code;
 }
 
 void TestPerftSearch::startPositions_data()
