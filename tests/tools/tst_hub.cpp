@@ -349,7 +349,9 @@ void tst_hub::levelsAnswer_data()
     QTest::newRow("depth") << "level depth=2" << "2";
     QTest::newRow("nearly no clock") << "level time=0.3" << "4";
     QTest::newRow("moves to go") << "level time=0.5 moves=40 inc=0.01" << "4";
-    QTest::newRow("short move time") << "level move-time=0.01" << "";
+    // A whole second of thinking for a fraction of one would overrun the GUI's clock.
+    QTest::newRow("short move time") << "level move-time=0.01" << "4";
+    QTest::newRow("move time under a second") << "level move-time=0.6" << "4";
 }
 
 // Every level answers by itself, with a legal move; a clock too short for a

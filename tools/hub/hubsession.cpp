@@ -19,7 +19,6 @@ namespace {
 constexpr int HubRandRange = 5;
 constexpr int InfiniteSeconds = 99999999;
 constexpr int MaxDepth = 30;
-// With less than a second for the move, a shallow fixed depth answers in time.
 constexpr int ShortOfTimeDepth = 4;
 
 bool readNumber(const QString& text, double& out)
@@ -245,17 +244,22 @@ void HubSession::applyLevel(bool analyze)
         stat.setReqDepth(depth);
         break;
     case LevelMode::MoveTime:
-        stat.setReqTime(int(std::max<qint64>(1, (moveTimeMs + 500) / 1000)));
+        setBudget(moveTimeMs);
         break;
-    case LevelMode::Time: {
-        const qint64 budget = hubMoveBudget(clockMs, movesLeft, incMs);
-        if (budget >= 1000)
-            stat.setReqTime(int(std::min<qint64>(budget / 1000, InfiniteSeconds)));
-        else
-            stat.setReqDepth(ShortOfTimeDepth);
+    case LevelMode::Time:
+        setBudget(hubMoveBudget(clockMs, movesLeft, incMs));
         break;
     }
-    }
+}
+
+// The engine counts whole seconds: rounded down, so a think never plans for more
+// than it was given; under a second, a shallow fixed depth answers in time.
+void HubSession::setBudget(qint64 ms)
+{
+    if (ms >= 1000)
+        stat.setReqTime(int(std::min<qint64>(ms / 1000, InfiniteSeconds)));
+    else
+        stat.setReqDepth(ShortOfTimeDepth);
 }
 
 void HubSession::reportIteration(int plies, int score)

@@ -48,6 +48,7 @@ private:
     void cmdLevel(const HubLine& l);
     void cmdGo(const HubLine& l);
     void applyLevel(bool analyze);
+    void setBudget(qint64 ms);
     void think(bool analyze);
     void waitForStop();
     void reportIteration(int depth, int score);
