@@ -40,7 +40,15 @@ void AbstractEngine::freeChildren()
 {
     // Through the data pointer: indexing a QList checks for sharing at every step.
     LegalMove* moves = moveList.data();
-    for (qsizetype i = moveList.size() - 1; i >= 0; --i) {
+    const qsizetype n = moveList.size();
+    // Most lists, and every list of a perft or of the search's deeper plies,
+    // have no child at all: one branch-free look at every move tells.
+    quintptr any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= quintptr(moves[i].childEngine) | quintptr(moves[i].childBoard);
+    if (!any)
+        return;
+    for (qsizetype i = n - 1; i >= 0; --i) {
         LegalMove& m = moves[i];
         if (!m.childEngine && !m.childBoard)
             continue;
