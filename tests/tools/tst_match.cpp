@@ -116,6 +116,8 @@ void tst_match::badArgs_data()
     QTest::newRow("depth 31") << QStringList{"d31", "0"};
     QTest::newRow("depth sign") << QStringList{"d+3", "0"};
     QTest::newRow("depth empty") << QStringList{"d", "0"};
+    QTest::newRow("depth blank") << QStringList{"d 3", "0"};
+    QTest::newRow("depth trailing blank") << QStringList{"d3 ", "0"};
     QTest::newRow("unknown option") << QStringList{"--fast", "2", "0"};
     QTest::newRow("unknown rules") << QStringList{"--rules", "russian", "2", "0"};
     QTest::newRow("size 9") << QStringList{"--size", "9", "2", "0"};

@@ -2,6 +2,8 @@
 
 #include "thinkstatistic.h"
 
+#include <algorithm>
+
 const char* const MatchUsage =
     "usage: tavelo-match [--rules international|american|polish] [--size 6|8|10|12]\n"
     "                    [--give-away] [--games G] [--fen-file F] LEVEL_A LEVEL_B\n"
@@ -58,12 +60,22 @@ void MatchLevel::apply(thinkStatistic& st) const
     st.randRange = r.randRange;
 }
 
+namespace {
+
+// Digits only: toInt() would also take a sign and surrounding blanks.
+bool allDigits(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
     bool ok = false;
     if (text.startsWith(u'd')) {
         const int d = text.mid(1).toInt(&ok);
-        if (!ok || d < 1 || d > MatchLevel::MaxDepth || text.mid(1).startsWith(u'+')) {
+        if (!ok || d < 1 || d > MatchLevel::MaxDepth || !allDigits(text.mid(1))) {
             error = QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
             return false;
         }
