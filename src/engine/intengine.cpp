@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,9 +218,12 @@ void IntEngine::FillCaptureMoves()
 // The majority rule: only the captures that take the most pieces stay.
 void IntEngine::leaveMaxCapture()
 {
+    // Most positions have no capture, and a single one is its own majority.
+    if (moveList.size() < 2)
+        return;
     int most = 0;
     int least = 0;
-    for (const LegalMove& m : moveList) {
+    for (const LegalMove& m : std::as_const(moveList)) {
         const int n = m.taken.size();
         if (n > most)
             most = n;
