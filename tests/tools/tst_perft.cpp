@@ -194,6 +194,8 @@ void tst_perft::badInput_data()
     QTest::newRow("range twice") << QStringList{"--fen", "W:W1-5,4:B30", "1"} << "twice";
     QTest::newRow("malformed side") << QStringList{"--fen", "Q:W1:B2", "1"} << "malformed";
     QTest::newRow("malformed square") << QStringList{"--fen", "W:W1a:B2", "1"} << "malformed";
+    // A digit of another script is no square number (it used to read as square 0).
+    QTest::newRow("non-ASCII digit") << QStringList{"--fen", QString::fromUtf8("W:W\u0661:B2"), "1"} << "malformed";
     QTest::newRow("malformed list") << QStringList{"--fen", "W:X1:B2", "1"} << "malformed";
     QTest::newRow("empty FEN") << QStringList{"--fen", "", "1"} << "malformed";
     QTest::newRow("range upside down") << QStringList{"--fen", "W:W9-3:B2", "1"} << "malformed";

@@ -65,8 +65,9 @@ bool parseNumber(const QString& text, int& n)
 {
     if (text.isEmpty() || text.size() > 4)
         return false;
+    // ASCII only: isDigit() also takes digits of other scripts, which toInt() cannot read.
     for (QChar c : text)
-        if (!c.isDigit())
+        if (c < u'0' || c > u'9')
             return false;
     n = text.toInt();
     return true;
