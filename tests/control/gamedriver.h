@@ -59,12 +59,15 @@ struct GameFixture {
         game = makeGame();
         g = game.get();
     }
-    void finish()
+    // Ends the test's game; returns the first internal fault it reported, if any.
+    QString finish()
     {
+        const QString fault = seam ? firstFault(*seam) : QString();
         game.reset();
         seam.reset();
         g = nullptr;
         AbstractEngine::breakThinking = false;
+        return fault;
     }
 };
 

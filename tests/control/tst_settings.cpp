@@ -37,8 +37,7 @@ private slots:
     void init() { fx.start(); }
     void cleanup()
     {
-        const QString fault = firstFault(*seam);
-        fx.finish();
+        const QString fault = fx.finish();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
