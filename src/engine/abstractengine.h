@@ -22,6 +22,9 @@ using MoveList = QList<LegalMove>;
 // refilling its list frees the whole subtree below.
 class AbstractEngine {
 public:
+    // Depth is counted in tenths of a ply.
+    static constexpr int PlyTenths = 10;
+
     AbstractEngine(board* position, int depthTenths, thinkStatistic* statistic, int size);
     virtual ~AbstractEngine();
     AbstractEngine(const AbstractEngine&) = delete;
@@ -41,14 +44,16 @@ public:
     bool isCapture() const;
     void setSQV(SquaresValue* v) { pSQV = v; }
 
-    // Computer's move choice: iterative deepening over the alpha-beta search.
+    // Computer's move choice: iterative deepening over the alpha-beta search
+    // (src/search/movechoice.cpp).
     LegalMove* getBestMove(Score& result, BestLine& line);
     LegalMove* getBestMoveFixTime(Score& result, BestLine& line);
     LegalMove* getBestMoveFixDepth(Score& result, BestLine& line);
     bool FavouriteMove(const MoveList* list);
 
-    // The alpha-beta node.
+    // The alpha-beta node (src/search/alphabeta.cpp).
     LegalMove* getBestMove(int ply, Score& best, Score alpha, Score parentAlpha, BestLine& line);
+    int horizon() const { return depthTenths / PlyTenths; }
     bool canScore(int ply);
     bool canScore(int ply, bool passage);
     bool senseLessSacryfice(Score& alpha, Score& parentAlpha, int& material);
@@ -57,6 +62,9 @@ public:
     void randMoveList();
     void depthUpdate(MoveList* list);
     void updatePoints(Score& best);
+    bool quietNodeResult(int ply, Score& best, Score& alpha, Score& parentAlpha);
+    void searchChild(LegalMove& move, int ply, int childBudget, Score& cur, const Score& alpha,
+                     const Score& parentAlpha, BestLine& childLine);
 
     // Deletes the child engines and boards of every listed move, last first.
     void freeChildren();
