@@ -4,7 +4,7 @@
 #include "amengine.h"
 #include "intengine.h"
 
-#include "../tools/common/perft.h"
+#include "perft.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,5 @@
-#include "amengine.h"
-#include "intengine.h"
-#include "polengine.h"
-
-#include "../../tools/common/perft.h"
+#include "enginefactory.h"
+#include "perft.h"
 
 #include <QtTest>
 
@@ -21,32 +18,26 @@ private slots:
 
 void tst_perft::startingPosition_data()
 {
-    QTest::addColumn<QString>("rules");
+    QTest::addColumn<Rules>("rules");
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<quint64>>("counts");
     QTest::newRow("International 10")
-        << "international" << 10 << QList<quint64>{9, 81, 658, 4265, 27117, 167140};
+        << Rules::International << 10 << QList<quint64>{9, 81, 658, 4265, 27117, 167140};
     QTest::newRow("American 8")
-        << "american" << 8 << QList<quint64>{7, 49, 302, 1469, 7361, 36768, 179740};
+        << Rules::American << 8 << QList<quint64>{7, 49, 302, 1469, 7361, 36768, 179740};
     // Without the majority rule the Polish tree grows apart from the International one.
-    QTest::newRow("Polish 10") << "polish" << 10 << QList<quint64>{9, 81, 658, 4265, 27132};
+    QTest::newRow("Polish 10") << Rules::Polish << 10 << QList<quint64>{9, 81, 658, 4265, 27132};
 }
 
 void tst_perft::startingPosition()
 {
-    QFETCH(QString, rules);
+    QFETCH(Rules, rules);
     QFETCH(int, size);
     QFETCH(QList<quint64>, counts);
     XY::B_SIZE = size;
     board start(size);
     thinkStatistic st;
-    std::unique_ptr<AbstractEngine> root;
-    if (rules == QLatin1String("american"))
-        root = std::make_unique<AmEngine>(&start, 1, &st, size);
-    else if (rules == QLatin1String("polish"))
-        root = std::make_unique<PolEngine>(&start, 1, &st, size);
-    else
-        root = std::make_unique<IntEngine>(&start, 1, &st, size);
+    std::unique_ptr<AbstractEngine> root(createEngine(rules, &start, 1, &st, size));
     Perft perft(root.get(), start, counts.size(), false);
     for (int d = 1; d <= counts.size(); ++d)
         QCOMPARE(perft.count(d), counts[d - 1]);
