@@ -3,10 +3,9 @@
 // "5 sec/move" level reaches from the starting position.
 
 #include "abstractengine.h"
-#include "amengine.h"
 #include "board.h"
+#include "enginefactory.h"
 #include "hashtable.h"
-#include "intengine.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 
@@ -20,9 +19,8 @@ enum Variant { International10, American8 };
 
 std::unique_ptr<AbstractEngine> makeEngine(Variant v, board* b, thinkStatistic* st)
 {
-    if (v == American8)
-        return std::make_unique<AmEngine>(b, 1, st, 8);
-    return std::make_unique<IntEngine>(b, 1, st, 10);
+    return std::unique_ptr<AbstractEngine>(
+        createEngine(v == American8 ? Rules::American : Rules::International, b, 1, st, v == American8 ? 8 : 10));
 }
 
 int sizeOf(Variant v)

@@ -1,20 +1,20 @@
 #include "draughts.h"
 
 #include "abstractengine.h"
-#include "amengine.h"
 #include "bestline.h"
 #include "board.h"
 #include "boardmetrics.h"
 #include "drcanvas2.h"
 #include "drcanvaspiece.h"
+#include "enginefactory.h"
 #include "fabout.h"
 #include "formsettings.h"
 #include "gamehist.h"
 #include "hashtable.h"
 #include "intengine.h"
 #include "legalmove.h"
+#include "levels.h"
 #include "mycanvasview.h"
-#include "polengine.h"
 #include "score.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
@@ -39,18 +39,6 @@ constexpr int MinWindowHeight = 300;
 // Kinds of markSquares.
 constexpr int ClearAllMarks = 0;
 constexpr int MarkChoices = 1;
-
-struct LevelEntry {
-    bool byDepth;
-    int limit; // plies or seconds
-    int randRange;
-};
-const LevelEntry levels[] = {
-    {true, 1, 1000}, {true, 2, 400}, {false, 2, 5},  {false, 5, 5},
-    {false, 10, 5},  {false, 20, 5}, {false, 60, 5}, {false, 99999999, 5},
-};
-constexpr int LevelCount = int(sizeof levels / sizeof levels[0]);
-constexpr int DefaultLevelItem = 3;
 
 const int boardSizes[] = {6, 8, 10, 12};
 constexpr int BoardSizeCount = 4;
@@ -548,41 +536,25 @@ void Draughts::breakThinking()
 
 void Draughts::setLevel(int index)
 {
-    if (index < 0 || index >= LevelCount) {
+    const Level* level = levels::at(index);
+    if (!level) {
         uiCritical(QStringLiteral("Draughts::setLevel"), QStringLiteral("unknown value, using default"));
-        statistic->setReqTime(5);
-        statistic->randRange = 1;
-        settingsDialog->cmbLevel->setCurrentIndex(DefaultLevelItem);
+        statistic->setReqTime(levels::FallbackSeconds);
+        statistic->randRange = levels::FallbackRandRange;
+        settingsDialog->cmbLevel->setCurrentIndex(levels::Default);
         return;
     }
-    const LevelEntry& e = levels[index];
-    if (e.byDepth)
-        statistic->setReqDepth(e.limit);
-    else
-        statistic->setReqTime(e.limit);
-    statistic->randRange = e.randRange;
+    level->apply(*statistic);
 }
 
 void Draughts::setRules(int index)
 {
     delete engine;
     engine = nullptr;
-    const int n = metrics->bsize;
-    switch (index) {
-    case 0:
-        engine = new IntEngine(gameBoard, 1, statistic, n);
-        break;
-    case 1:
-        engine = new AmEngine(gameBoard, 1, statistic, n);
-        break;
-    case 2:
-        engine = new PolEngine(gameBoard, 1, statistic, n);
-        break;
-    default:
+    Rules rules = Rules::International;
+    if (!rulesFromIndex(index, rules))
         uiCritical(QStringLiteral("Draughts::setRules"), QStringLiteral("unknown rules, using international"));
-        engine = new IntEngine(gameBoard, 1, statistic, n);
-        break;
-    }
+    engine = createEngine(rules, gameBoard, 1, statistic, metrics->bsize);
     handOverTables(engine);
     engine->FillMoveList();
 }

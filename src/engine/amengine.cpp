@@ -1,5 +1,6 @@
 #include "amengine.h"
 
+#include "score.h"
 #include "thinkstatistic.h"
 
 namespace {
@@ -12,7 +13,6 @@ inline bool onBoard(int x, int y)
 constexpr int MaxLevel = 25;
 constexpr int KingValue = 1900;
 constexpr int FurtherKingValue = 1800;
-constexpr int ManValue = 1000;
 constexpr int KingCentreBonus = 10;
 constexpr int KingInnerBonus = 10;
 constexpr int KingEdgePenalty = 100;
@@ -105,7 +105,7 @@ int AmEngine::materialScore(heuristic*)
                 else
                     v -= KingEdgePenalty;
             } else {
-                v = ManValue + squareValue(x, y, white);
+                v = Score::ManValue + squareValue(x, y, white);
             }
             v += protection(x, y);
             total += white ? v : -v;

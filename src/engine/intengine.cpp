@@ -1,6 +1,7 @@
 #include "intengine.h"
 
 #include "heuristic.h"
+#include "score.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
@@ -81,7 +82,6 @@ constexpr int MaxLevel = 25;
 constexpr int KingValue = 2800;
 constexpr int KingValueLate = 3200;
 constexpr int FurtherKingValue = 2100;
-constexpr int ManValue = 1000;
 constexpr int ProtectionValue = 5;
 // Room for the moves of most positions: a new clone's list then grows at most once.
 constexpr int ListReserve = 16;
@@ -404,7 +404,9 @@ int IntEngine::randomTerm() const
 int IntEngine::materialScore(heuristic* h)
 {
     const int n = size;
-    const int step = ((1000 / n) * 2) / 3;
+    // A runaway man gains a little for every row it has come: two thirds of a
+    // man over the whole board.
+    const int step = ((Score::ManValue / n) * 2) / 3;
     ++statistic->evaluations;
     int total = 0;
     int kings[2] = {0, 0};
@@ -420,9 +422,9 @@ int IntEngine::materialScore(heuristic* h)
                                       : FurtherKingValue;
                 ++kings[white];
             } else {
-                v = ManValue;
+                v = Score::ManValue;
                 if (h && h->getPassage(x, y) != 0)
-                    v = step * (white ? y : n - 1 - y) + ManValue;
+                    v = step * (white ? y : n - 1 - y) + Score::ManValue;
                 v += squareValue(x, y, white);
             }
             v += protection(x, y);

@@ -2,6 +2,7 @@
 #define TAVELO_FORMSETTINGS_H
 
 #include "fsettings.h"
+#include "levels.h"
 
 // The settings dialog with the chosen values. A value changes the moment the
 // user picks it; combo items selected from code leave the fields alone (the
@@ -12,7 +13,7 @@ class formsettings : public fsettings {
 public:
     static constexpr int DefaultRules = 0;   // International
     static constexpr int DefaultSize = 2;    // 10 squares
-    static constexpr int DefaultLevel = 3;   // 5 sec/move
+    static constexpr int DefaultLevel = levels::Default;
     static constexpr int DefaultPlayers = 0; // Human-Computer
 
     explicit formsettings(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false);

@@ -12,8 +12,6 @@ class board;
 // the move itself, so copies share them.
 class LegalMove {
 public:
-    static constexpr int NoScore = -1000777;
-
     LegalMove() = default;
     LegalMove(const XY& from, const XY& to) : path(from, to) {}
     LegalMove(const LegalMove&) = default;

@@ -9,8 +9,8 @@ public:
     // Beyond this a game is decided; a side without a move at ply p scores p - Loss.
     static constexpr int DecidedBound = 999900;
     static constexpr int Loss = 1000000;
-    // The value of a man, the unit of hiPart.
-    static constexpr int Unit = 1000;
+    // The value of a man in the evaluation, the unit of hiPart.
+    static constexpr int ManValue = 1000;
 
     Score(int v, int p) : value(v), plies(p) {}
 
@@ -37,7 +37,7 @@ public:
     // v in whole men, rounded half away from zero.
     static int hiPart(int v)
     {
-        return v < 0 ? -((-v + Unit / 2) / Unit) : (v + Unit / 2) / Unit;
+        return v < 0 ? -((-v + ManValue / 2) / ManValue) : (v + ManValue / 2) / ManValue;
     }
 
     int value;

@@ -80,8 +80,8 @@ bool thinkStatistic::canTry(int rootMoves)
 {
     const qint64 perMove = 1000LL * reqTime;
     qint64 limit = timeBank / 2 + perMove;
-    limit = std::max<qint64>(limit, 700LL * reqTime);
-    limit = std::min<qint64>(limit, 4000LL * reqTime);
+    limit = std::max<qint64>(limit, LimitFloorPerSecond * reqTime);
+    limit = std::min<qint64>(limit, LimitCeilingPerSecond * reqTime);
     lastTime = int(elapsed());
     const qint64 e = Estimate(rootMoves);
     prevTime = lastTime;

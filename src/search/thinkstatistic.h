@@ -13,6 +13,11 @@ public:
     // A monotonic millisecond reading; replaceable so tests need not sleep.
     using Clock = std::function<qint64()>;
 
+    // Whatever the bank holds, one move may use between these many milliseconds
+    // per second of the time per move.
+    static constexpr qint64 LimitFloorPerSecond = 700;
+    static constexpr qint64 LimitCeilingPerSecond = 4000;
+
     thinkStatistic();
     ~thinkStatistic() = default;
 

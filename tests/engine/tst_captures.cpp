@@ -1,8 +1,7 @@
 #include "enginefixture.h"
 
-#include "amengine.h"
+#include "enginefactory.h"
 #include "intengine.h"
-#include "polengine.h"
 
 #include "recordingseam.h"
 
@@ -15,19 +14,11 @@ using fixture::text;
 
 namespace {
 
-enum Kind { International, Polish, American };
-
-std::unique_ptr<IntEngine> engine(Kind kind, board* b, thinkStatistic* st)
+// Every rule set's engine derives from the International one, whose generators
+// the tests call directly.
+std::unique_ptr<IntEngine> engine(Rules rules, board* b, thinkStatistic* st)
 {
-    switch (kind) {
-    case Polish:
-        return std::make_unique<PolEngine>(b, 1, st, b->size);
-    case American:
-        return std::make_unique<AmEngine>(b, 1, st, b->size);
-    case International:
-        break;
-    }
-    return std::make_unique<IntEngine>(b, 1, st, b->size);
+    return std::unique_ptr<IntEngine>(static_cast<IntEngine*>(createEngine(rules, b, 1, st, b->size)));
 }
 
 // White man on (0, 0) of a 12-square board and Black men on every square with
@@ -43,8 +34,6 @@ board longCapture(bool king)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Kind)
 
 class tst_captures : public QObject {
     Q_OBJECT
@@ -62,47 +51,47 @@ private slots:
 
 void tst_captures::captures_data()
 {
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Rules>("rules");
     QTest::addColumn<QString>("pieces");
     QTest::addColumn<QString>("moves");
 
-    QTest::newRow("man forward") << International << "W22 B33" << "22-44x33";
-    QTest::newRow("man backward") << International << "W22 B11" << "22-00x11";
-    QTest::newRow("man goes on") << International << "W22 B33 B55" << "22-44-66x33,55";
-    QTest::newRow("majority") << International << "W22 W62 B33 B73 B75" << "62-84-66x73,75";
-    QTest::newRow("Polish keeps all") << Polish << "W22 W62 B33 B73 B75" << "22-44x33 62-84-66x73,75";
-    QTest::newRow("majority counts only pieces") << International << "W22 WK90 B33 B55 BK81"
+    QTest::newRow("man forward") << Rules::International << "W22 B33" << "22-44x33";
+    QTest::newRow("man backward") << Rules::International << "W22 B11" << "22-00x11";
+    QTest::newRow("man goes on") << Rules::International << "W22 B33 B55" << "22-44-66x33,55";
+    QTest::newRow("majority") << Rules::International << "W22 W62 B33 B73 B75" << "62-84-66x73,75";
+    QTest::newRow("Polish keeps all") << Rules::Polish << "W22 W62 B33 B73 B75" << "22-44x33 62-84-66x73,75";
+    QTest::newRow("majority counts only pieces") << Rules::International << "W22 WK90 B33 B55 BK81"
                                                  << "22-44-66x33,55";
-    QTest::newRow("majority keeps equals") << International << "W22 W62 B33 B73" << "22-44x33 62-84x73";
+    QTest::newRow("majority keeps equals") << Rules::International << "W22 W62 B33 B73" << "22-44x33 62-84x73";
     QTest::newRow("king lands anywhere behind")
-        << International << "WK00 B33" << "00-44x33 00-55x33 00-66x33 00-77x33 00-88x33 00-99x33";
+        << Rules::International << "WK00 B33" << "00-44x33 00-55x33 00-66x33 00-77x33 00-88x33 00-99x33";
     QTest::newRow("king must land to jump on")
-        << International << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
-    QTest::newRow("Polish king too") << Polish << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
-    QTest::newRow("king from afar over empty squares") << International << "WK90 B54" << "90-45x54 90-36x54 90-27x54 90-18x54 90-09x54";
-    QTest::newRow("king cannot take two in a row") << International << "WK00 B33 B44" << "";
-    QTest::newRow("king cannot take own piece") << International << "WK00 W33 B55" << "";
-    QTest::newRow("edge piece by king") << International << "WK31 B04" << "";
-    QTest::newRow("edge piece by man") << International << "W13 B04" << "";
-    QTest::newRow("no landing square") << International << "W22 B33 B44" << "";
+        << Rules::International << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
+    QTest::newRow("Polish king too") << Rules::Polish << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
+    QTest::newRow("king from afar over empty squares") << Rules::International << "WK90 B54" << "90-45x54 90-36x54 90-27x54 90-18x54 90-09x54";
+    QTest::newRow("king cannot take two in a row") << Rules::International << "WK00 B33 B44" << "";
+    QTest::newRow("king cannot take own piece") << Rules::International << "WK00 W33 B55" << "";
+    QTest::newRow("edge piece by king") << Rules::International << "WK31 B04" << "";
+    QTest::newRow("edge piece by man") << Rules::International << "W13 B04" << "";
+    QTest::newRow("no landing square") << Rules::International << "W22 B33 B44" << "";
     QTest::newRow("taken piece is not jumped again")
-        << International << "W22 B33 B53 B51 B31" << "22-44-62-40-22x33,53,51,31 22-40-62-44-22x31,51,53,33";
-    QTest::newRow("man through the crowning row stays a man") << International << "W57 B68 B88"
+        << Rules::International << "W22 B33 B53 B51 B31" << "22-44-62-40-22x33,53,51,31 22-40-62-44-22x31,51,53,33";
+    QTest::newRow("man through the crowning row stays a man") << Rules::International << "W57 B68 B88"
                                                               << "57-79-97x68,88";
-    QTest::newRow("man ends on the crowning row") << International << "W57 B68" << "57-79x68";
+    QTest::newRow("man ends on the crowning row") << Rules::International << "W57 B68" << "57-79x68";
     QTest::newRow("one landing, two ways on")
-        << International << "WK11 B22 B64 B46" << "11-55-73x22,64 11-55-82x22,64 11-55-91x22,64 "
+        << Rules::International << "WK11 B22 B64 B46" << "11-55-73x22,64 11-55-82x22,64 11-55-91x22,64 "
                                                    "11-55-37x22,46 11-55-28x22,46 11-55-19x22,46";
 }
 
 void tst_captures::captures()
 {
-    QFETCH(Kind, kind);
+    QFETCH(Rules, rules);
     QFETCH(QString, pieces);
     QFETCH(QString, moves);
     board b = position(10, pieces);
     thinkStatistic st;
-    auto e = engine(kind, &b, &st);
+    auto e = engine(rules, &b, &st);
     e->FillMoveList();
     if (moves.isEmpty()) {
         QVERIFY(!e->isCapture());
@@ -130,24 +119,24 @@ void tst_captures::positionIsLeftAlone()
 
 void tst_captures::levelTooHigh_data()
 {
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Rules>("rules");
     QTest::addColumn<bool>("king");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("International man") << International << false << "IntEngine::genCapManMove";
-    QTest::newRow("Polish man") << Polish << false << "IntEngine::genCapManMove";
-    QTest::newRow("American king") << American << true << "AmEngine::genCapKingMove";
+    QTest::newRow("International man") << Rules::International << false << "IntEngine::genCapManMove";
+    QTest::newRow("Polish man") << Rules::Polish << false << "IntEngine::genCapManMove";
+    QTest::newRow("American king") << Rules::American << true << "AmEngine::genCapKingMove";
 }
 
 void tst_captures::levelTooHigh()
 {
-    QFETCH(Kind, kind);
+    QFETCH(Rules, rules);
     QFETCH(bool, king);
     QFETCH(QString, caption);
     XY::B_SIZE = 12;
     RecordingSeam seam;
     board b = longCapture(king);
     thinkStatistic st;
-    auto e = engine(kind, &b, &st);
+    auto e = engine(rules, &b, &st);
     e->FillMoveList();
     QVERIFY(seam.shown(caption, "level too high"));
     for (const RecordingSeam::Message& m : seam.messages)
@@ -160,23 +149,23 @@ void tst_captures::levelTooHigh()
 
 void tst_captures::levelTooHighDirect_data()
 {
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Rules>("rules");
     QTest::addColumn<bool>("king");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("International man") << International << false << "IntEngine::genCapManMove";
-    QTest::newRow("American man") << American << false << "AmEngine::genCapManMove";
-    QTest::newRow("American king") << American << true << "AmEngine::genCapKingMove";
+    QTest::newRow("International man") << Rules::International << false << "IntEngine::genCapManMove";
+    QTest::newRow("American man") << Rules::American << false << "AmEngine::genCapManMove";
+    QTest::newRow("American king") << Rules::American << true << "AmEngine::genCapKingMove";
 }
 
 void tst_captures::levelTooHighDirect()
 {
-    QFETCH(Kind, kind);
+    QFETCH(Rules, rules);
     QFETCH(bool, king);
     QFETCH(QString, caption);
     RecordingSeam seam;
     board b = position(10, king ? "WK22 B33" : "W22 B33");
     thinkStatistic st;
-    auto e = engine(kind, &b, &st);
+    auto e = engine(rules, &b, &st);
     LegalMove m;
     for (int i = 0; i <= 25; ++i)
         m.insPath(XY(2, 2), i);

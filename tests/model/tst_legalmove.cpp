@@ -1,5 +1,6 @@
 #include "board.h"
 #include "legalmove.h"
+#include "score.h"
 
 #include <QtTest>
 
@@ -123,7 +124,7 @@ void tst_legalmove::longPathsLeaveTheInlineRoom()
 void tst_legalmove::comparisons()
 {
     LegalMove low, zero, same;
-    low.score = LegalMove::NoScore;
+    low.score = Score::None;
     QVERIFY(low < zero);
     QVERIFY(!(zero < same));
     QVERIFY(!(zero > same));

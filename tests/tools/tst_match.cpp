@@ -16,10 +16,6 @@
 
 #include <memory>
 
-using notation::Rules;
-
-Q_DECLARE_METATYPE(notation::Rules)
-
 namespace {
 
 ToolRun runTool(const QStringList& args)
@@ -239,7 +235,7 @@ void tst_match::gameReplays()
 
     board pos(size);
     thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(notation::createEngine(rules, &pos, 1, &st, size));
+    std::unique_ptr<AbstractEngine> e(createEngine(rules, &pos, 1, &st, size));
     XY::B_SIZE = size;
     DrawCounter draw;
     for (const QString& text : r.moves) {

@@ -1,9 +1,5 @@
 #include "notation.h"
 
-#include "amengine.h"
-#include "intengine.h"
-#include "polengine.h"
-
 #include <QStringList>
 
 namespace notation {
@@ -217,19 +213,6 @@ QString rulesName(Rules rules)
         break;
     }
     return QStringLiteral("international");
-}
-
-AbstractEngine* createEngine(Rules rules, board* b, int depthTenths, thinkStatistic* st, int size)
-{
-    switch (rules) {
-    case Rules::American:
-        return new AmEngine(b, depthTenths, st, size);
-    case Rules::Polish:
-        return new PolEngine(b, depthTenths, st, size);
-    case Rules::International:
-        break;
-    }
-    return new IntEngine(b, depthTenths, st, size);
 }
 
 } // namespace notation

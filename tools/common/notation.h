@@ -2,6 +2,7 @@
 #define TAVELO_NOTATION_H
 
 #include "board.h"
+#include "enginefactory.h"
 #include "legalmove.h"
 #include "xy.h"
 
@@ -40,12 +41,9 @@ bool parseFen(const QString& fen, int size, board& b, QString& error);
 // The FEN of b, men in ranges where they run on: "W:W31-50:B1-20".
 QString formatFen(const board& b);
 
-enum class Rules { International, American, Polish };
-
+// "international", "american" or "polish".
 bool parseRules(const QString& name, Rules& rules);
 QString rulesName(Rules rules);
-// The engine of a rule set; the caller owns it.
-AbstractEngine* createEngine(Rules rules, board* b, int depthTenths, thinkStatistic* st, int size);
 
 } // namespace notation
 

@@ -5,6 +5,7 @@
 #include "hashtable.h"
 #include "hubinput.h"
 #include "intengine.h"
+#include "levels.h"
 #include "score.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@ namespace {
 
 // The random range of the timed levels: enough to vary the play, too little to weaken it.
 constexpr int HubRandRange = 5;
-constexpr int InfiniteSeconds = 99999999;
 constexpr int MaxDepth = 30;
 constexpr int ShortOfTimeDepth = 4;
 
@@ -37,7 +37,7 @@ QString seconds(qint64 ms)
 QString men(int value)
 {
     const qint64 v = value;
-    const qint64 hundredths = (v < 0 ? v - Score::Unit / 200 : v + Score::Unit / 200) / (Score::Unit / 100);
+    const qint64 hundredths = (v < 0 ? v - Score::ManValue / 200 : v + Score::ManValue / 200) / (Score::ManValue / 100);
     const qint64 a = hundredths < 0 ? -hundredths : hundredths;
     return QStringLiteral("%1%2.%3").arg(hundredths < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -184,7 +184,7 @@ void HubSession::cmdLevel(const HubLine& l)
         mode = LevelMode::Depth;
         depth = d;
     } else if (l.has(QStringLiteral("move-time"))) {
-        if (!readNumber(l.value(QStringLiteral("move-time")), v) || v > InfiniteSeconds) {
+        if (!readNumber(l.value(QStringLiteral("move-time")), v) || v > levels::InfiniteSeconds) {
             sendError(QStringLiteral("level: move-time is a number of seconds"));
             return;
         }
@@ -194,7 +194,7 @@ void HubSession::cmdLevel(const HubLine& l)
         double inc = 0;
         bool okMoves = true;
         const int m = l.has(QStringLiteral("moves")) ? l.value(QStringLiteral("moves")).toInt(&okMoves) : 0;
-        if (!readNumber(l.value(QStringLiteral("time")), v) || v > InfiniteSeconds) {
+        if (!readNumber(l.value(QStringLiteral("time")), v) || v > levels::InfiniteSeconds) {
             sendError(QStringLiteral("level: time is a number of seconds"));
             return;
         }
@@ -203,7 +203,7 @@ void HubSession::cmdLevel(const HubLine& l)
             return;
         }
         if (l.has(QStringLiteral("inc"))
-            && (!readNumber(l.value(QStringLiteral("inc")), inc) || inc > InfiniteSeconds)) {
+            && (!readNumber(l.value(QStringLiteral("inc")), inc) || inc > levels::InfiniteSeconds)) {
             sendError(QStringLiteral("level: inc is a number of seconds"));
             return;
         }
@@ -233,12 +233,12 @@ void HubSession::applyLevel(bool analyze)
     stat.randRange = HubRandRange;
     stat.giveAway = false;
     if (analyze) {
-        stat.setReqTime(InfiniteSeconds);
+        stat.setReqTime(levels::InfiniteSeconds);
         return;
     }
     switch (mode) {
     case LevelMode::Infinite:
-        stat.setReqTime(InfiniteSeconds);
+        stat.setReqTime(levels::InfiniteSeconds);
         break;
     case LevelMode::Depth:
         stat.setReqDepth(depth);
@@ -257,7 +257,7 @@ void HubSession::applyLevel(bool analyze)
 void HubSession::setBudget(qint64 ms)
 {
     if (ms >= 1000)
-        stat.setReqTime(int(std::min<qint64>(ms / 1000, InfiniteSeconds)));
+        stat.setReqTime(int(std::min<qint64>(ms / 1000, levels::InfiniteSeconds)));
     else
         stat.setReqDepth(ShortOfTimeDepth);
 }
@@ -276,7 +276,7 @@ void HubSession::reportIteration(int plies, int score)
 void HubSession::think(bool analyze)
 {
     applyLevel(analyze);
-    endless = stat.getReqTime() >= InfiniteSeconds;
+    endless = stat.getReqTime() >= levels::InfiniteSeconds;
     searching = true;
     stopRequested = false;
     seenDepthTenths = 0;
@@ -361,10 +361,10 @@ void HubSession::processEvents()
     const int d = engine->depthTenths;
     if (d != seenDepthTenths) {
         if (seenDepthTenths > 0 && d > seenDepthTenths) {
-            int top = LegalMove::NoScore;
+            int top = Score::None;
             for (const LegalMove& m : *engine->getMoveList())
                 top = std::max(top, m.score);
-            if (top != LegalMove::NoScore)
+            if (top != Score::None)
                 reportIteration(d / 10 - 1, top);
         }
         seenDepthTenths = d;

@@ -79,11 +79,11 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
     for (int i = 0; i < 2; ++i) {
         st[i].giveAway = opt.giveAway;
         st[i].newGame();
-        players[i].reset(notation::createEngine(opt.rules, &b, 1, &st[i], opt.size));
+        players[i].reset(createEngine(opt.rules, &b, 1, &st[i], opt.size));
     }
     // The referee lists the legal moves on a copy, apart from the players' trees.
     thinkStatistic refStat;
-    std::unique_ptr<AbstractEngine> referee(notation::createEngine(opt.rules, &refBoard, 1, &refStat, opt.size));
+    std::unique_ptr<AbstractEngine> referee(createEngine(opt.rules, &refBoard, 1, &refStat, opt.size));
     PlayerStats* stats[2] = {&whiteStats, &blackStats};
     const MatchLevel* levels[2] = {&white, &black};
 

@@ -1,5 +1,6 @@
 #include "matchoptions.h"
 
+#include "levels.h"
 #include "thinkstatistic.h"
 
 #include <algorithm>
@@ -14,25 +15,6 @@ const char* const MatchUsage =
 
 namespace {
 
-struct LevelRow {
-    const char* name;
-    int seconds; // 0: a depth level
-    int plies;
-    int randRange;
-};
-
-// The game's level table, as its settings apply it.
-const LevelRow levelTable[MatchLevel::Levels] = {
-    {"Easy 1", 0, 1, 1000},
-    {"Easy 2", 0, 2, 400},
-    {"2 sec/move", 2, 0, 5},
-    {"5 sec/move", 5, 0, 5},
-    {"10 sec/move", 10, 0, 5},
-    {"20 sec/move", 20, 0, 5},
-    {"1 min/move", 60, 0, 5},
-    {"infinite (until break)", 99999999, 0, 5},
-};
-
 // A fixed depth keeps the timed levels' small random term, so games still differ.
 constexpr int DepthRandRange = 5;
 
@@ -41,7 +23,7 @@ constexpr int DepthRandRange = 5;
 QString MatchLevel::name() const
 {
     if (index >= 0)
-        return QString::fromLatin1(levelTable[index].name);
+        return QString::fromLatin1(levels::at(index)->name);
     return QStringLiteral("depth %1").arg(depth);
 }
 
@@ -52,12 +34,7 @@ void MatchLevel::apply(thinkStatistic& st) const
         st.randRange = DepthRandRange;
         return;
     }
-    const LevelRow& r = levelTable[index];
-    if (r.seconds > 0)
-        st.setReqTime(r.seconds);
-    else
-        st.setReqDepth(r.plies);
-    st.randRange = r.randRange;
+    levels::at(index)->apply(st);
 }
 
 namespace {
@@ -84,7 +61,7 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
         return true;
     }
     const int i = text.toInt(&ok);
-    if (!ok || i < 0 || i >= MatchLevel::Levels || text.size() != 1) {
+    if (!ok || i < 0 || i >= levels::Count || text.size() != 1) {
         error = QStringLiteral("level '%1': a level is 0 to 7 or a depth d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
         return false;
     }

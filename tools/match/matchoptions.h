@@ -10,7 +10,6 @@ class thinkStatistic;
 
 // A player's strength: an index of the game's level table, or a fixed depth.
 struct MatchLevel {
-    static constexpr int Levels = 8;
     static constexpr int MaxDepth = 30;
 
     int index = -1; // 0..7, or -1 for a fixed depth
@@ -25,7 +24,7 @@ struct MatchLevel {
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
-    notation::Rules rules = notation::Rules::International;
+    Rules rules = Rules::International;
     int size = 10;
     bool giveAway = false;
     int games = 2;

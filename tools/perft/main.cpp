@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     }
     XY::B_SIZE = o.size;
     thinkStatistic statistic;
-    std::unique_ptr<AbstractEngine> engine(notation::createEngine(o.rules, &pos, 1, &statistic, o.size));
+    std::unique_ptr<AbstractEngine> engine(createEngine(o.rules, &pos, 1, &statistic, o.size));
 
     if (o.moves) {
         engine->FillMoveList();

@@ -116,6 +116,6 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
         return false;
     }
     if (o.size == 0)
-        o.size = o.rules == notation::Rules::American ? 8 : 10;
+        o.size = o.rules == Rules::American ? 8 : 10;
     return true;
 }

@@ -9,7 +9,7 @@
 // The command line of tavelo-perft. Every option is read here and nowhere else:
 // a new option is a field below and one branch in parsePerftOptions.
 struct PerftOptions {
-    notation::Rules rules = notation::Rules::International;
+    Rules rules = Rules::International;
     int size = 0; // 0: the rule set's usual size
     QString fen;  // empty: the starting position
     bool unique = false;

@@ -1,0 +1,35 @@
+#ifndef TAVELO_LEVELS_H
+#define TAVELO_LEVELS_H
+
+class thinkStatistic;
+
+// The computer's levels, in the order of the settings' list: the game, the match
+// tool and the Hub engine read the one table.
+struct Level {
+    const char* name;
+    int seconds;   // time per move; 0 for a depth level
+    int plies;     // depth per move of a depth level
+    int randRange; // range of the evaluation's random term
+
+    // Sets the limit and the random range.
+    void apply(thinkStatistic& st) const;
+};
+
+namespace levels {
+
+// "infinite (until break)": a time per move no search ever reaches.
+constexpr int InfiniteSeconds = 99999999;
+
+constexpr int Count = 8;
+constexpr int Default = 3; // "5 sec/move"
+
+// Null when the index is outside the table.
+const Level* at(int index);
+
+// An out-of-range level falls back to this time per move and random range.
+constexpr int FallbackSeconds = 5;
+constexpr int FallbackRandRange = 1;
+
+} // namespace levels
+
+#endif
