@@ -11,6 +11,8 @@ private slots:
     void startPositions();
     void decidedPositions_data();
     void decidedPositions();
+    void signatures_data();
+    void signatures();
     void badDepth_data();
     void badDepth();
 
@@ -101,6 +103,87 @@ void TestPerftSearch::decidedPositions()
     QStringList lines;
     QCOMPARE(run(args, lines), 0);
     QCOMPARE(lines.value(0), expected);
+}
+
+// The whole output of fixed-depth searches: the counters and the line are the
+// search's signature, so any change that alters a move list, its order, an
+// evaluation, a cut or a table hit shows here. Recorded from the engine before
+// it was made faster; a change of result must never be taken in by updating them.
+void TestPerftSearch::signatures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("expected");
+#ifndef __SANITIZE_ADDRESS__
+    // Ten times the work of any other row: too slow under the sanitizers.
+    QTest::newRow("international start 8")
+        << QStringList{"--search", "8"}
+        << QStringList{"search 8 move 31-27 score -5 nodes 153840 evaluations 89924 cutoffs 19212 "
+                       "hashhits 1530 sacrificecuts 3719 maxply 17",
+                       "line 31-27 20-24 36-31 15-20 33-28 18-23 34-29 24-22 27-29"};
+#endif
+    QTest::newRow("international start 6 give-away")
+        << QStringList{"--search", "6", "--give-away"}
+        << QStringList{"search 6 move 34-29 score 10 nodes 6453 evaluations 3817 cutoffs 755 "
+                       "hashhits 48 sacrificecuts 44 maxply 13",
+                       "line 34-29 18-23 29-18 12-23 39-34 23-29 34-23 19-39 44-33"};
+    QTest::newRow("international flying kings")
+        << QStringList{"--fen", "W:W9,K13,29,35,43,45:B25,27,K47", "--search", "4"}
+        << QStringList{"search 4 move 13x31 score 2289 nodes 4064 evaluations 2208 cutoffs 432 "
+                       "hashhits 204 sacrificecuts 2 maxply 12",
+                       "line 13-31 47-3 43-39 3-17 39-34"};
+    QTest::newRow("international kings, Black to move")
+        << QStringList{"--fen", "B:WK1,31,35,46:B3,8,15,16,17,21,K48", "--search", "5"}
+        << QStringList{"search 5 move 48x26 score 3137 nodes 5255 evaluations 3536 cutoffs 863 "
+                       "hashhits 362 sacrificecuts 2 maxply 12",
+                       "line 48-26 1-6 17-22 6-50 21-27 46-41 15-20"};
+    QTest::newRow("international 12 middle game")
+        << QStringList{"--size", "12", "--fen",
+                       "W:W29,37,40,42,44,49,50,52,53,55-59,61-72:B1-13,15-20,22,26,27,31", "--search", "4"}
+        << QStringList{"search 4 move 53-47 score 3095 nodes 2320 evaluations 1297 cutoffs 154 "
+                       "hashhits 26 sacrificecuts 19 maxply 8",
+                       "line 53-47 8-14 49-43"};
+    QTest::newRow("international 6 kings")
+        << QStringList{"--size", "6", "--fen", "W:WK1,5,11:B9,K18", "--search", "8"}
+        << QStringList{"search 8 move 11-8 score 2904 nodes 4985 evaluations 2549 cutoffs 819 "
+                       "hashhits 364 sacrificecuts 82 maxply 13",
+                       "line 11-8 18-14 5-2 14-4 8-6 4-11 6-3 11-16"};
+    QTest::newRow("american start 6")
+        << QStringList{"--rules", "american", "--search", "6"}
+        << QStringList{"search 6 move 24-19 score 0 nodes 6717 evaluations 3800 cutoffs 1013 "
+                       "hashhits 88 sacrificecuts 77 maxply 12",
+                       "line 24-19 9-14 22-18 11-15 18-9 15-24 28-19 5-14"};
+    QTest::newRow("american kings")
+        << QStringList{"--rules", "american", "--fen", "B:WK3,15,23,25,28:B2,5,7,13,K31", "--search", "8"}
+        << QStringList{"search 8 move 5-9 score 1625 nodes 5741 evaluations 3611 cutoffs 498 "
+                       "hashhits 198 sacrificecuts 211 maxply 15",
+                       "line 5-9 3-10 9-14 10-17 13-29 23-19 31-27 19-16 29-25 16-11 27-23"};
+    QTest::newRow("american middle game give-away")
+        << QStringList{"--rules", "american", "--fen", "W:W11,13,15,25,28,30-32:B1-4,6,9", "--search", "7",
+                       "--give-away"}
+        << QStringList{"search 7 move 15-10 score 48 nodes 2755 evaluations 1948 cutoffs 442 "
+                       "hashhits 38 sacrificecuts 63 maxply 14",
+                       "line 15-10 6-15 13-6 2-9 11-7 3-10 31-27 4-8 30-26"};
+    QTest::newRow("polish middle game")
+        << QStringList{"--rules", "polish", "--fen",
+                       "W:W27,31,35-37,40,41,43,44,46,48-50:B1-3,5-11,14-17,23,42", "--search", "6"}
+        << QStringList{"search 6 move 43-38 score -4181 nodes 6176 evaluations 4069 cutoffs 612 "
+                       "hashhits 83 sacrificecuts 145 maxply 13",
+                       "line 43-38 42-33 37-32 8-13 41-37 2-8"};
+    QTest::newRow("polish 8 kings")
+        << QStringList{"--rules", "polish", "--size", "8", "--fen", "W:W20,24,28,29,31:B1,3,4,9-12,K30,K32",
+                       "--search", "6"}
+        << QStringList{"search 6 move 24-19 score -8522 nodes 2984 evaluations 1579 cutoffs 436 "
+                       "hashhits 34 sacrificecuts 36 maxply 14",
+                       "line 24-19 30-16 29-25 10-15 25-22 9-14"};
+}
+
+void TestPerftSearch::signatures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, expected);
+    QStringList lines;
+    QCOMPARE(run(args, lines), 0);
+    QCOMPARE(lines, expected);
 }
 
 void TestPerftSearch::badDepth_data()
