@@ -109,8 +109,6 @@ private slots:
     void captureText();
     void findMove_data();
     void findMove();
-    void budget_data();
-    void budget();
 
     void handshake();
     void thinkGivesLegalMove();
@@ -292,29 +290,6 @@ void tst_hub::findMove()
     IntEngine e(&b, 1, &st, HubBoardSize);
     e.FillMoveList();
     QCOMPARE(findHubMove(text, *e.getMoveList()) >= 0, found);
-}
-
-void tst_hub::budget_data()
-{
-    QTest::addColumn<qint64>("remaining");
-    QTest::addColumn<int>("togo");
-    QTest::addColumn<qint64>("inc");
-    QTest::addColumn<qint64>("expected");
-
-    QTest::newRow("sudden death") << qint64(300000) << 0 << qint64(0) << qint64(10000);
-    QTest::newRow("forty to go") << qint64(400000) << 40 << qint64(0) << qint64(10000);
-    QTest::newRow("increment") << qint64(60000) << 0 << qint64(4000) << qint64(5000);
-    QTest::newRow("last move keeps a reserve") << qint64(8000) << 1 << qint64(0) << qint64(2000);
-    QTest::newRow("flag fallen") << qint64(-50) << 0 << qint64(0) << qint64(0);
-}
-
-void tst_hub::budget()
-{
-    QFETCH(qint64, remaining);
-    QFETCH(int, togo);
-    QFETCH(qint64, inc);
-    QFETCH(qint64, expected);
-    QCOMPARE(hubMoveBudget(remaining, togo, inc), expected);
 }
 
 void tst_hub::handshake()

@@ -221,17 +221,3 @@ int findHubMove(const QString& text, const MoveList& list)
     }
     return -1;
 }
-
-qint64 hubMoveBudget(qint64 remainingMs, int movesToGo, qint64 incMs)
-{
-    // Sudden death: plan as if a fixed number of moves were left.
-    constexpr int AssumedMovesLeft = 30;
-    if (remainingMs < 0)
-        remainingMs = 0;
-    if (incMs < 0)
-        incMs = 0;
-    const int togo = movesToGo > 0 ? movesToGo : AssumedMovesLeft;
-    qint64 budget = remainingMs / togo + incMs * 3 / 4;
-    // An iteration can run past its estimate: keep three quarters of the clock in reserve.
-    return std::min(budget, remainingMs / 4 + incMs / 2);
-}

@@ -41,8 +41,4 @@ QString formatHubMove(const LegalMove& m);
 // written in: routes that differ only in their way through are the same move.
 int findHubMove(const QString& text, const MoveList& list);
 
-// Time for one move, in milliseconds, out of `remainingMs` on the clock with
-// `movesToGo` moves left (0: the rest of the game) and `incMs` added per move.
-qint64 hubMoveBudget(qint64 remainingMs, int movesToGo, qint64 incMs);
-
 #endif

@@ -8,8 +8,6 @@
 #include "levels.h"
 #include "score.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,8 +42,11 @@ QString men(int value)
 
 } // namespace
 
-HubSession::HubSession(HubInput* in, Output out) : input(in), output(std::move(out)), pos(HubBoardSize)
+HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
+    : input(in), output(std::move(out)), pos(HubBoardSize), clock(now)
 {
+    if (now)
+        stat.setClock(now);
     XY::B_SIZE = HubBoardSize;
     AbstractEngine::pHT = &HT;
     engine = new IntEngine(&pos, 1, &stat, HubBoardSize);
@@ -138,8 +139,7 @@ void HubSession::newGame()
     stat.newGame();
     pos.startPos(HubBoardSize);
     engine->FillMoveList();
-    clockMs = baseTimeMs;
-    movesLeft = controlMoves;
+    clock.newGame();
 }
 
 void HubSession::cmdPos(const HubLine& l)
@@ -208,9 +208,7 @@ void HubSession::cmdLevel(const HubLine& l)
             return;
         }
         mode = LevelMode::Time;
-        baseTimeMs = clockMs = qint64(v * 1000);
-        controlMoves = movesLeft = m;
-        incMs = qint64(inc * 1000);
+        clock.setControl(qint64(v * 1000), m, qint64(inc * 1000));
     }
 }
 
@@ -247,7 +245,7 @@ void HubSession::applyLevel(bool analyze)
         setBudget(moveTimeMs);
         break;
     case LevelMode::Time:
-        setBudget(hubMoveBudget(clockMs, movesLeft, incMs));
+        setBudget(clock.moveBudget());
         break;
     }
 }
@@ -280,8 +278,7 @@ void HubSession::think(bool analyze)
     searching = true;
     stopRequested = false;
     seenDepthTenths = 0;
-    QElapsedTimer clock;
-    clock.start();
+    clock.startMove();
     Score result(-Score::Loss, -1);
     BestLine line;
     LegalMove* best = engine->getBestMove(result, line);
@@ -291,13 +288,8 @@ void HubSession::think(bool analyze)
     if (quitRequested)
         return;
 
-    if (mode == LevelMode::Time && !analyze) {
-        clockMs = std::max<qint64>(0, clockMs - clock.elapsed()) + incMs;
-        if (controlMoves > 0 && --movesLeft <= 0) {
-            clockMs += baseTimeMs;
-            movesLeft = controlMoves;
-        }
-    }
+    if (mode == LevelMode::Time && !analyze)
+        clock.finishMove();
 
     // A stop breaks the iteration it arrives in: the result is the one before.
     if (result.value != -Score::Loss) {

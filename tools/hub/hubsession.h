@@ -2,6 +2,7 @@
 #define TAVELO_HUBSESSION_H
 
 #include "board.h"
+#include "gameclock.h"
 #include "hubprotocol.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
@@ -23,7 +24,9 @@ class HubSession : public UiSeam {
 public:
     using Output = std::function<void(const QString&)>;
 
-    HubSession(HubInput* input, Output output);
+    // `clock` (a monotonic millisecond reading) times the game clock and the
+    // search alike; by default the steady clock.
+    HubSession(HubInput* input, Output output, GameClock::Clock clock = GameClock::Clock());
     ~HubSession() override;
 
     // Runs until quit or the end of the input; returns the exit status.
@@ -32,6 +35,7 @@ public:
     bool handleLine(const QString& line);
 
     const board& currentPosition() const { return pos; }
+    const GameClock& gameClock() const { return clock; }
 
     // The seam during a search.
     int message(Kind kind, QObject* parent, const QString& caption, const QString& text,
@@ -64,11 +68,7 @@ private:
     LevelMode mode = LevelMode::MoveTime;
     qint64 moveTimeMs = 5000;
     int depth = 0;
-    qint64 baseTimeMs = 0;   // `time=` as last given
-    qint64 clockMs = 0;      // what the engine believes it has left
-    int controlMoves = 0;    // `moves=`: 0 for the whole game
-    int movesLeft = 0;
-    qint64 incMs = 0;
+    GameClock clock; // `level time= moves= inc=`
 
     // State of a running search.
     bool searching = false;
