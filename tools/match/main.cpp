@@ -4,9 +4,11 @@
 #include "matchgame.h"
 #include "matchoptions.h"
 #include "notation.h"
+#include "pdn.h"
 #include "squaresvalue.h"
 #include "uiseam.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -122,6 +124,26 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tavelo-match: game %d: %s\n", g, qPrintable(r.error));
             UiSeam::install(nullptr);
             return 1;
+        }
+        if (!opt.pdnFile.isEmpty()) {
+            pdn::Game pg;
+            pg.event = QStringLiteral("tavelo-match");
+            pg.date = QDate::currentDate();
+            pg.round = g;
+            pg.white = QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name();
+            pg.black = QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name();
+            pg.setup.rules = opt.rules;
+            pg.setup.size = opt.size;
+            pg.setup.giveAway = opt.giveAway;
+            pg.setup.start = start;
+            pg.moves = r.pdnMoves;
+            pg.result = r.result == GameRecord::WhiteWins   ? pdn::Result::WhiteWins
+                        : r.result == GameRecord::BlackWins ? pdn::Result::BlackWins
+                                                            : pdn::Result::Draw;
+            if (!pdn::appendGame(opt.pdnFile, pg, error)) {
+                UiSeam::install(nullptr);
+                return fail(error);
+            }
         }
         PlayerStats& white = aWhite ? a : b;
         PlayerStats& black = aWhite ? b : a;

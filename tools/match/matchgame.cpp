@@ -4,6 +4,7 @@
 #include "bestline.h"
 #include "legalmove.h"
 #include "notation.h"
+#include "pdn.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
@@ -150,6 +151,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         const bool capture = m->isCapture();
         const bool manMoved = (*b.Get(m->path.first()) & CellMan) != 0;
         rec.moves.append(pathText(*m, opt.size));
+        rec.pdnMoves.append(pdn::moveText(*m, list, opt.size));
         e.makeMove(&b, m);
         draw.record(capture, manMoved);
     }

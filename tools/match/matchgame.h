@@ -47,6 +47,7 @@ struct GameRecord {
     Result result = Drawn;
     int plies = 0;
     QStringList moves;
+    QStringList pdnMoves; // the same moves as PDN writes them
     QString error; // set when an engine went wrong: the match must stop
 };
 

@@ -7,11 +7,13 @@
 
 const char* const MatchUsage =
     "usage: tavelo-match [--rules international|american|polish] [--size 6|8|10|12]\n"
-    "                    [--give-away] [--games G] [--fen-file F] LEVEL_A LEVEL_B\n"
+    "                    [--give-away] [--games G] [--fen-file F] [--pdn FILE]\n"
+    "                    LEVEL_A LEVEL_B\n"
     "LEVEL is a level of the game (0 Easy 1, 1 Easy 2, 2 2 sec/move, 3 5 sec/move,\n"
     "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite) or a fixed depth d1..d30.\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
-    "each position (one per line) is played twice, once with either colour.\n";
+    "each position (one per line) is played twice, once with either colour.\n"
+    "--pdn FILE appends every game to FILE in PDN.\n";
 
 namespace {
 
@@ -135,6 +137,13 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 return false;
             if (out.fenFile.isEmpty()) {
                 error = QStringLiteral("option --fen-file needs a file name");
+                return false;
+            }
+        } else if (opt == QLatin1String("--pdn")) {
+            if (!value(out.pdnFile))
+                return false;
+            if (out.pdnFile.isEmpty()) {
+                error = QStringLiteral("option --pdn needs a file name");
                 return false;
             }
         } else if (opt == QLatin1String("--give-away")) {

@@ -29,6 +29,7 @@ struct MatchOptions {
     bool giveAway = false;
     int games = 2;
     QString fenFile;
+    QString pdnFile; // each game is appended here
     MatchLevel a;
     MatchLevel b;
     bool help = false;

@@ -7,12 +7,14 @@
 #include "hashtable.h"
 #include "heuristic.h"
 #include "notation.h"
+#include "pdn.h"
 #include "perft.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -122,6 +124,42 @@ void printSearch(AbstractEngine* engine, const PerftOptions& o)
     engine->setSQV(nullptr);
 }
 
+// Replays every game of a PDN file and checks each move against the legal
+// list: the first illegal move, with its game and move number, fails the run.
+int checkPdn(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "tavelo-perft: cannot read %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+        return BadInput;
+    }
+    QList<pdn::Text> games;
+    QString error;
+    if (!pdn::read(QString::fromUtf8(f.readAll()), games, error)) {
+        std::fprintf(stderr, "tavelo-perft: %s: %s\n", qPrintable(path), qPrintable(error));
+        return BadInput;
+    }
+    qint64 plies = 0;
+    for (int g = 0; g < games.size(); ++g) {
+        const pdn::Text& t = games[g];
+        const pdn::Replay r = pdn::replay(t);
+        if (!r.ok) {
+            std::fprintf(stderr, "tavelo-perft: %s: game %d (line %d): %s\n", qPrintable(path), g + 1, t.line,
+                         qPrintable(r.error));
+            return BadInput;
+        }
+        plies += r.plies;
+        QString line = QStringLiteral("game %1 %2 %3 plies").arg(g + 1).arg(t.result).arg(r.plies);
+        const QString white = t.tag(QStringLiteral("White"));
+        const QString black = t.tag(QStringLiteral("Black"));
+        if (!white.isEmpty() || !black.isEmpty())
+            line += QStringLiteral(", %1 - %2").arg(white, black);
+        out(line);
+    }
+    out(QStringLiteral("pdn %1 games, %2 plies, every move legal").arg(games.size()).arg(plies));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,6 +173,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
         return BadInput;
     }
+    if (!o.pdnFile.isEmpty())
+        return checkPdn(o.pdnFile);
 
     board pos(o.size);
     if (!o.fen.isEmpty() && !notation::parseFen(o.fen, o.size, pos, error)) {

@@ -15,11 +15,13 @@ QString perftUsage()
 {
     return QStringLiteral("usage: tavelo-perft [--rules international|american|polish] "
                           "[--size 6|8|10|12] [--fen FEN] [--unique] [--divide] [--moves] "
-                          "[--eval] [--search D] [--give-away] DEPTH");
+                          "[--eval] [--search D] [--give-away] DEPTH"
+                          " | tavelo-perft --pdn FILE");
 }
 
 bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
 {
+    bool counting = false; // an argument other than --pdn
     for (int i = 0; i < args.size(); ++i) {
         QString arg = args[i];
         QString value;
@@ -47,7 +49,17 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             return !hasValue;
         };
 
-        if (arg == QLatin1String("--rules")) {
+        if (arg != QLatin1String("--pdn"))
+            counting = true;
+        if (arg == QLatin1String("--pdn")) {
+            if (!takeValue())
+                return false;
+            o.pdnFile = value;
+            if (o.pdnFile.isEmpty()) {
+                error = QStringLiteral("--pdn needs a file name");
+                return false;
+            }
+        } else if (arg == QLatin1String("--rules")) {
             if (!takeValue())
                 return false;
             if (!notation::parseRules(value, o.rules)) {
@@ -110,6 +122,14 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
                 return false;
             }
         }
+    }
+    if (!o.pdnFile.isEmpty()) {
+        // The file's tags give the rules, the board and the start of each game.
+        if (counting) {
+            error = QStringLiteral("--pdn takes no other option or DEPTH");
+            return false;
+        }
+        return true;
     }
     if (o.depth < 0 && !o.moves && !o.eval && o.search < 0) {
         error = QStringLiteral("missing DEPTH; %1").arg(perftUsage());

@@ -19,6 +19,7 @@ struct PerftOptions {
     int depth = -1; // -1: not given (allowed only with --moves, --eval or --search)
     int search = -1; // plies of a fixed-depth search of the position; -1: none
     bool giveAway = false;
+    QString pdnFile; // games to replay and check, instead of counting
 };
 
 constexpr int MaxPerftDepth = 40;
