@@ -1,0 +1,142 @@
+#include "drawrule.h"
+
+namespace {
+
+// What a side has on the board.
+struct Material {
+    int men = 0;
+    int kings = 0;
+};
+
+void countMaterial(const board& b, Material& white, Material& black)
+{
+    for (int x = 0; x < b.size; ++x)
+        for (int y = 0; y < b.size; ++y) {
+            const unsigned char c = b.cells[x][y];
+            Material* side = (c & CellWhite) ? &white : (c & CellBlack) ? &black : nullptr;
+            if (!side)
+                continue;
+            if (c & CellKing)
+                ++side->kings;
+            else if (c & CellMan)
+                ++side->men;
+        }
+}
+
+bool loneKing(const Material& m)
+{
+    return m.kings == 1 && m.men == 0;
+}
+
+// Which short ending, if any, the position is: at most three pieces, a king
+// among them, against a lone king.
+DrawRule::Kind ending(const board& b)
+{
+    Material white;
+    Material black;
+    countMaterial(b, white, black);
+    const Material* strong = nullptr;
+    if (loneKing(black))
+        strong = &white;
+    else if (loneKing(white))
+        strong = &black;
+    if (!strong || strong->kings == 0)
+        return DrawRule::None;
+    const int pieces = strong->men + strong->kings;
+    if (pieces == 3)
+        return DrawRule::ThreeAgainstKing;
+    if (pieces <= 2)
+        return DrawRule::TwoAgainstKing;
+    return DrawRule::None;
+}
+
+// Whether `after` follows `before` by a king's move that took nothing: the
+// other side moves next, and only the mover's kings changed squares, as many
+// of them as before.
+bool quietKingPly(const board& before, const board& after)
+{
+    if (before.size != after.size || bool(before.whiteToMove) == bool(after.whiteToMove))
+        return false;
+    const unsigned char moverKing = before.whiteToMove ? WhiteKing : BlackKing;
+    int kingsBefore = 0;
+    int kingsAfter = 0;
+    for (int x = 0; x < before.size; ++x)
+        for (int y = 0; y < before.size; ++y) {
+            const int a = before.cells[x][y] & CellPieceBits;
+            const int b = after.cells[x][y] & CellPieceBits;
+            kingsBefore += a == moverKing;
+            kingsAfter += b == moverKing;
+            if (a != b && ((a != 0 && a != moverKing) || (b != 0 && b != moverKing)))
+                return false;
+        }
+    return kingsBefore == kingsAfter;
+}
+
+} // namespace
+
+DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const QList<board>& line, int last)
+{
+    if (last < 0 || last >= line.size())
+        last = int(line.size()) - 1;
+    return check(rules, giveAway, line.constData(), last + 1);
+}
+
+DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, int count)
+{
+    if (!line || count <= 0)
+        return None;
+    const int last = count - 1;
+
+    // 1. The short endings count from their first position, whatever moves
+    // within them; they are known draws of the ordinary game only.
+    if (rules != Rules::American && !giveAway) {
+        const Kind kind = ending(line[last]);
+        if (kind != None) {
+            const int limit = limitPlies(kind);
+            int first = last;
+            while (first > 0 && last - first < limit
+                   && bool(line[first - 1].whiteToMove) != bool(line[first].whiteToMove)
+                   && ending(line[first - 1]) == kind)
+                --first;
+            if (last - first >= limit)
+                return kind;
+        }
+    }
+
+    // 2. Moves in a row without a capture or a man's move.
+    const Kind kind = rules == Rules::American ? QuietMoves : KingMoves;
+    const int limit = limitPlies(kind);
+    int plies = 0;
+    for (int i = last; i > 0 && plies < limit && quietKingPly(line[i - 1], line[i]); --i)
+        ++plies;
+    return plies >= limit ? kind : None;
+}
+
+int DrawRule::limitPlies(Kind kind)
+{
+    switch (kind) {
+    case KingMoves: return 2 * 25;
+    case QuietMoves: return 2 * 40;
+    case ThreeAgainstKing: return 2 * 16;
+    case TwoAgainstKing: return 2 * 5;
+    case None: break;
+    }
+    return 0;
+}
+
+QString DrawRule::name(Kind kind)
+{
+    switch (kind) {
+    case KingMoves: return QStringLiteral("25 moves each with kings only");
+    case QuietMoves: return QStringLiteral("40 moves each without a capture or a man's move");
+    case ThreeAgainstKing: return QStringLiteral("16 moves each, three pieces against a king");
+    case TwoAgainstKing: return QStringLiteral("5 moves each, two pieces against a king");
+    case None: break;
+    }
+    return QString();
+}
+
+QString DrawRule::resultText(Kind kind)
+{
+    return QStringLiteral("Draw: ") + name(kind);
+}

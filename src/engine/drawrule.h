@@ -1,0 +1,45 @@
+#ifndef TAVELO_DRAWRULE_H
+#define TAVELO_DRAWRULE_H
+
+#include "board.h"
+#include "enginefactory.h"
+
+#include <QList>
+#include <QString>
+
+// The draw rules that end a game its pieces cannot decide, read from the line
+// of positions that led to the position on the board (oldest first, one ply
+// apart). Nothing is counted along the way: stepping back, stepping forward
+// and playing on from an earlier position give the right count by themselves,
+// for whoever keeps the line.
+//
+// The rules, each counted in moves of each side (two plies a move):
+// - International and Polish: 25 moves in a row in which only kings moved and
+//   nothing was taken (KingMoves).
+// - American: 40 moves in a row without a capture or a man's move (QuietMoves).
+// - International and Polish, except in the give-away game, counted from the
+//   first position of the ending and whatever is played in it:
+//   three pieces with at least one king (three kings, two kings and a man,
+//   a king and two men) against a lone king, 16 moves (ThreeAgainstKing);
+//   two kings, a king and a man, or a lone king against a lone king,
+//   5 moves (TwoAgainstKing).
+// A game whose side to move has no move is won or lost, not drawn: callers
+// look at that first.
+class DrawRule {
+public:
+    enum Kind { None = 0, KingMoves, QuietMoves, ThreeAgainstKing, TwoAgainstKing };
+
+    // The rule that ends the game at line[last] (the last position when last < 0),
+    // or None.
+    static Kind check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
+    static Kind check(Rules rules, bool giveAway, const board* line, int count);
+
+    // How many plies the rule lets run before it ends the game; 0 for None.
+    static int limitPlies(Kind kind);
+    // The rule in words, such as "25 moves each with kings only"; empty for None.
+    static QString name(Kind kind);
+    // The result line of a game the rule ended: "Draw: " and its name.
+    static QString resultText(Kind kind);
+};
+
+#endif

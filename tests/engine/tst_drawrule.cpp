@@ -1,0 +1,201 @@
+// The draw rules, read from lines of positions built move by move.
+#include "drawrule.h"
+#include "enginefixture.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(DrawRule::Kind)
+
+namespace {
+
+XY square(const QString& xy)
+{
+    return XY(fixture::coord(xy[0]), fixture::coord(xy[1]));
+}
+
+// One king step of the side to move: its first king (column by column) steps
+// to its first free diagonal neighbour, looking first towards its own corner,
+// so that a king keeps stepping between two squares. Kings only, nothing taken.
+board kingStep(const board& from)
+{
+    board b = from;
+    const unsigned char king = b.whiteToMove ? WhiteKing : BlackKing;
+    static const int whiteDirs[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+    static const int blackDirs[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
+    const auto& dirs = b.whiteToMove ? whiteDirs : blackDirs;
+    for (int x = 0; x < b.size; ++x)
+        for (int y = 0; y < b.size; ++y) {
+            if ((b.cells[x][y] & CellPieceBits) != king)
+                continue;
+            for (const auto& d : dirs) {
+                const int tx = x + d[0];
+                const int ty = y + d[1];
+                if (tx < 0 || ty < 0 || tx >= b.size || ty >= b.size || b.cells[tx][ty] != 0)
+                    continue;
+                b.cells[tx][ty] = b.cells[x][y];
+                b.cells[x][y] = 0;
+                b.whiteToMove = !b.whiteToMove;
+                return b;
+            }
+        }
+    qFatal("no king step");
+    return b;
+}
+
+// The positions of a game from `start`, one ply a position. The script:
+// "kN" N king steps; "m:ab-cd" the piece on ab goes to cd; "c:ab-cd-ef" the
+// piece on ab goes to cd and takes the piece on ef.
+QList<board> playLine(const board& start, const QString& script)
+{
+    QList<board> line{start};
+    for (const QString& t : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (t.startsWith(u'k')) {
+            for (int n = t.mid(1).toInt(); n > 0; --n)
+                line.append(kingStep(line.last()));
+            continue;
+        }
+        board b = line.last();
+        const QStringList sq = t.mid(2).split(u'-');
+        const XY from = square(sq[0]);
+        const XY to = square(sq[1]);
+        const unsigned char mover = b.whiteToMove ? CellWhite : CellBlack;
+        if (!(*b.Get(from) & mover) || *b.Get(to) != 0)
+            qFatal("script step %s does not fit the position", qPrintable(t));
+        *b.Get(to) = *b.Get(from);
+        *b.Get(from) = 0;
+        if (t.startsWith(QLatin1String("c:")))
+            *b.Get(square(sq[2])) = 0;
+        b.whiteToMove = !b.whiteToMove;
+        line.append(b);
+    }
+    return line;
+}
+
+} // namespace
+
+class tst_drawrule : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rules_data();
+    void rules();
+    void cursor();
+    void texts();
+};
+
+void tst_drawrule::rules_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<DrawRule::Kind>("expected");
+
+    const Rules I = Rules::International;
+    const Rules A = Rules::American;
+    const Rules P = Rules::Polish;
+    // Men on the board that never move, so no short ending applies.
+    const QString tenKings = "WK00 W42 BK99 B57";
+    const QString eightKings = "WK00 W42 BK77 B35";
+
+    QTest::newRow("international 49 king plies") << I << false << 10 << tenKings << "k49" << DrawRule::None;
+    QTest::newRow("international 50 king plies") << I << false << 10 << tenKings << "k50" << DrawRule::KingMoves;
+    QTest::newRow("polish 50 king plies") << P << false << 10 << tenKings << "k50" << DrawRule::KingMoves;
+    QTest::newRow("give-away 50 king plies") << I << true << 10 << tenKings << "k50" << DrawRule::KingMoves;
+    QTest::newRow("international on 8 squares") << I << false << 8 << eightKings << "k50" << DrawRule::KingMoves;
+    QTest::newRow("american 50 plies") << A << false << 8 << eightKings << "k50" << DrawRule::None;
+    QTest::newRow("american 79 plies") << A << false << 8 << eightKings << "k79" << DrawRule::None;
+    QTest::newRow("american 80 plies") << A << false << 8 << eightKings << "k80" << DrawRule::QuietMoves;
+
+    // A man's move or a capture starts the count again.
+    QTest::newRow("man move, then 49") << I << false << 10 << tenKings << "k30 m:42-53 k49" << DrawRule::None;
+    QTest::newRow("man move, then 50") << I << false << 10 << tenKings << "k30 m:42-53 k50" << DrawRule::KingMoves;
+    QTest::newRow("american man move, then 79")
+        << A << false << 8 << eightKings << "k60 m:42-53 k79" << DrawRule::None;
+    QTest::newRow("king capture, then 49")
+        << I << false << 10 << "WK00 WK62 B73 B57 BK99" << "k30 c:62-84-73 k49" << DrawRule::None;
+    QTest::newRow("king capture, then 50")
+        << I << false << 10 << "WK00 WK62 B73 B57 BK99" << "k30 c:62-84-73 k50" << DrawRule::KingMoves;
+    QTest::newRow("american king capture, then 79")
+        << A << false << 8 << "WK00 WK42 B53 B35 BK77" << "k60 c:42-64-53 k79" << DrawRule::None;
+
+    // The short endings.
+    const QString threeKings = "WK00 WK20 WK40 BK99";
+    QTest::newRow("three kings, 31 plies") << I << false << 10 << threeKings << "k31" << DrawRule::None;
+    QTest::newRow("three kings, 32 plies") << I << false << 10 << threeKings << "k32" << DrawRule::ThreeAgainstKing;
+    QTest::newRow("polish three kings") << P << false << 10 << threeKings << "k32" << DrawRule::ThreeAgainstKing;
+    QTest::newRow("black has the three") << I << false << 10 << "WK00 BK99 BK79 B95" << "k32"
+                                         << DrawRule::ThreeAgainstKing;
+    QTest::newRow("give-away has no short endings") << I << true << 10 << threeKings << "k49" << DrawRule::None;
+    QTest::newRow("american has no short endings")
+        << A << false << 8 << "WK00 WK20 WK40 BK77" << "k79" << DrawRule::None;
+    // A man of the three may move: the ending's count goes on.
+    QTest::newRow("king and two men, men moving")
+        << I << false << 10 << "WK00 W22 W44 BK99" << "m:22-33 k21 m:44-55 k8" << DrawRule::None;
+    QTest::newRow("king and two men, 32 plies")
+        << I << false << 10 << "WK00 W22 W44 BK99" << "m:22-33 k21 m:44-55 k9" << DrawRule::ThreeAgainstKing;
+    QTest::newRow("two kings, 9 plies") << I << false << 10 << "WK00 WK20 BK99" << "k9" << DrawRule::None;
+    QTest::newRow("two kings, 10 plies") << I << false << 10 << "WK00 WK20 BK99" << "k10"
+                                         << DrawRule::TwoAgainstKing;
+    QTest::newRow("king and man") << P << false << 8 << "WK00 W24 BK77" << "k4 m:24-35 k5"
+                                  << DrawRule::TwoAgainstKing;
+    QTest::newRow("men alone are no ending") << I << false << 10 << "W20 W40 BK99"
+                                            << "m:20-31 k1 m:40-51 k1 m:31-42 k1 m:51-62 k1 m:42-53 k1"
+                                            << DrawRule::None;
+    QTest::newRow("king against king") << I << false << 6 << "WK00 BK55" << "k10" << DrawRule::TwoAgainstKing;
+    // The ending's count starts with the capture that made it, not before.
+    QTest::newRow("ending made by a capture, 31 plies later")
+        << I << false << 10 << "WK00 WK20 WK62 B73 BK99" << "k20 c:62-84-73 k31" << DrawRule::None;
+    QTest::newRow("ending made by a capture, 32 plies later")
+        << I << false << 10 << "WK00 WK20 WK62 B73 BK99" << "k20 c:62-84-73 k32" << DrawRule::ThreeAgainstKing;
+    // Three against a king, then a capture leaves two: the shorter count starts there.
+    QTest::newRow("three become two")
+        << I << false << 10 << "WK08 WK20 WK77 BK99" << "k19 c:88-66-77 k10" << DrawRule::TwoAgainstKing;
+    QTest::newRow("three become two, 9 plies")
+        << I << false << 10 << "WK08 WK20 WK77 BK99" << "k19 c:88-66-77 k9" << DrawRule::None;
+}
+
+void tst_drawrule::rules()
+{
+    QFETCH(Rules, rules);
+    QFETCH(bool, giveAway);
+    QFETCH(int, size);
+    QFETCH(QString, pieces);
+    QFETCH(QString, script);
+    QFETCH(DrawRule::Kind, expected);
+    const QList<board> line = playLine(fixture::position(size, pieces), script);
+    QCOMPARE(DrawRule::check(rules, giveAway, line), expected);
+    QCOMPARE(DrawRule::check(rules, giveAway, line.constData(), int(line.size())), expected);
+}
+
+// Read at a cursor inside the line, as a game stepped back with << reads it:
+// the positions after the cursor do not count.
+void tst_drawrule::cursor()
+{
+    const QList<board> line = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "k70");
+    QCOMPARE(DrawRule::check(Rules::International, false, line, 49), DrawRule::None);
+    QCOMPARE(DrawRule::check(Rules::International, false, line, 50), DrawRule::KingMoves);
+    QCOMPARE(DrawRule::check(Rules::International, false, line, 0), DrawRule::None);
+    // Played on from ply 40 with a man's move: the old continuation is gone.
+    QList<board> branch = line.mid(0, 41);
+    branch += playLine(branch.last(), "m:42-53 k49").mid(1);
+    QCOMPARE(DrawRule::check(Rules::International, false, branch), DrawRule::None);
+    QCOMPARE(DrawRule::check(Rules::International, false, QList<board>()), DrawRule::None);
+}
+
+void tst_drawrule::texts()
+{
+    const DrawRule::Kind kinds[] = {DrawRule::KingMoves, DrawRule::QuietMoves, DrawRule::ThreeAgainstKing,
+                                    DrawRule::TwoAgainstKing};
+    QSet<QString> names;
+    for (DrawRule::Kind k : kinds) {
+        QVERIFY(DrawRule::resultText(k).startsWith(QLatin1String("Draw: ")));
+        names.insert(DrawRule::name(k));
+    }
+    QCOMPARE(names.size(), 4);
+    QVERIFY(DrawRule::name(DrawRule::None).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_drawrule)
+#include "tst_drawrule.moc"
