@@ -5,6 +5,7 @@
 #include "enginefactory.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // The draw rules that end a game its pieces cannot decide, read from the line
@@ -41,5 +42,6 @@ public:
     // The result line of a game the rule ended: "Draw: " and its name.
     static QString resultText(Kind kind);
 };
+Q_DECLARE_METATYPE(DrawRule::Kind)
 
 #endif

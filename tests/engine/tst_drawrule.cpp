@@ -4,8 +4,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(DrawRule::Kind)
-
 namespace {
 
 XY square(const QString& xy)

@@ -44,6 +44,7 @@ private slots:
     void badArgs();
     void levels_data();
     void levels();
+    void drawRule_data();
     void drawRule();
     void gameReplays_data();
     void gameReplays();
@@ -168,29 +169,43 @@ void tst_match::levels()
     QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
 }
 
+void tst_match::drawRule_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<DrawRule::Kind>("kind");
+    QTest::newRow("international") << Rules::International << DrawRule::KingMoves;
+    QTest::newRow("polish") << Rules::Polish << DrawRule::KingMoves;
+    QTest::newRow("american") << Rules::American << DrawRule::QuietMoves;
+}
+
+// Two walls of men that can neither move nor take keep each side's kings in
+// its own two rows: whatever the levels play, the game's draw rule ends it.
 void tst_match::drawRule()
 {
-    DrawCounter d;
-    for (int i = 0; i < DrawCounter::QuietPlies - 1; ++i)
-        d.record(false, false);
-    QVERIFY(!d.isDraw());
-    d.record(true, false); // a capture starts the count again
-    for (int i = 0; i < DrawCounter::QuietPlies - 1; ++i)
-        d.record(false, false);
-    QVERIFY(!d.isDraw());
-    d.record(false, true); // so does a man's move
-    QVERIFY(!d.isDraw());
-    for (int i = 0; i < DrawCounter::QuietPlies; ++i)
-        d.record(false, false);
-    QVERIFY(d.isDraw());
-    QCOMPARE(d.plies, 3 * DrawCounter::QuietPlies);
-
-    DrawCounter busy;
-    for (int i = 0; i < DrawCounter::MaxPlies - 1; ++i)
-        busy.record(i % 2 == 0, true);
-    QVERIFY(!busy.isDraw());
-    busy.record(false, true);
-    QVERIFY(busy.isDraw());
+    QFETCH(Rules, rules);
+    QFETCH(DrawRule::Kind, kind);
+    RecordingSeam seam;
+    SquaresValue sqv(8, false);
+    AbstractEngine::pSQV = &sqv;
+    AbstractEngine::pHT = &HT;
+    MatchOptions opt;
+    QString error;
+    QVERIFY(parseMatchArgs({"0", "1", "--size", "8"}, opt, error));
+    opt.rules = rules;
+    board start(8);
+    start.clear();
+    start.cells[0][0] = start.cells[4][0] = WhiteKing;
+    start.cells[7][7] = BlackKing;
+    for (int x = 0; x < 8; x += 2) {
+        start.cells[x][2] = start.cells[x + 1][3] = WhiteMan;
+        start.cells[x][4] = start.cells[x + 1][5] = BlackMan;
+    }
+    PlayerStats ws, bs;
+    const GameRecord r = playMatchGame(opt, start, opt.a, opt.b, ws, bs, 1);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QCOMPARE(r.result, GameRecord::Drawn);
+    QCOMPARE(r.drawRule, kind);
+    QCOMPARE(r.plies, DrawRule::limitPlies(kind));
 }
 
 void tst_match::gameReplays_data()
@@ -237,22 +252,21 @@ void tst_match::gameReplays()
     thinkStatistic st;
     std::unique_ptr<AbstractEngine> e(createEngine(rules, &pos, 1, &st, size));
     XY::B_SIZE = size;
-    DrawCounter draw;
+    QList<board> line{pos};
     for (const QString& text : r.moves) {
         QVERIFY(!e->FillMoveList());
+        QCOMPARE(DrawRule::check(rules, giveAway, line), DrawRule::None);
         const int i = findPath(text, *e->getMoveList(), size);
         QVERIFY2(i >= 0, qPrintable(text));
-        const LegalMove& m = *e->getLegalMove(i);
-        const bool man = *pos.Get(m.path.first()) & CellMan;
-        QVERIFY(!draw.isDraw());
-        draw.record(m.isCapture(), man);
-        LegalMove copy = m;
+        LegalMove copy = *e->getLegalMove(i);
         e->makeMove(&pos, &copy);
+        line.append(pos);
     }
     const bool stuck = e->FillMoveList();
     if (r.result == GameRecord::Drawn) {
         QVERIFY(!stuck);
-        QVERIFY(draw.isDraw());
+        QVERIFY(r.drawRule != DrawRule::None);
+        QCOMPARE(DrawRule::check(rules, giveAway, line), r.drawRule);
     } else {
         QVERIFY(stuck);
         const bool whiteStuck = pos.whiteToMove;

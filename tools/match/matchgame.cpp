@@ -88,7 +88,8 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
     PlayerStats* stats[2] = {&whiteStats, &blackStats};
     const MatchLevel* levels[2] = {&white, &black};
 
-    DrawCounter draw;
+    // The positions of the game, for the game's own draw rules.
+    QList<board> positions{start};
     while (true) {
         const int side = b.whiteToMove ? 0 : 1;
         refBoard = b;
@@ -98,8 +99,9 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
             rec.result = whiteWins ? GameRecord::WhiteWins : GameRecord::BlackWins;
             break;
         }
-        // 2. The tool's draw rule.
-        if (draw.isDraw()) {
+        // 2. The draw rules, as the game applies them.
+        rec.drawRule = DrawRule::check(opt.rules, opt.giveAway, positions);
+        if (rec.drawRule != DrawRule::None) {
             rec.result = GameRecord::Drawn;
             break;
         }
@@ -116,7 +118,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         const QString who = QStringLiteral("%1 (%2)")
                                 .arg(side == 0 ? QStringLiteral("White") : QStringLiteral("Black"),
                                      levels[side]->name());
-        const QString where = QStringLiteral("ply %1").arg(draw.plies + 1);
+        const QString where = QStringLiteral("ply %1").arg(positions.size());
         // 4. Whatever comes back must be one of the legal moves of the position.
         if (!m) {
             rec.error = QStringLiteral("%1: %2 returned no move with %3 legal moves")
@@ -145,16 +147,14 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         ps.thinkUs += us;
         if (us > ps.longestUs || ps.longestAt.isEmpty()) {
             ps.longestUs = us;
-            ps.longestAt = QStringLiteral("game %1 ply %2").arg(number).arg(draw.plies + 1);
+            ps.longestAt = QStringLiteral("game %1 ply %2").arg(number).arg(positions.size());
         }
 
-        const bool capture = m->isCapture();
-        const bool manMoved = (*b.Get(m->path.first()) & CellMan) != 0;
         rec.moves.append(pathText(*m, opt.size));
         rec.pdnMoves.append(pdn::moveText(*m, list, opt.size));
         e.makeMove(&b, m);
-        draw.record(capture, manMoved);
+        positions.append(b);
     }
-    rec.plies = draw.plies;
+    rec.plies = int(positions.size()) - 1;
     return rec;
 }

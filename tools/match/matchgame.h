@@ -2,6 +2,7 @@
 #define TAVELO_MATCHGAME_H
 
 #include "board.h"
+#include "drawrule.h"
 #include "matchoptions.h"
 
 #include <QString>
@@ -9,24 +10,6 @@
 
 class AbstractEngine;
 class thinkStatistic;
-
-// The tool's own draw rule: so many plies in a row without a capture or a man's
-// move, or so many plies in all, end the game drawn.
-class DrawCounter {
-public:
-    static constexpr int QuietPlies = 50;
-    static constexpr int MaxPlies = 400;
-
-    void record(bool capture, bool manMoved)
-    {
-        ++plies;
-        quiet = (capture || manMoved) ? 0 : quiet + 1;
-    }
-    bool isDraw() const { return quiet >= QuietPlies || plies >= MaxPlies; }
-
-    int plies = 0;
-    int quiet = 0;
-};
 
 // What one level did over the match.
 struct PlayerStats {
@@ -45,6 +28,7 @@ struct GameRecord {
     enum Result { WhiteWins, BlackWins, Drawn };
 
     Result result = Drawn;
+    DrawRule::Kind drawRule = DrawRule::None; // the rule that ended a drawn game
     int plies = 0;
     QStringList moves;
     QStringList pdnMoves; // the same moves as PDN writes them
