@@ -24,10 +24,11 @@
 
 namespace driver {
 
-// A shown game whose canvases advance only when the test says so.
-inline std::unique_ptr<Draughts> makeGame()
+// A shown game. With period 0 its canvases advance only when the test says
+// so; with Draughts::AnimationPeriod it animates on its own timer, as the program does.
+inline std::unique_ptr<Draughts> makeGame(int period = 0)
 {
-    Draughts::advancePeriod = 0;
+    Draughts::advancePeriod = period;
     auto game = std::make_unique<Draughts>();
     game->show();
     return game;
@@ -53,10 +54,10 @@ struct GameFixture {
     std::unique_ptr<Draughts> game;
     Draughts* g = nullptr;
 
-    void start()
+    void start(int period = 0)
     {
         seam = std::make_unique<RecordingSeam>();
-        game = makeGame();
+        game = makeGame(period);
         g = game.get();
     }
     // Ends the test's game; returns the first internal fault it reported, if any.
@@ -68,6 +69,24 @@ struct GameFixture {
         g = nullptr;
         AbstractEngine::breakThinking = false;
         return fault;
+    }
+};
+
+// The base of the game tests: each test function gets a fresh game (fx, with
+// g and seam for short) and fails if its game reported an internal fault.
+class GameTest : public QObject {
+    Q_OBJECT
+protected:
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
+
+private slots:
+    void init() { fx.start(); }
+    void cleanup()
+    {
+        const QString fault = fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 
@@ -149,6 +168,16 @@ inline void setPosition(Draughts* g, const QList<Piece>& ps, bool whiteToMove)
     g->history->clear();
     g->history->insert(g->gameBoard);
     g->DoPlayerMove();
+}
+
+// The same pieces on the same squares; marks aside.
+inline bool samePieces(const board& a, const board& b)
+{
+    for (int c = 0; c < MaxBoardSize; ++c)
+        for (int r = 0; r < MaxBoardSize; ++r)
+            if ((a.cells[c][r] & CellPieceBits) != (b.cells[c][r] & CellPieceBits))
+                return false;
+    return true;
 }
 
 // The piece items show the position exactly; the reason otherwise.

@@ -12,22 +12,14 @@ int itemsOnCanvas(Draughts* g)
             ++n;
     return n;
 }
+using Spoil = void (*)(Draughts*);
 } // namespace
+Q_DECLARE_METATYPE(Spoil)
 
-class tst_pieces : public QObject {
+class tst_pieces : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    std::unique_ptr<RecordingSeam>& seam = fx.seam;
-    Draughts*& g = fx.g;
 
 private slots:
-    void init() { fx.start(); }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     void recycledNotRecreated()
     {
         QCOMPARE(itemsOnCanvas(g), 40);
@@ -124,26 +116,24 @@ private slots:
         QCOMPARE(piecesDisagree(g), QString());
     }
 
+    // Each row spoils the item on (1, 3) or its cell in its own way.
     void testPiecesReports_data()
     {
-        QTest::addColumn<int>("fault");
+        QTest::addColumn<Spoil>("spoil");
         QTest::addColumn<QString>("text");
-        QTest::newRow("consistent") << 0 << QString();
-        QTest::newRow("visible on a taken cell") << 1 << "visible==captured";
-        QTest::newRow("hidden on a plain cell") << 2 << "visible==captured";
-        QTest::newRow("item on another square") << 3 << "(bx!=dstBX) || (by!=dstBY)";
+        QTest::newRow("consistent") << Spoil([](Draughts*) {}) << QString();
+        QTest::newRow("visible on a taken cell")
+            << Spoil([](Draughts* g) { g->gameBoard->cells[1][3] |= CellTaken; }) << "visible==captured";
+        QTest::newRow("hidden on a plain cell") << Spoil([](Draughts* g) { g->pieces[1][3]->hide(); })
+                                                << "visible==captured";
+        QTest::newRow("item on another square") << Spoil([](Draughts* g) { g->pieces[1][3]->setBoardPos(5, 5); })
+                                                << "(bx!=dstBX) || (by!=dstBY)";
     }
     void testPiecesReports()
     {
-        QFETCH(int, fault);
+        QFETCH(Spoil, spoil);
         QFETCH(QString, text);
-        DrCanvasPiece* p = g->pieces[1][3];
-        if (fault == 1)
-            g->gameBoard->cells[1][3] |= CellTaken;
-        else if (fault == 2)
-            p->hide();
-        else if (fault == 3)
-            p->setBoardPos(5, 5);
+        spoil(g);
         seam->reset();
         const board before = *g->gameBoard;
         g->testPieces();

@@ -16,31 +16,10 @@
 
 using namespace driver;
 
-namespace {
-bool sameCells(const board& a, const board& b)
-{
-    for (int c = 0; c < MaxBoardSize; ++c)
-        for (int r = 0; r < MaxBoardSize; ++r)
-            if ((a.cells[c][r] & CellPieceBits) != (b.cells[c][r] & CellPieceBits))
-                return false;
-    return true;
-}
-} // namespace
-
-class tst_settings : public QObject {
+class tst_settings : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    std::unique_ptr<RecordingSeam>& seam = fx.seam;
-    Draughts*& g = fx.g;
 
 private slots:
-    void init() { fx.start(); }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     void level_data()
     {
         QTest::addColumn<int>("index");
@@ -108,7 +87,7 @@ private slots:
         if (rules == 0)
             runSettings(g, 0, -1, -1, -1);
         QCOMPARE(QString::fromLatin1(g->engine->className()), engine);
-        QVERIFY(sameCells(before, *g->gameBoard));
+        QVERIFY(samePieces(before, *g->gameBoard));
         QCOMPARE(g->history->positions.size(), 2);
         QVERIFY(!g->gameBoard->whiteToMove);
         QVERIFY(seam->messages.isEmpty());
