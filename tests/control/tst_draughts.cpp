@@ -13,6 +13,14 @@ void humanHuman(Draughts* g)
     g->whiteIsComputer = g->blackIsComputer = 0;
 }
 
+// The players mode as the settings leave it with White to move.
+void setPlayers(Draughts* g, Draughts::Players mode)
+{
+    g->settingsDialog->cmbPlayers->setCurrentIndex(mode);
+    g->whiteIsComputer = mode == Draughts::ComputerComputer ? 1 : 0;
+    g->blackIsComputer = mode == Draughts::HumanHuman ? 0 : 1;
+}
+
 QList<XY> marked(Draughts* g, MarkType kind)
 {
     QList<XY> out;
@@ -36,20 +44,10 @@ QList<XY> entered(Draughts* g)
 
 } // namespace
 
-class tst_draughts : public QObject {
+class tst_draughts : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    std::unique_ptr<RecordingSeam>& seam = fx.seam;
-    Draughts*& g = fx.g;
 
 private slots:
-    void init() { fx.start(); }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     void start()
     {
         QCOMPARE(g->size(), QSize(240, 320));
@@ -314,10 +312,110 @@ private slots:
         click(g->btnFwd);
         click(g->btnFwd);
         const board before = *g->gameBoard;
-        press(g, 1, 3);
+        press(g, 2, 4);
+        QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(1, 5), XY(3, 5)}));
         g->histFwd();
         QVERIFY(marked(g, MarkChoice).isEmpty());
         QCOMPARE(std::memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    // << and >> in each players mode, in a game of two moves: from its last
+    // position, from its first, and where the cursor cannot move. A piece is
+    // pressed first, so there are offers for the step to clear.
+    void historyStep_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("from"); // the position stepped from, 0 to 2
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("whiteIsComputer");
+        QTest::addColumn<int>("blackIsComputer");
+        QTest::addColumn<bool>("computerMoves");
+        // The human takes Black, the side to move in position 1.
+        const int hc = Draughts::HumanComputer;
+        QTest::newRow("H-C << from the last") << hc << false << 2 << 1 << 1 << 0 << false;
+        QTest::newRow("H-C << on the first") << hc << false << 0 << 0 << 0 << 1 << false;
+        QTest::newRow("H-C >> from the first") << hc << true << 0 << 1 << 1 << 0 << false;
+        QTest::newRow("H-C >> on the last") << hc << true << 2 << 2 << 0 << 1 << false;
+        const int hh = Draughts::HumanHuman;
+        QTest::newRow("H-H << from the last") << hh << false << 2 << 1 << 0 << 0 << false;
+        QTest::newRow("H-H << on the first") << hh << false << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("H-H >> from the first") << hh << true << 0 << 1 << 0 << 0 << false;
+        QTest::newRow("H-H >> on the last") << hh << true << 2 << 2 << 0 << 0 << false;
+        // The computer plays both sides: a restored position is its turn at once.
+        const int cc = Draughts::ComputerComputer;
+        QTest::newRow("C-C << from the last") << cc << false << 2 << 1 << 1 << 1 << true;
+        QTest::newRow("C-C << on the first") << cc << false << 0 << 0 << 1 << 1 << false;
+        QTest::newRow("C-C >> from the first") << cc << true << 0 << 1 << 1 << 1 << true;
+        QTest::newRow("C-C >> on the last") << cc << true << 2 << 2 << 1 << 1 << false;
+    }
+    void historyStep()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, forward);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, whiteIsComputer);
+        QFETCH(int, blackIsComputer);
+        QFETCH(bool, computerMoves);
+        g->setLevel(0);
+        humanHuman(g);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        QVERIFY(playPath(g, {XY(6, 6), XY(7, 5)}));
+        for (int k = 2; k > from; --k)
+            click(g->btnPrev);
+        QCOMPARE(g->gameBoard->plyCount, from);
+        setPlayers(g, Draughts::Players(mode));
+        const XY piece = from == 0 ? XY(1, 3) : XY(2, 4);
+        press(g, piece.x, piece.y);
+        QCOMPARE(marked(g, MarkChoice).size(), 2);
+
+        // The slots, as the buttons are disabled at the ends.
+        if (forward)
+            g->histFwd();
+        else
+            g->histPrev();
+
+        QCOMPARE(g->gameBoard->plyCount, to);
+        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(g->whiteIsComputer, whiteIsComputer);
+        QCOMPARE(g->blackIsComputer, blackIsComputer);
+        QCOMPARE(g->moveInFlight, computerMoves);
+        if (computerMoves) {
+            QCOMPARE(g->lblThinking->text(), QStringLiteral("*** THINKING ***"));
+            QVERIFY(!g->btnPrev->isEnabled());
+            QVERIFY(!g->btnFwd->isEnabled());
+            return;
+        }
+        QVERIFY(marked(g, MarkChoice).isEmpty());
+        QVERIFY(marked(g, MarkPath).isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QCOMPARE(g->btnPrev->isEnabled(), to > 0);
+        QCOMPARE(g->btnFwd->isEnabled(), to < 2);
+        if (to != from) {
+            QVERIFY(entered(g).isEmpty());
+            QVERIFY(samePieces(*g->gameBoard, g->history->positions[to]));
+            QCOMPARE(piecesDisagree(g), QString());
+        }
+    }
+
+    // The program's own timer animates the moves: a human move and the
+    // computer's reply land without the test stepping the canvas.
+    void movesLandAtTheRealAnimationPeriod()
+    {
+        QCOMPARE(fx.finish(), QString());
+        fx.start(Draughts::AnimationPeriod);
+        g->setLevel(0);
+        press(g, 1, 3);
+        press(g, 2, 4);
+        QVERIFY(g->moveInFlight);
+        QTRY_COMPARE_WITH_TIMEOUT(g->history->positions.size(), 3, 20000);
+        QVERIFY(!g->moveInFlight);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->gameBoard->plyCount, 2);
+        QCOMPARE(cell(g, 2, 4), int(WhiteMan));
+        QCOMPARE(g->labelScore->text(), QStringLiteral("20/20"));
         QCOMPARE(piecesDisagree(g), QString());
     }
 
