@@ -1,5 +1,7 @@
 #include "fabout.h"
 
+#include "fontguard.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QtTest>
@@ -17,8 +19,6 @@ bool close(const QColor& a, const QColor& b)
 class TestFabout : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void dialog();
     void sizeLimits_data();
     void sizeLimits();
@@ -27,20 +27,7 @@ private slots:
     void pictureFillsItsLabel();
     void closeRejects();
     void fontsSurviveAnApplicationFontChange();
-
-private:
-    QFont appFont;
 };
-
-void TestFabout::init()
-{
-    appFont = QApplication::font();
-}
-
-void TestFabout::cleanup()
-{
-    QApplication::setFont(appFont);
-}
 
 void TestFabout::dialog()
 {
@@ -152,11 +139,11 @@ void TestFabout::fontsSurviveAnApplicationFontChange()
 {
     fabout d;
     d.show();
-    QFont big = QApplication::font();
+    AppFontGuard fonts;
+    QFont big = fonts.saved;
     big.setPointSize(15);
     big.setFamily(QStringLiteral("DejaVu Serif"));
-    QApplication::setFont(big);
-    QCoreApplication::processEvents();
+    fonts.apply(big);
     QCOMPARE(d.TextLabel1->font().family(), QStringLiteral("adobe-helvetica"));
     QVERIFY(d.TextLabel1->font().bold());
     QCOMPARE(d.TextLabel6->font().pointSize(), 10);

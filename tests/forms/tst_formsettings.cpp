@@ -1,5 +1,7 @@
 #include "formsettings.h"
 
+#include "fontguard.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -8,8 +10,6 @@
 class TestFormSettings : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void dialog();
     void rows_data();
     void rows();
@@ -22,20 +22,7 @@ private slots:
     void setDefaultsRestoresEverything();
     void okAcceptsCancelRejects();
     void fontsSurviveAnApplicationFontChange();
-
-private:
-    QFont appFont;
 };
-
-void TestFormSettings::init()
-{
-    appFont = QApplication::font();
-}
-
-void TestFormSettings::cleanup()
-{
-    QApplication::setFont(appFont);
-}
 
 void TestFormSettings::dialog()
 {
@@ -268,10 +255,10 @@ void TestFormSettings::fontsSurviveAnApplicationFontChange()
 {
     formsettings d;
     d.show();
-    QFont big = QApplication::font();
+    AppFontGuard fonts;
+    QFont big = fonts.saved;
     big.setPointSize(15);
-    QApplication::setFont(big);
-    QCoreApplication::processEvents();
+    fonts.apply(big);
     for (QWidget* w : {static_cast<QWidget*>(d.TextLabel1_2), static_cast<QWidget*>(d.TextLabel1_2_2),
                        static_cast<QWidget*>(d.TextLabel1), static_cast<QWidget*>(d.TextLabelP),
                        static_cast<QWidget*>(d.cmbRules), static_cast<QWidget*>(d.cmbSize),

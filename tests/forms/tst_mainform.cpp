@@ -1,6 +1,8 @@
 #include "MainForm.h"
 #include "fittext.h"
 
+#include "fontguard.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QtTest>
@@ -8,8 +10,6 @@
 class TestMainForm : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void window();
     void sizeLimits_data();
     void sizeLimits();
@@ -19,20 +19,7 @@ private slots:
     void labels();
     void fontsSurviveAnApplicationFontChange();
     void overWideTextIsCondensedNotClipped();
-
-private:
-    QFont appFont;
 };
-
-void TestMainForm::init()
-{
-    appFont = QApplication::font();
-}
-
-void TestMainForm::cleanup()
-{
-    QApplication::setFont(appFont);
-}
 
 void TestMainForm::window()
 {
@@ -150,11 +137,11 @@ void TestMainForm::fontsSurviveAnApplicationFontChange()
 {
     MainForm form;
     form.show();
-    QFont big = QApplication::font();
+    AppFontGuard fonts;
+    QFont big = fonts.saved;
     big.setPointSize(14);
     big.setBold(false);
-    QApplication::setFont(big);
-    QCoreApplication::processEvents();
+    fonts.apply(big);
     for (QPushButton* b : {form.btnSettings, form.btnPrev, form.btnAbout, form.btnBreak, form.btnForce,
                            form.btnNewGame})
         QCOMPARE(b->font().pointSize(), 8);
