@@ -38,20 +38,25 @@ void grow(AbstractEngine* e, thinkStatistic* st, int levels)
     }
 }
 
+board blackToMove(board b)
+{
+    b.whiteToMove = 0;
+    return b;
+}
+
 } // namespace
+Q_DECLARE_METATYPE(board)
 
 class tst_movelist : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { XY::B_SIZE = 10; }
-    void startOfTen();
-    void startOfTenBlackToMove();
+    void listedMoves_data();
+    void listedMoves();
     void startingCounts_data();
     void startingCounts();
     void quietMoveMarks();
-    void edgeMan();
-    void flyingKing();
     void nothingToMove_data();
     void nothingToMove();
     void makeMoveCrowns_data();
@@ -65,30 +70,31 @@ private slots:
     void deletingFreesTheTree();
 };
 
-void tst_movelist::startOfTen()
+// The quiet moves of a position on 10 squares, in the order they are listed.
+void tst_movelist::listedMoves_data()
 {
-    board b(10);
-    thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
-    QVERIFY(!e.FillMoveList());
-    QCOMPARE(text(e.moveList), QStringLiteral("13-04 13-24 33-24 33-44 53-44 53-64 73-64 73-84 93-84"));
-    QVERIFY(!e.isCapture());
+    QTest::addColumn<board>("position");
+    QTest::addColumn<QString>("moves");
+    QTest::newRow("start, White") << board(10) << "13-04 13-24 33-24 33-44 53-44 53-64 73-64 73-84 93-84";
+    QTest::newRow("start, Black") << blackToMove(board(10))
+                                  << "06-15 26-15 26-35 46-35 46-55 66-55 66-75 86-75 86-95";
+    QTest::newRow("men on the edges") << position(10, "W04 W93") << "04-15 93-84";
+    QTest::newRow("flying king") << position(10, "WK00") << "00-11 00-22 00-33 00-44 00-55 00-66 00-77 00-88 00-99";
+    // Directions (1, 1), (1, -1), (-1, -1), (-1, 1), nearest square first.
+    QTest::newRow("king among men")
+        << position(10, "WK44 W66 W22")
+        << "22-13 22-33 44-55 44-53 44-62 44-71 44-80 44-33 44-35 44-26 44-17 44-08 66-57 66-77";
 }
 
-void tst_movelist::startOfTenBlackToMove()
+void tst_movelist::listedMoves()
 {
-    board b(10);
-    b.whiteToMove = 0;
+    QFETCH(board, position);
+    QFETCH(QString, moves);
     thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
+    IntEngine e(&position, 1, &st, 10);
     QVERIFY(!e.FillMoveList());
-    QCOMPARE(e.moveList.size(), 9);
-    QCOMPARE(text(e.moveList.first()), QStringLiteral("06-15"));
-    QCOMPARE(text(e.moveList.last()), QStringLiteral("86-95"));
-    for (const LegalMove& m : e.moveList) {
-        QCOMPARE(m.path[0].y, 6);
-        QCOMPARE(m.path[1].y, 5);
-    }
+    QCOMPARE(text(e.moveList), moves);
+    QVERIFY(!e.isCapture());
 }
 
 void tst_movelist::startingCounts_data()
@@ -129,29 +135,6 @@ void tst_movelist::quietMoveMarks()
         for (int y = 0; y < 4; ++y)
             if ((x + y) % 2 == 0)
                 QCOMPARE(bool(b.cells[x][y] & CellQuietMark), y == 3);
-}
-
-void tst_movelist::edgeMan()
-{
-    board b = position(10, "W04 W93");
-    thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
-    e.FillMoveList();
-    QCOMPARE(text(e.moveList), QStringLiteral("04-15 93-84"));
-}
-
-void tst_movelist::flyingKing()
-{
-    board b = position(10, "WK00");
-    thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
-    e.FillMoveList();
-    QCOMPARE(text(e.moveList), QStringLiteral("00-11 00-22 00-33 00-44 00-55 00-66 00-77 00-88 00-99"));
-    // Directions (1, 1), (1, -1), (-1, -1), (-1, 1), nearest square first.
-    b = position(10, "WK44 W66 W22");
-    e.FillMoveList();
-    QCOMPARE(text(e.moveList), QStringLiteral("22-13 22-33 44-55 44-53 44-62 44-71 44-80 44-33 44-35 44-26 44-17 "
-                                              "44-08 66-57 66-77"));
 }
 
 void tst_movelist::nothingToMove_data()
