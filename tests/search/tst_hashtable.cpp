@@ -26,12 +26,10 @@ board stored(board b, int score, int alpha, int parentAlpha, int horizon)
     return b;
 }
 
-unsigned int probe(const hashTable& t, const board& b, int k)
-{
-    return (t.HKey(&b) + unsigned(k * k)) % unsigned(t.size);
-}
+using Change = void (*)(board&);
 
 } // namespace
+Q_DECLARE_METATYPE(Change)
 
 class TestHashTable : public QObject {
     Q_OBJECT
@@ -51,16 +49,20 @@ void TestHashTable::globalTable()
 {
     QCOMPARE(HT.size, 10003);
     const board b(10);
-    QCOMPARE(HT.HKey(&b), b.HKey() % 10003u);
+    QCOMPARE(HT.HKey(&b), 7577u);
 }
 
 void TestHashTable::emptyTableOffersHomeSlot()
 {
     hashTable t(10003);
-    for (const board& b : {board(10), withMan(4, 4), withMan(4, 4, false)}) {
+    const struct {
+        board b;
+        unsigned int home;
+    } cases[] = {{board(10), 7577}, {withMan(4, 4), 5335}, {withMan(4, 4, false), 7074}};
+    for (const auto& c : cases) {
         unsigned int index = 12345678;
-        QCOMPARE(t.find(&b, index), 0);
-        QCOMPARE(index, t.HKey(&b));
+        QCOMPARE(t.find(&c.b, index), 0);
+        QCOMPARE(index, c.home);
     }
     QCOMPARE(t.count, 0);
 }
@@ -73,7 +75,7 @@ void TestHashTable::insertThenFind()
     QCOMPARE(t.count, 1);
     unsigned int index = 0;
     QCOMPARE(t.find(&b, index), 1);
-    QCOMPARE(index, t.HKey(&b));
+    QCOMPARE(index, 8197u);
     const board* e = t.getBoard(int(index));
     QCOMPARE(e->storedScore, -420);
     QCOMPARE(e->storedAlpha, -1000777);
@@ -106,13 +108,15 @@ void TestHashTable::secondInsertNeedsGreaterHorizon()
     QCOMPARE(e->storedHorizon, 8);
 }
 
+// The slots a position probes in turn: its home slot, then k*k slots further.
 void TestHashTable::fullProbeSequenceRefuses()
 {
     hashTable t(10003);
     const board b = stored(withMan(5, 5), 1, 2, 3, 4);
+    const unsigned int probes[hashTable::ProbeLimit] = {3218, 3219, 3222, 3227, 3234, 3243,
+                                                        3254, 3267, 3282, 3299, 3318};
     const board other = withMan(6, 6);
-    for (int k = 0; k < hashTable::ProbeLimit; ++k) {
-        const unsigned int s = probe(t, b, k);
+    for (unsigned int s : probes) {
         t.Tempty[s] = 0;
         t.Tboards[s] = other;
     }
@@ -120,64 +124,55 @@ void TestHashTable::fullProbeSequenceRefuses()
     QCOMPARE(t.find(&b, index), -1);
     QVERIFY(!t.insert(&b));
     // One free slot further on is still out of reach.
-    t.Tempty[probe(t, b, hashTable::ProbeLimit)] = 1;
+    t.Tempty[3339] = 1;
     QCOMPARE(t.find(&b, index), -1);
     // Freeing the last probed slot lets it in there.
-    t.Tempty[probe(t, b, hashTable::ProbeLimit - 1)] = 1;
+    t.Tempty[3318] = 1;
     QCOMPARE(t.find(&b, index), 0);
-    QCOMPARE(index, probe(t, b, hashTable::ProbeLimit - 1));
+    QCOMPARE(index, 3318u);
     QVERIFY(t.insert(&b));
 }
 
-// The k-th probe lies k*k slots after the home slot, around the end of the table.
+// Near the end of a 201-slot table the probes wrap round to its start.
 void TestHashTable::probeOffsetsWrap()
 {
     const board b = withMan(1, 1);
-    int n = 200;
-    while (b.HKey() % unsigned(n) < unsigned(n - 40))
-        ++n;
-    hashTable t(n);
+    hashTable t(201);
+    const unsigned int probes[hashTable::ProbeLimit] = {169, 170, 173, 178, 185, 194, 4, 17, 32, 49, 68};
     const board other = withMan(8, 8);
-    for (int k = 0; k < hashTable::ProbeLimit; ++k) {
+    for (unsigned int expected : probes) {
         unsigned int index = 0;
         QCOMPARE(t.find(&b, index), 0);
-        QCOMPARE(index, (t.HKey(&b) + unsigned(k * k)) % unsigned(n));
+        QCOMPARE(index, expected);
         t.Tempty[index] = 0;
         t.Tboards[index] = other;
     }
-    QVERIFY(probe(t, b, 10) < t.HKey(&b));
+    unsigned int index = 0;
+    QCOMPARE(t.find(&b, index), -1);
 }
 
+// Each row changes one thing in a copy of a stored position.
 void TestHashTable::whatMakesTheSameEntry_data()
 {
-    QTest::addColumn<int>("change");
+    QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("same");
-    QTest::newRow("side to move") << 0 << false;
-    QTest::newRow("a piece") << 1 << false;
-    QTest::newRow("man crowned") << 2 << false;
-    QTest::newRow("board size") << 3 << false;
-    QTest::newRow("ply counter") << 4 << true;
-    QTest::newRow("stored values") << 5 << true;
-    QTest::newRow("taken mark") << 6 << true;
-    QTest::newRow("quiet-move mark") << 7 << true;
+    QTest::newRow("side to move") << Change([](board& b) { b.whiteToMove = 0; }) << false;
+    QTest::newRow("a piece") << Change([](board& b) { b.cells[5][5] = BlackMan; }) << false;
+    QTest::newRow("man crowned") << Change([](board& b) { b.cells[3][3] = WhiteKing; }) << false;
+    QTest::newRow("board size") << Change([](board& b) { b.size = 8; }) << false;
+    QTest::newRow("ply counter") << Change([](board& b) { b.plyCount = 31; }) << true;
+    QTest::newRow("stored values") << Change([](board& b) { b = stored(b, -3, -4, -5, 1); }) << true;
+    QTest::newRow("taken mark") << Change([](board& b) { b.cells[3][3] |= CellTaken; }) << true;
+    QTest::newRow("quiet-move mark") << Change([](board& b) { b.cells[3][3] |= CellQuietMark; }) << true;
 }
 
 void TestHashTable::whatMakesTheSameEntry()
 {
-    QFETCH(int, change);
+    QFETCH(Change, change);
     QFETCH(bool, same);
     const board a = stored(withMan(3, 3), 50, 1, 2, 6);
     board b = a;
-    switch (change) {
-    case 0: b.whiteToMove = 0; break;
-    case 1: b.cells[5][5] = BlackMan; break;
-    case 2: b.cells[3][3] = WhiteKing; break;
-    case 3: b.size = 8; break;
-    case 4: b.plyCount = 31; break;
-    case 5: b = stored(b, -3, -4, -5, 1); break;
-    case 6: b.cells[3][3] |= CellTaken; break;
-    case 7: b.cells[3][3] |= CellQuietMark; break;
-    }
+    change(b);
     QCOMPARE(hashTable::areEqual(&a, &b), same);
     hashTable t(10003);
     QVERIFY(t.insert(&a));
@@ -203,7 +198,7 @@ void TestHashTable::clearForgetsEverything()
     const board b = withMan(0, 4);
     unsigned int index = 0;
     QCOMPARE(t.find(&b, index), 0);
-    QCOMPARE(index, t.HKey(&b));
+    QCOMPARE(index, 10u);
 }
 
 QTEST_GUILESS_MAIN(TestHashTable)

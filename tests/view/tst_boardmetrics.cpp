@@ -2,8 +2,6 @@
 
 #include <QtTest>
 
-#include <cmath>
-
 class TestBoardMetrics : public QObject {
     Q_OBJECT
 private slots:
@@ -27,10 +25,11 @@ void TestBoardMetrics::roundsToWholeSquares_data()
     QTest::addColumn<int>("squares");
     QTest::addColumn<int>("side");
     QTest::addColumn<int>("squarePx");
-    QTest::newRow("6") << 6 << 228 << 38;
-    QTest::newRow("8") << 8 << 224 << 28;
-    QTest::newRow("10") << 10 << 230 << 23;
-    QTest::newRow("12") << 12 << 228 << 19;
+    QTest::addColumn<int>("sideOf100"); // the side that 100 pixels round to
+    QTest::newRow("6") << 6 << 228 << 38 << 96;
+    QTest::newRow("8") << 8 << 224 << 28 << 96;
+    QTest::newRow("10") << 10 << 230 << 23 << 100;
+    QTest::newRow("12") << 12 << 228 << 19 << 96;
 }
 
 void TestBoardMetrics::roundsToWholeSquares()
@@ -38,6 +37,7 @@ void TestBoardMetrics::roundsToWholeSquares()
     QFETCH(int, squares);
     QFETCH(int, side);
     QFETCH(int, squarePx);
+    QFETCH(int, sideOf100);
     boardMetrics m(squares, 240, 240);
     m.setWH(230, 230);
     QCOMPARE(m.getW(), side);
@@ -48,7 +48,7 @@ void TestBoardMetrics::roundsToWholeSquares()
     // Width and height round independently.
     m.setWH(230, 100);
     QCOMPARE(m.getW(), side);
-    QCOMPARE(m.getH(), squares * (100 / squares));
+    QCOMPARE(m.getH(), sideOf100);
 }
 
 void TestBoardMetrics::constructionKeepsPixelsUnrounded()
@@ -145,9 +145,8 @@ void TestBoardMetrics::distances()
     boardMetrics m(10, 240, 240);
     m.setWH(230, 230);
     QCOMPARE(m.DistanceB(3, 4, 3, 4), 0.0);
-    QCOMPARE(m.DistanceB(0, 0, 1, 1), std::sqrt(2.0 * 23 * 23));
-    QVERIFY(std::fabs(m.DistanceB(0, 0, 1, 1) - 32.53) < 0.01);
-    QCOMPARE(m.DistanceB(0, 0, 3, 3), 3 * m.DistanceB(0, 0, 1, 1));
+    QCOMPARE(m.DistanceB(0, 0, 1, 1), 32.526911934581186);
+    QCOMPARE(m.DistanceB(0, 0, 3, 3), 97.58073580374356);
     QCOMPARE(m.DistanceB(5, 1, 2, 4), m.DistanceB(2, 4, 5, 1));
     QCOMPARE(m.Distance(0.0, 0.0, 3.0, 4.0), 5.0);
     QCOMPARE(m.Distance(1.5, -2.0, 1.5, -2.0), 0.0);

@@ -269,12 +269,16 @@ void TestDrCanvasPiece::legLength_data()
 {
     QTest::addColumn<int>("squares");
     QTest::addColumn<int>("boardSize");
-    QTest::newRow("2 on 10") << 2 << 10;
-    QTest::newRow("5 on 10") << 5 << 10;
-    QTest::newRow("9 on 10") << 9 << 10;
-    QTest::newRow("1 on 6") << 1 << 6;
-    QTest::newRow("7 on 8") << 7 << 8;
-    QTest::newRow("11 on 12") << 11 << 12;
+    QTest::addColumn<double>("stepPx"); // a fifth of a square's diagonal
+    QTest::addColumn<int>("advances");
+    QTest::addColumn<QPointF>("landing");
+    // Squares of 23, 38, 28 and 19 pixels.
+    QTest::newRow("2 on 10") << 2 << 10 << 6.505382386916237 << 11 << QPointF(46, 161);
+    QTest::newRow("5 on 10") << 5 << 10 << 6.505382386916237 << 26 << QPointF(115, 92);
+    QTest::newRow("9 on 10") << 9 << 10 << 6.505382386916237 << 46 << QPointF(207, 0);
+    QTest::newRow("1 on 6") << 1 << 6 << 10.748023074035522 << 6 << QPointF(38, 152);
+    QTest::newRow("7 on 8") << 7 << 8 << 7.919595949289333 << 36 << QPointF(196, 0);
+    QTest::newRow("11 on 12") << 11 << 12 << 5.374011537017761 << 56 << QPointF(209, 0);
 }
 
 // A flying king: k diagonal squares in 5k steps, landing on the step after,
@@ -283,6 +287,9 @@ void TestDrCanvasPiece::legLength()
 {
     QFETCH(int, squares);
     QFETCH(int, boardSize);
+    QFETCH(double, stepPx);
+    QFETCH(int, advances);
+    QFETCH(QPointF, landing);
     boardMetrics m(boardSize, 240, 240);
     m.setWH(230, 230);
     DrCanvas canvas(&m);
@@ -292,15 +299,14 @@ void TestDrCanvasPiece::legLength()
     QSignalSpy dance(&canvas, &DrCanvas::signalDance);
     XYArray a = path({XY(squares, squares)});
     p->setDanceTo(&a);
-    const double step = m.DistanceB(0, 0, 1, 1) / 5.0;
-    QVERIFY(near(std::hypot(p->xVelocity(), p->yVelocity()), step));
+    QVERIFY(near(std::hypot(p->xVelocity(), p->yVelocity()), stepPx));
     int n = 0;
     while (dance.isEmpty() && n < 1000) {
         canvas.advance();
         ++n;
     }
-    QCOMPARE(n, 5 * squares + 1);
-    QCOMPARE(p->pos(), QPointF(m.BxToScr(squares), m.ByToScr(squares)));
+    QCOMPARE(n, advances);
+    QCOMPARE(p->pos(), landing);
 }
 
 void TestDrCanvasPiece::capturePath()
