@@ -154,6 +154,8 @@ Tree::Node uniformNode(int id, int branching)
 }
 
 const Score None(Score::None, -1);
+// What an output argument holds when the code under test did not write it.
+constexpr int NotComputed = 12345;
 
 struct MoveImage {
     int to;
@@ -212,6 +214,10 @@ private slots:
     void fixedDepthIsReproducible();
     void forcedCircleEnds_data();
     void forcedCircleEnds();
+    void phaseOfThePosition_data();
+    void phaseOfThePosition();
+    void timeBankAfterATimedSearch_data();
+    void timeBankAfterATimedSearch();
 
 private:
     TreeEngine* engineAt(int id, int depthTenths, bool whiteToMove = true);
@@ -442,7 +448,8 @@ void TestSearch::captureOnTheRealBoard()
     AbstractEngine::pSQV = nullptr;
 }
 
-// `material` is the node's own, from its side to move; the parent sees its negation.
+// `material` is the node's own, from its side to move; `seen` is what the test
+// reports through its last argument, left alone where the bounds rule it out.
 void TestSearch::senseLessSacryfice_data()
 {
     QTest::addColumn<int>("material");
@@ -451,18 +458,19 @@ void TestSearch::senseLessSacryfice_data()
     QTest::addColumn<bool>("gambit");
     QTest::addColumn<bool>("giveAway");
     QTest::addColumn<bool>("prune");
-    QTest::newRow("no parent bound") << 5000 << 0 << Score::None << false << false << false;
-    QTest::newRow("parent has won") << 5000 << 0 << 999950 << false << false << false;
-    QTest::newRow("node has won") << 5000 << 999950 << 1000 << false << false << false;
-    QTest::newRow("parent holds a man more") << 0 << 0 << 1000 << false << false << true;
-    QTest::newRow("half a man rounds up") << 0 << 0 << 500 << false << false << true;
-    QTest::newRow("less than half") << 0 << 0 << 499 << false << false << false;
-    QTest::newRow("parent a man down") << 1000 << 0 << 0 << false << false << true;
-    QTest::newRow("parent a man up") << -1000 << 0 << 0 << false << false << false;
-    QTest::newRow("gambit forgives one") << 0 << 0 << 1000 << true << false << false;
-    QTest::newRow("gambit, two behind") << 0 << 0 << 1500 << true << false << true;
-    QTest::newRow("give-away reverses") << -1000 << 0 << 0 << false << true << true;
-    QTest::newRow("give-away, man to lose") << 1000 << 0 << 0 << false << true << false;
+    QTest::addColumn<int>("seen");
+    QTest::newRow("no parent bound") << 5000 << 0 << Score::None << false << false << false << NotComputed;
+    QTest::newRow("parent has won") << 5000 << 0 << 999950 << false << false << false << NotComputed;
+    QTest::newRow("node has won") << 5000 << 999950 << 1000 << false << false << false << NotComputed;
+    QTest::newRow("parent holds a man more") << 0 << 0 << 1000 << false << false << true << 0;
+    QTest::newRow("half a man rounds up") << 0 << 0 << 500 << false << false << true << 0;
+    QTest::newRow("less than half") << 0 << 0 << 499 << false << false << false << 0;
+    QTest::newRow("parent a man down") << 1000 << 0 << 0 << false << false << true << 1000;
+    QTest::newRow("parent a man up") << -1000 << 0 << 0 << false << false << false << -1000;
+    QTest::newRow("gambit forgives one") << 0 << 0 << 1000 << true << false << false << 0;
+    QTest::newRow("gambit, two behind") << 0 << 0 << 1500 << true << false << true << 0;
+    QTest::newRow("give-away reverses") << -1000 << 0 << 0 << false << true << true << 1000;
+    QTest::newRow("give-away, man to lose") << 1000 << 0 << 0 << false << true << false << -1000;
 }
 
 void TestSearch::senseLessSacryfice()
@@ -473,18 +481,17 @@ void TestSearch::senseLessSacryfice()
     QFETCH(bool, gambit);
     QFETCH(bool, giveAway);
     QFETCH(bool, prune);
+    QFETCH(int, seen);
     const int id = tree.add({tree.leaf(0), tree.leaf(0)}, material);
     engineAt(id, 30);
     AbstractEngine::isGambit = gambit;
     st.giveAway = giveAway;
     Score a(alpha, 0);
     Score pa(parentAlpha, 0);
-    int out = 12345;
+    int out = NotComputed;
     QCOMPARE(engine->senseLessSacryfice(a, pa, out), prune);
     QCOMPARE(st.sacrificeCuts, prune ? 1 : 0);
-    const int seen = giveAway ? -material : material;
-    if (!pa.isNone() && !pa.aroundGameOver() && !a.aroundGameOver())
-        QCOMPARE(out, seen);
+    QCOMPARE(out, seen);
 
     // In the tree: a quiet node before the horizon returns its material at once.
     if (prune) {
@@ -1017,6 +1024,87 @@ void TestSearch::forcedCircleEnds()
     QVERIFY(!result.aroundGameOver());
     QVERIFY(st.maxPly <= 200);
     AbstractEngine::pSQV = nullptr;
+}
+
+// The driver sets the phase up for the position it is given: with few men left
+// the square values and the sacrifice test are the late game's. A fixed depth
+// and no random term, as tavelo-perft --search reports them.
+void TestSearch::phaseOfThePosition_data()
+{
+    QTest::addColumn<QList<QList<int>>>("pieces"); // column, row, code; empty: the start
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<XY>("from");
+    QTest::addColumn<XY>("to");
+    QTest::newRow("start") << QList<QList<int>>{} << 3 << 10 << 218 << XY(1, 3) << XY(2, 4);
+    QTest::newRow("six men: late game")
+        << QList<QList<int>>{{1, 3, WhiteMan}, {3, 3, WhiteMan}, {0, 2, WhiteMan},
+                             {9, 7, BlackMan}, {0, 6, BlackMan}, {8, 6, BlackMan}}
+        << 4 << 254 << 179 << XY(1, 3) << XY(2, 4);
+}
+
+void TestSearch::phaseOfThePosition()
+{
+    QFETCH(QList<QList<int>>, pieces);
+    QFETCH(int, depth);
+    QFETCH(int, score);
+    QFETCH(int, nodes);
+    QFETCH(XY, from);
+    QFETCH(XY, to);
+    board b(10);
+    if (!pieces.isEmpty()) {
+        b.clear();
+        for (const QList<int>& p : pieces)
+            b.cells[p[0]][p[1]] = static_cast<unsigned char>(p[2]);
+    }
+    // Square values of the middle game, whatever the position: the driver refills them.
+    SquaresValue sqv(10, false);
+    IntEngine e(&b, 1, &st, 10);
+    e.setSQV(&sqv);
+    st.setReqDepth(depth);
+    Score result(0, 0);
+    LegalMove* move = e.getBestMove(result, line);
+    AbstractEngine::pSQV = nullptr;
+    QVERIFY(move);
+    QCOMPARE(result.value, score);
+    QCOMPARE(st.nodes, nodes);
+    QCOMPARE(move->path.first(), from);
+    QCOMPARE(move->path.last(), to);
+}
+
+// Under a timed level each search puts what it left of its time in the bank
+// (or takes what it overspent); a forced move leaves the bank alone. Two
+// iterations, the second ending 3 s in: too long to try a third.
+void TestSearch::timeBankAfterATimedSearch_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("bank");
+    QTest::newRow("three moves, 5 s") << false << 5 << qint64(2000);
+    QTest::newRow("three moves, 2 s") << false << 2 << qint64(-1000);
+    QTest::newRow("forced move") << true << 5 << qint64(0);
+}
+
+void TestSearch::timeBankAfterATimedSearch()
+{
+    QFETCH(bool, forced);
+    QFETCH(int, seconds);
+    QFETCH(qint64, bank);
+    tree.rule = [](int id) { return uniformNode(id, 3); };
+    if (forced)
+        tree.add({5}); // node 1, the root, with a single move into the same tree
+    engineAt(1, 1);
+    st.setReqTime(seconds);
+    st.setClock([this] { return engine->depthTenths >= 40 ? 3000 : 0; });
+    Score result(0, 0);
+    QVERIFY(engine->getBestMove(result, line));
+    QCOMPARE(engine->depthTenths, forced ? 20 : 40);
+    QCOMPARE(st.timeBank, bank);
+    // The next search starts from that bank.
+    engine->depthTenths = 1;
+    QVERIFY(engine->getBestMove(result, line));
+    QCOMPARE(st.timeBank, 2 * bank);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
