@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include <new>
 
@@ -94,6 +95,7 @@ Draughts::Draughts(QWidget* parent, const char* name)
 
     connect(btnSettings, &QPushButton::clicked, this, &Draughts::showSettings, Qt::UniqueConnection);
     connect(btnAbout, &QPushButton::clicked, this, &Draughts::showAbout, Qt::UniqueConnection);
+    buildShortcuts();
     setLevel(settingsDialog->levelIdx);
     setRules(settingsDialog->rulesIdx);
 
@@ -137,6 +139,32 @@ void Draughts::buildView()
     view = new MyCanvasView(canvas, this, metrics);
     view->move((width() - view->width()) / 2, 0);
     view->show();
+}
+
+// A key does what its button does: click() does nothing on a disabled button,
+// and a hidden one (BREAK outside the computer's turn) is not offered.
+void Draughts::buildShortcuts()
+{
+    const struct {
+        QKeySequence key;
+        QPushButton* button;
+    } keys[] = {
+        {QKeySequence(Qt::Key_Left), btnPrev},
+        {QKeySequence(Qt::Key_Right), btnFwd},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), btnNewGame},
+        {QKeySequence(Qt::Key_F), btnForce},
+        {QKeySequence(Qt::Key_Escape), btnBreak},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.key, this);
+        QPushButton* button = k.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible())
+                button->click();
+        });
+    }
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 int Draughts::runDialog(QDialog* dialog)
@@ -291,17 +319,32 @@ void Draughts::waitUser()
     for (const XY& sq : choiceSquares)
         canvas->markSQ(sq.x, sq.y, MarkNone);
     choiceSquares.clear();
-    if (noMove) {
-        gameOver();
+    if (endOfGame(noMove))
         return;
-    }
     lblThinking->setText(engine->isCapture() ? tr("You Must Capture") : tr("Your Move"));
     lblThinking->show();
+    markCapturingPieces();
     linkNewGame();
     linkBoard();
     linkForce();
     btnPrev->setEnabled(history->canPrev());
     btnFwd->setEnabled(history->canFwd());
+}
+
+// They are offers like any other: the first press clears them with the rest.
+void Draughts::markCapturingPieces()
+{
+    if (!engine->isCapture())
+        return;
+    for (const LegalMove& m : *engine->getMoveList()) {
+        const XY& from = m.path.first();
+        bool listed = false;
+        for (const XY& sq : choiceSquares)
+            listed = listed || sq == from;
+        if (!listed)
+            choiceSquares.append(from);
+    }
+    markSquares(MarkChoices);
 }
 
 void Draughts::userInput(int bx, int by, bool)
@@ -418,13 +461,29 @@ void Draughts::AfterDance()
     DoPlayerMove();
 }
 
-void Draughts::gameOver()
+bool Draughts::endOfGame(bool noMove)
+{
+    if (noMove) {
+        // In the give-away game the side left without a move has won.
+        const bool whiteWins = !gameBoard->whiteToMove != statistic->giveAway;
+        gameOver(whiteWins ? QStringLiteral("White wins") : QStringLiteral("Black wins"));
+        return true;
+    }
+    // The line that led to the position shown: stepping back shortens it.
+    const DrawRule::Kind draw = DrawRule::check(rules, statistic->giveAway, history->positions, history->current);
+    if (draw == DrawRule::None)
+        return false;
+    gameOver(DrawRule::resultText(draw));
+    return true;
+}
+
+void Draughts::gameOver(const QString& result)
 {
     btnForce->setEnabled(false);
     linkNewGame();
     unlinkBoard();
     unlinkForce();
-    uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over"), this);
+    uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over\n") + result, this);
     lblThinking->setText(tr("Game Over"));
 }
 
@@ -488,10 +547,8 @@ void Draughts::histFwd()
 
 void Draughts::computerMove()
 {
-    if (engine->FillMoveList()) {
-        gameOver();
+    if (endOfGame(engine->FillMoveList()))
         return;
-    }
     canvas->update();
     // While the search runs only BREAK reaches the controller.
     Score result(777, -1);
@@ -551,7 +608,7 @@ void Draughts::setRules(int index)
 {
     delete engine;
     engine = nullptr;
-    Rules rules = Rules::International;
+    rules = Rules::International;
     if (!rulesFromIndex(index, rules))
         uiCritical(QStringLiteral("Draughts::setRules"), QStringLiteral("unknown rules, using international"));
     engine = createEngine(rules, gameBoard, 1, statistic, metrics->bsize);
@@ -643,10 +700,13 @@ void Draughts::showAbout()
 void Draughts::resizeEvent(QResizeEvent* e)
 {
     MainForm::resizeEvent(e);
+    // The window system may impose a size below the form's limits (X does so
+    // without a window manager): ask for the nearest one allowed, and lay the
+    // board out for the size the window has after that, not the one imposed.
+    const QSize wanted = size().expandedTo(QSize(minimumWidth(), MinWindowHeight));
+    if (wanted != size())
+        resize(wanted);
     const int w = width();
-    const int h = height();
-    if (h < MinWindowHeight)
-        resize(w, MinWindowHeight);
     if (!canvas || !view)
         return;
     metrics->setWH(BoardPixels, BoardPixels);

@@ -2,6 +2,8 @@
 #define TAVELO_DRAUGHTS_H
 
 #include "MainForm.h"
+#include "drawrule.h"
+#include "enginefactory.h"
 #include "squaresvalue.h"
 #include "xyarray.h"
 
@@ -72,11 +74,17 @@ public:
     int blackIsComputer = 1;
     // True from AnimateLegalMove until AfterDance has applied the move.
     bool moveInFlight = false;
+    // The rule set of the engine, for the draw rules.
+    Rules rules = Rules::International;
 
     // Turn cycle.
     void DoPlayerMove();
     void waitUser();
-    void gameOver();
+    // Announces the end of the game; result is its second line ("White wins", ...).
+    void gameOver(const QString& result);
+    // Ends the game when the side to move has no move (noMove) or a draw rule
+    // applies to the line of positions that led here; true if it ended.
+    bool endOfGame(bool noMove);
     void AnimateLegalMove(LegalMove* move);
     void markSquares(int kind);
     void computerMove();
@@ -122,6 +130,10 @@ private:
     int runDialog(QDialog* dialog);
     // Commands that could change the position, the side or the players.
     void setTurnCommandsEnabled(bool enabled);
+    // The keys that stand for the command buttons.
+    void buildShortcuts();
+    // Marks the pieces that can capture, when a capture is compulsory.
+    void markCapturingPieces();
 
     void linkNewGame();
     void unlinkNewGame();

@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(g->metrics->bsize, 6);
         QCOMPARE(g->labelScore->text(), QStringLiteral("6/6"));
         int plies = 0;
-        while (!seam->shown("Game Over", "Game Over") && plies < 200) {
+        while (!seam->shown("Game Over", "Game Over\nBlack wins") && plies < 200) {
             // White plays the last listed move, Black the first: the game runs out quickly.
             const MoveList* list = g->engine->getMoveList();
             QVERIFY(!list->isEmpty());
@@ -496,7 +496,7 @@ private slots:
             QCOMPARE(piecesDisagree(g), QString());
             ++plies;
         }
-        QVERIFY2(seam->shown("Game Over", "Game Over"), "the chosen moves should end the game");
+        QVERIFY2(seam->shown("Game Over", "Game Over\nBlack wins"), "the chosen moves should end the game");
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
         QVERIFY(!g->btnForce->isEnabled());
         // After the end, presses and Force Move do nothing; NewGame asks first.

@@ -196,18 +196,24 @@ private slots:
         QCOMPARE(g->whiteIsComputer, 1);
         QCOMPARE(g->blackIsComputer, 1);
         QVERIFY(g->moveInFlight);
+        const auto over = [&] {
+            for (const RecordingSeam::Message& m : seam->messages)
+                if (m.caption == QLatin1String("Game Over"))
+                    return true;
+            return false;
+        };
         int steps = 0;
-        while (!seam->shown("Game Over", "Game Over") && g->gameBoard->plyCount < 300 && steps < 200000) {
+        while (!over() && g->gameBoard->plyCount < 300 && steps < 200000) {
             const bool wasFlying = g->moveInFlight;
             g->canvas->advance();
             ++steps;
-            if (wasFlying && !g->moveInFlight && !seam->shown("Game Over", "Game Over"))
+            if (wasFlying && !g->moveInFlight && !over())
                 QFAIL("a computer move stopped without a next turn");
             if (g->moveInFlight && g->pieces[g->currentMove->path.first().x][g->currentMove->path.first().y]
                     == nullptr)
                 QFAIL("the moving piece has no item");
         }
-        QVERIFY(seam->shown("Game Over", "Game Over") || g->gameBoard->plyCount >= 300);
+        QVERIFY(over() || g->gameBoard->plyCount >= 300);
         if (!g->moveInFlight)
             QCOMPARE(piecesDisagree(g), QString());
         QVERIFY(seam->beeps > 0);
@@ -329,14 +335,14 @@ private slots:
         seam->onEvents = [&] { thought = true; };
         QVERIFY(finishMove(g));
         seam->onEvents = nullptr;
-        QVERIFY(seam->shown("Game Over", "Game Over"));
+        QVERIFY(seam->shown("Game Over", "Game Over\nWhite wins"));
         QVERIFY(!thought);
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
         QVERIFY(!g->btnBreak->isVisible());
         // Settings closed without a size change dispatch the turn again: Game Over once more.
         seam->reset();
         runSettings(g, -1, -1, -1, -1);
-        QVERIFY(seam->shown("Game Over", "Game Over"));
+        QVERIFY(seam->shown("Game Over", "Game Over\nWhite wins"));
     }
 
     void resize()

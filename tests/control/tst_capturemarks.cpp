@@ -1,0 +1,85 @@
+// When a capture is compulsory, the pieces that can capture are marked as the
+// human's turn begins; the first press clears the marks as it clears any.
+#include "gamedriver.h"
+
+using namespace driver;
+
+namespace {
+
+QList<XY> marked(Draughts* g, MarkType kind)
+{
+    QList<XY> out;
+    for (int c = 0; c < g->metrics->bsize; ++c)
+        for (int r = 0; r < g->metrics->bsize; ++r)
+            if (g->canvas->isMarked(c, r) == kind)
+                out.append(XY(c, r));
+    return out;
+}
+
+// White men on 22 and 62 can take; the one on 02 cannot. Black's 99 is free.
+const QList<Piece> twoCanTake{{0, 2, WhiteMan}, {2, 2, WhiteMan}, {3, 3, BlackMan}, {6, 2, WhiteMan},
+                              {7, 3, BlackMan}, {9, 9, BlackMan}};
+
+} // namespace
+
+class tst_capturemarks : public QObject {
+    Q_OBJECT
+    GameFixture fx;
+    Draughts*& g = fx.g;
+
+private slots:
+    void init()
+    {
+        fx.start();
+        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+        g->whiteIsComputer = g->blackIsComputer = 0;
+    }
+    void cleanup()
+    {
+        const QString fault = fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void quietTurnHasNoMarks()
+    {
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QVERIFY(marked(g, MarkChoice).isEmpty());
+    }
+
+    // What the first press leaves marked.
+    void firstPress_data()
+    {
+        QTest::addColumn<XY>("pressed");
+        QTest::addColumn<QList<XY>>("offered");
+        QTest::newRow("a piece that can take") << XY(2, 2) << QList<XY>{XY(4, 4)};
+        QTest::newRow("the other one") << XY(6, 2) << QList<XY>{XY(8, 4)};
+        QTest::newRow("a piece that cannot take") << XY(0, 2) << QList<XY>{};
+        QTest::newRow("an empty square") << XY(5, 5) << QList<XY>{};
+    }
+    void firstPress()
+    {
+        QFETCH(XY, pressed);
+        QFETCH(QList<XY>, offered);
+        setPosition(g, twoCanTake, true);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("You Must Capture"));
+        QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(2, 2), XY(6, 2)}));
+        press(g, pressed.x, pressed.y);
+        QCOMPARE(marked(g, MarkChoice), offered);
+        QVERIFY(!g->moveInFlight);
+    }
+
+    // Black's turn after the capture marks Black's man that can take back
+    // (73 takes 62); stepping back to White's turn marks White's again.
+    void marksFollowTheTurn()
+    {
+        setPosition(g, twoCanTake, true);
+        QVERIFY(playPath(g, {XY(2, 2), XY(4, 4)}));
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("You Must Capture"));
+        QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(7, 3)});
+        click(g->btnPrev);
+        QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(2, 2), XY(6, 2)}));
+    }
+};
+
+QTEST_MAIN(tst_capturemarks)
+#include "tst_capturemarks.moc"

@@ -1,0 +1,219 @@
+// How a game ends: the side without a move, the draw rules read from the
+// history, and the result named in the Game Over box.
+#include "gamedriver.h"
+#include "thinkstatistic.h"
+
+using namespace driver;
+
+Q_DECLARE_METATYPE(QList<Piece>)
+
+namespace {
+
+void humanHuman(Draughts* g)
+{
+    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+    g->whiteIsComputer = g->blackIsComputer = 0;
+}
+
+// The texts of the Game Over boxes shown so far.
+QStringList gameOverTexts(const RecordingSeam& seam)
+{
+    QStringList out;
+    for (const RecordingSeam::Message& m : seam.messages)
+        if (m.caption == QLatin1String("Game Over"))
+            out.append(m.text);
+    return out;
+}
+
+// On 10 squares White's king steps between 08 and 19, Black's between 91 and
+// 80: on the edges, where no king can ever take the other.
+bool kingPly(Draughts* g)
+{
+    const bool white = g->gameBoard->whiteToMove;
+    const XY a = white ? XY(0, 8) : XY(9, 1);
+    const XY b = white ? XY(1, 9) : XY(8, 0);
+    const XY from = g->gameBoard->cells[a.x][a.y] ? a : b;
+    return playPath(g, {from, from == a ? b : a});
+}
+
+const QString kingsOnly = QStringLiteral("Game Over\nDraw: 25 moves each with kings only");
+
+} // namespace
+
+class tst_gameover : public QObject {
+    Q_OBJECT
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
+
+    // Kings on the edges and a man each that could move; no short ending.
+    void kingsAndMen()
+    {
+        humanHuman(g);
+        setPosition(g, {{0, 8, WhiteKing}, {4, 0, WhiteMan}, {9, 1, BlackKing}, {5, 9, BlackMan}}, true);
+    }
+
+private slots:
+    void init() { fx.start(); }
+    void cleanup()
+    {
+        const QString fault = fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The side to move has no move, a human's turn or the computer's.
+    void noMove_data()
+    {
+        QTest::addColumn<bool>("whiteToMove");
+        QTest::addColumn<bool>("giveAway");
+        QTest::addColumn<bool>("computerToMove");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("white without a move") << true << false << false << "Black wins";
+        QTest::newRow("black without a move") << false << false << false << "White wins";
+        QTest::newRow("the computer without a move") << false << false << true << "White wins";
+        QTest::newRow("give-away, white without a move") << true << true << false << "White wins";
+        QTest::newRow("give-away, black without a move") << false << true << false << "Black wins";
+        QTest::newRow("give-away, the computer without a move") << false << true << true << "Black wins";
+    }
+    void noMove()
+    {
+        QFETCH(bool, whiteToMove);
+        QFETCH(bool, giveAway);
+        QFETCH(bool, computerToMove);
+        QFETCH(QString, result);
+        humanHuman(g);
+        g->statistic->giveAway = giveAway;
+        if (computerToMove)
+            g->blackIsComputer = 1;
+        // The side to move has lost its last piece.
+        setPosition(g, {whiteToMove ? Piece{9, 9, BlackMan} : Piece{0, 0, WhiteMan}}, whiteToMove);
+        QCOMPARE(gameOverTexts(*seam), QStringList{"Game Over\n" + result});
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+        QVERIFY(!g->btnForce->isEnabled());
+    }
+
+    // A lone king against a lone king: 5 moves each, except in the give-away game.
+    void shortEnding_data()
+    {
+        QTest::addColumn<bool>("giveAway");
+        QTest::newRow("ordinary game") << false;
+        QTest::newRow("give-away") << true;
+    }
+    void shortEnding()
+    {
+        QFETCH(bool, giveAway);
+        humanHuman(g);
+        g->statistic->giveAway = giveAway;
+        setPosition(g, {{0, 8, WhiteKing}, {9, 1, BlackKing}}, true);
+        for (int ply = 0; ply < 9; ++ply)
+            QVERIFY(kingPly(g));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QVERIFY(kingPly(g));
+        QCOMPARE(gameOverTexts(*seam),
+                 giveAway ? QStringList() : QStringList{"Game Over\nDraw: 5 moves each, two pieces against a king"});
+    }
+
+    // 25 king moves each end the game; stepping back resumes it, stepping
+    // forward ends it again.
+    void kingMovesAcrossTheHistory()
+    {
+        kingsAndMen();
+        for (int ply = 0; ply < 49; ++ply)
+            QVERIFY(kingPly(g));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        QVERIFY(kingPly(g));
+        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+
+        seam->reset();
+        click(g->btnPrev);
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        click(g->btnFwd);
+        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
+    }
+
+    // Played on from an earlier position with a man's move: the count starts again.
+    void manMoveOnABranch()
+    {
+        kingsAndMen();
+        for (int ply = 0; ply < 50; ++ply)
+            QVERIFY(kingPly(g));
+        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
+        seam->reset();
+        click(g->btnPrev);
+        click(g->btnPrev);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QVERIFY(playPath(g, {XY(4, 0), XY(5, 1)}));
+        QCOMPARE(g->history->positions.size(), 50);
+        for (int ply = 0; ply < 49; ++ply)
+            QVERIFY(kingPly(g));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QVERIFY(kingPly(g));
+        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
+    }
+
+    // American rules count 40 moves each.
+    void americanFortyMoves()
+    {
+        runSettings(g, 1, -1, -1, Draughts::HumanHuman);
+        kingsAndMen();
+        for (int ply = 0; ply < 79; ++ply)
+            QVERIFY(kingPly(g));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QVERIFY(kingPly(g));
+        QCOMPARE(gameOverTexts(*seam),
+                 QStringList{"Game Over\nDraw: 40 moves each without a capture or a man's move"});
+    }
+
+private:
+    // The computer on both sides, Polish rules on 8 squares at "Easy 1".
+    void computerComputer()
+    {
+        runSettings(g, 2, 1, 0, Draughts::HumanHuman);
+        QCOMPARE(g->metrics->bsize, 8);
+        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::ComputerComputer);
+        g->whiteIsComputer = g->blackIsComputer = 1;
+    }
+    // Runs the computer's moves until a Game Over box; its texts.
+    QStringList runToTheEnd(int maxPlies)
+    {
+        for (int step = 0; step < 200000 && gameOverTexts(*seam).isEmpty() && g->gameBoard->plyCount <= maxPlies;
+             ++step)
+            g->canvas->advance();
+        return gameOverTexts(*seam);
+    }
+
+private slots:
+    // Two walls of men that can neither move nor take keep the kings in their
+    // own rows: whatever the computer plays, only kings move.
+    void computerKingsBehindWalls()
+    {
+        computerComputer();
+        QList<Piece> ps{{0, 0, WhiteKing}, {4, 0, WhiteKing}, {7, 7, BlackKing}};
+        for (int x = 0; x < 8; x += 2)
+            ps += {{x, 2, WhiteMan}, {x + 1, 3, WhiteMan}, {x, 4, BlackMan}, {x + 1, 5, BlackMan}};
+        setPosition(g, ps, true);
+        QCOMPARE(runToTheEnd(60), QStringList{kingsOnly});
+        QCOMPARE(g->gameBoard->plyCount, DrawRule::limitPlies(DrawRule::KingMoves));
+    }
+
+    // Two kings against one, in the open: drawn in 5 moves each, or won at a
+    // capture (the easy level does not look at the reply), and then drawn or
+    // won within 5 moves each of king against king.
+    void computerTwoKingsAgainstOne()
+    {
+        computerComputer();
+        setPosition(g, {{0, 0, WhiteKing}, {2, 0, WhiteKing}, {7, 7, BlackKing}}, true);
+        const QStringList texts = runToTheEnd(30);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QLatin1String("Game Over\nDraw: 5 moves each"))
+                     || texts.first().endsWith(QLatin1String(" wins")),
+                 qPrintable(texts.first()));
+        QVERIFY(g->gameBoard->plyCount <= 2 * DrawRule::limitPlies(DrawRule::TwoAgainstKing) + 1);
+    }
+};
+
+QTEST_MAIN(tst_gameover)
+#include "tst_gameover.moc"

@@ -1,0 +1,178 @@
+// The keys of the command buttons, pressed on the window as a user presses them.
+#include "gamedriver.h"
+
+using namespace driver;
+
+namespace {
+
+void humanHuman(Draughts* g)
+{
+    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+    g->whiteIsComputer = g->blackIsComputer = 0;
+}
+
+} // namespace
+
+class tst_keys : public QObject {
+    Q_OBJECT
+    GameFixture fx;
+    std::unique_ptr<RecordingSeam>& seam = fx.seam;
+    Draughts*& g = fx.g;
+
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(g, Qt::Key(k), mods);
+    }
+
+private slots:
+    void init()
+    {
+        fx.start();
+        g->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g));
+        humanHuman(g);
+    }
+    void cleanup()
+    {
+        const QString fault = fx.finish();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void leftAndRightStepThroughTheHistory()
+    {
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        QVERIFY(playPath(g, {XY(2, 6), XY(3, 5)}));
+        key(Qt::Key_Left);
+        QCOMPARE(g->history->current, 1);
+        QVERIFY(!g->gameBoard->whiteToMove);
+        key(Qt::Key_Left);
+        QCOMPARE(g->history->current, 0);
+        QVERIFY(!g->btnPrev->isEnabled());
+        key(Qt::Key_Left); // the button is disabled on the first position
+        QCOMPARE(g->history->current, 0);
+        key(Qt::Key_Right);
+        key(Qt::Key_Right);
+        QCOMPARE(g->history->current, 2);
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(piecesDisagree(g), QString());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+    }
+
+    void ctrlNStartsANewGame()
+    {
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        key(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(seam->shown("confirm", "confirm NewGame"));
+        QCOMPARE(g->history->positions.size(), 1);
+        QVERIFY(g->gameBoard->whiteToMove);
+        seam->reset();
+        key(Qt::Key_N); // N alone is no command
+        QVERIFY(seam->messages.isEmpty());
+    }
+
+    void fForcesAMove()
+    {
+        g->setLevel(0);
+        key(Qt::Key_F);
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QCOMPARE(g->whiteIsComputer, 1);
+        QVERIFY(g->moveInFlight);
+        QVERIFY(finishMove(g));
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+    }
+
+    // Escape is BREAK: it stops the computer's search from within it. The
+    // other keys do nothing then, their buttons disabled; Escape does nothing
+    // when the computer is not thinking, its button hidden.
+    void keysWhileTheComputerThinks()
+    {
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        g->setLevel(7); // infinite: only BREAK ends it
+        bool pressed = false;
+        bool broke = false;
+        int cursor = -1;
+        QString players;
+        int messages = -1;
+        seam->onEvents = [&] {
+            // Any search after the first round ends at once, so a key that
+            // started another cannot hang the test.
+            if (pressed) {
+                AbstractEngine::breakThinking = true;
+                return;
+            }
+            pressed = true;
+            seam->reset();
+            key(Qt::Key_Left);
+            key(Qt::Key_Right);
+            key(Qt::Key_N, Qt::ControlModifier);
+            key(Qt::Key_F);
+            cursor = g->history->current;
+            messages = int(seam->messages.size());
+            players = QStringLiteral("%1%2").arg(g->whiteIsComputer).arg(g->blackIsComputer);
+            key(Qt::Key_Escape);
+            broke = AbstractEngine::breakThinking;
+            AbstractEngine::breakThinking = true; // the search ends even if the key did nothing
+        };
+        click(g->btnForce);
+        seam->onEvents = nullptr;
+        QVERIFY(pressed);
+        QCOMPARE(cursor, 1);
+        QCOMPARE(messages, 0);
+        QCOMPARE(players, QStringLiteral("01"));
+        QVERIFY(broke);
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QVERIFY(finishMove(g));
+        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 3);
+
+        // The human's turn: BREAK is hidden.
+        AbstractEngine::breakThinking = false;
+        key(Qt::Key_Escape);
+        QVERIFY(!AbstractEngine::breakThinking);
+        QCOMPARE(g->whiteIsComputer, 0);
+        QCOMPARE(g->blackIsComputer, 1);
+    }
+
+    // While a move flies, each command's button is disabled and its key does nothing.
+    void keysDuringAFlight_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0;
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier);
+        QTest::newRow("F") << int(Qt::Key_F) << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    }
+    void keysDuringAFlight()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        press(g, 2, 6);
+        press(g, 3, 5);
+        QVERIFY(g->moveInFlight);
+        g->canvas->advance();
+        seam->reset();
+        this->key(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(g->moveInFlight);
+        QVERIFY(seam->messages.isEmpty());
+        QCOMPARE(g->history->current, 1);
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
+        QVERIFY(!AbstractEngine::breakThinking);
+        QVERIFY(finishMove(g));
+        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
+    void ctrlQCloses()
+    {
+        QVERIFY(g->isVisible());
+        key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!g->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_keys)
+#include "tst_keys.moc"
