@@ -27,9 +27,14 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/tavelo ]; then $(BUILD)/tavelo; \
-	else $(BUILD)/tavelo-perft 6; fi
+# Only the game's own target: the tests, tools and benchmarks wait for `make test`.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tavelo -j $(JOBS)
+	@if [ ! -x $(BUILD)/tavelo ]; then \
+	  echo "make run: $(BUILD)/tavelo was not built" >&2; exit 1; \
+	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "make run: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)" >&2; exit 1; \
+	else exec $(BUILD)/tavelo; fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
