@@ -18,8 +18,9 @@ class tst_resize : public QObject {
         QWindow* w = g->windowHandle();
         QVERIFY(w);
         w->resize(size);
-        QTRY_COMPARE_WITH_TIMEOUT(w->size() != QSize(), true, 1000);
-        QCoreApplication::processEvents();
+        // Under a real window system the answer takes a round trip.
+        const QSize allowed = size.expandedTo(g->minimumSize()).boundedTo(g->maximumSize());
+        QTRY_COMPARE_WITH_TIMEOUT(g->size(), allowed, 5000);
         QCoreApplication::processEvents();
     }
 
