@@ -40,11 +40,8 @@ const QString kingsOnly = QStringLiteral("Game Over\nDraw: 25 moves each with ki
 
 } // namespace
 
-class tst_gameover : public QObject {
+class tst_gameover : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    std::unique_ptr<RecordingSeam>& seam = fx.seam;
-    Draughts*& g = fx.g;
 
     // Kings on the edges and a man each that could move; no short ending.
     void kingsAndMen()
@@ -54,13 +51,6 @@ class tst_gameover : public QObject {
     }
 
 private slots:
-    void init() { fx.start(); }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     // The side to move has no move, a human's turn or the computer's.
     void noMove_data()
     {

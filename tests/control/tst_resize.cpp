@@ -7,10 +7,8 @@
 
 using namespace driver;
 
-class tst_resize : public QObject {
+class tst_resize : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    Draughts*& g = fx.g;
 
     // The window system gives the window this size; its events are delivered.
     void imposeSize(const QSize& size)
@@ -40,13 +38,6 @@ class tst_resize : public QObject {
     }
 
 private slots:
-    void init() { fx.start(); }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     void imposedSizes_data()
     {
         QTest::addColumn<QSize>("size");
