@@ -8,6 +8,7 @@
 #include "hashtable.h"
 #include "heuristic.h"
 #include "thinkstatistic.h"
+#include "treebytes.h"
 #include "uiseam.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     if (moveList.isEmpty()) {
         noMoves = FillMoveList();
         randMoveList();
+        if (ply <= KeptPlies)
+            statistic->treeBytes += treeBytes(moveList);
     } else {
         sortByScore(moveList);
         depthUpdate(&moveList);
@@ -118,6 +121,9 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         uiProcessEvents();
         eventLoop = EventInterval;
     }
+    // The node budget or the hard time limit abandons the iteration as BREAK does.
+    if (statistic->limitReached())
+        breakThinking = true;
 
     best.setNone(H);
 
@@ -225,6 +231,7 @@ void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Scor
     }
     if (!move.childEngine)
         move.childEngine = selfClone(move.childBoard, childBudget, statistic, size);
+    const bool held = ply < KeptPlies && !move.childEngine->moveList.isEmpty();
     move.childEngine->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
 
     const Score previous(-move.score, 0);
@@ -239,12 +246,19 @@ void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Scor
         move.childEngine->getBestMove(ply + 1, cur, parentAlpha, alpha, childLine);
     }
 
-    // Only the upper tree is kept between iterations.
-    if (ply >= KeptPlies) {
+    // Only the upper tree is kept between iterations; past the ceiling on the
+    // search's memory, what it holds stays and nothing new is added. A root move
+    // keeps its position and clone, which the driver's copy of the root list
+    // shares, and forgets only the moves below them.
+    const bool keep = ply < KeptPlies && (held || statistic->keepsTree());
+    if (!keep && ply > 0) {
         delete move.childEngine;
         delete move.childBoard;
         move.childEngine = nullptr;
         move.childBoard = nullptr;
+    } else if (!keep) {
+        move.childEngine->freeChildren();
+        move.childEngine->moveList = MoveList();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "hashtable.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
+#include "treebytes.h"
 #include "uiseam.h"
 
 #include <cstdlib>
@@ -39,18 +40,27 @@ struct Iteration {
     BestLine line;
 };
 
-// Common start of both drivers; returns false when there is no legal move.
+// Common start of both drivers; returns false when there is no legal move. The
+// root list and the copy each iteration leaves count against the search's memory.
 bool startDriver(AbstractEngine* e, Score& result)
 {
     const bool noMoves = e->FillMoveList();
     e->statistic->nodes += 1;
     e->statistic->movesListed += e->moveList.size();
+    e->statistic->treeBytes += 2 * treeBytes(e->moveList);
     result.set(-Score::Loss, -1);
     if (noMoves) {
         result.set(-Score::Loss, 0);
         return false;
     }
     return true;
+}
+
+// A root list whose copy alone would take half the search's memory leaves no
+// room for a tree worth the name: such a position is not searched at all.
+bool tooManyMoves(const AbstractEngine* e)
+{
+    return e->statistic->treeBytes > e->statistic->treeCeiling;
 }
 
 // One iteration: a root call with an open window. Records it in `kept` and
@@ -67,7 +77,17 @@ bool runIteration(AbstractEngine* e, Score& cur, Score& result, Iteration& kept)
     kept.list = e->moveList;
     kept.line = line;
     result = cur;
+    e->statistic->completedDepth = e->horizon();
+    e->statistic->completedScore = cur.value;
     return true;
+}
+
+// Plays the first listed move, a legal one, and says why nothing better came.
+LegalMove* refuseSearch(AbstractEngine* e)
+{
+    uiWarning(QStringLiteral("AbstractEngine::getBestMove"),
+              QStringLiteral("%1 moves: too many to search, the first is played").arg(e->moveList.size()));
+    return e->getLegalMove(0);
 }
 
 // The last completed iteration decides: its list becomes the root list again,
@@ -98,6 +118,9 @@ LegalMove* AbstractEngine::getBestMove(Score& result, BestLine& line)
     statistic->clear();
     LegalMove* m = reqTime < 1 ? getBestMoveFixDepth(result, line)
                                : getBestMoveFixTime(result, line);
+    // The search's own limit broke it off, not the user: nothing is left pending.
+    if (statistic->limitStopped)
+        breakThinking = false;
     statistic->stop(moveList.size());
     uiBeep();
     return m;
@@ -116,15 +139,25 @@ LegalMove* AbstractEngine::getBestMoveFixTime(Score& result, BestLine& line)
         const Score none(Score::None, -1);
         result.set(-Score::Loss, -1);
         getBestMove(0, result, none, none, line);
+        if (!breakThinking) {
+            statistic->completedDepth = horizon();
+            statistic->completedScore = result.value;
+        }
         return &moveList[0];
     }
+    if (tooManyMoves(this))
+        return refuseSearch(this);
 
     breakThinking = false;
     Iteration kept;
     Score cur(-Score::Loss, -1);
     for (depthTenths = TimedFirstDepth;; depthTenths += OnePly) {
-        if (!runIteration(this, cur, result, kept))
+        if (!runIteration(this, cur, result, kept)) {
+            // The bank is charged for the broken iteration too.
+            if (breakThinking)
+                statistic->iterationAbandoned();
             break;
+        }
         if (!statistic->canTry(n))
             break;
         if (cur.aroundGameOver())
@@ -143,6 +176,8 @@ LegalMove* AbstractEngine::getBestMoveFixDepth(Score& result, BestLine& line)
 {
     if (!startDriver(this, result))
         return nullptr;
+    if (tooManyMoves(this))
+        return refuseSearch(this);
     breakThinking = false;
     Iteration kept;
     Score cur(-Score::Loss, -1);

@@ -34,10 +34,15 @@ qint64 thinkStatistic::elapsed() const
 
 void thinkStatistic::clear()
 {
-    evaluations = nodes = cutoffs = sacrificeCuts = hashHits = 0;
+    evaluations = cutoffs = sacrificeCuts = hashHits = 0;
+    nodes = movesListed = 0;
     growth = 0.0f;
-    movesListed = maxPly = thinkTime = speed = 0;
+    maxPly = thinkTime = speed = 0;
     lastTime = prevTime = 0;
+    completedDepth = completedScore = 0;
+    limitStopped = false;
+    treeBytes = 0;
+    nextTimeCheck = TimeCheckMoves;
     started = clock();
 }
 
@@ -52,6 +57,19 @@ void thinkStatistic::setReqTime(int seconds)
     reqTime = seconds;
     reqDepth = -1;
     timeBank = 0;
+    moveTimeMs = 1000LL * seconds;
+    ceilingMs = LimitCeilingPerSecond * seconds;
+}
+
+void thinkStatistic::setMoveTime(qint64 ms, qint64 ceiling)
+{
+    ms = std::max<qint64>(0, ms);
+    // The whole seconds only say that a time is set: the timed driver runs.
+    reqTime = int(std::clamp<qint64>(ms / 1000, 1, std::numeric_limits<int>::max()));
+    reqDepth = -1;
+    timeBank = 0;
+    moveTimeMs = ms;
+    ceilingMs = std::max<qint64>(0, ceiling);
 }
 
 void thinkStatistic::setReqDepth(int plies)
@@ -61,6 +79,8 @@ void thinkStatistic::setReqDepth(int plies)
     reqTime = -1;
     reqDepth = plies;
     timeBank = 0;
+    moveTimeMs = -1000;
+    ceilingMs = NoLimit;
 }
 
 // The next iteration is assumed to take all the time so far times the growth of
@@ -78,20 +98,36 @@ int thinkStatistic::Estimate(int rootMoves)
 // 64-bit throughout: the infinite level's 99999999 s must simply be out of reach.
 bool thinkStatistic::canTry(int rootMoves)
 {
-    const qint64 perMove = 1000LL * reqTime;
-    qint64 limit = timeBank / 2 + perMove;
-    limit = std::max<qint64>(limit, LimitFloorPerSecond * reqTime);
-    limit = std::min<qint64>(limit, LimitCeilingPerSecond * reqTime);
+    qint64 limit = timeBank / 2 + moveTimeMs;
+    limit = std::max<qint64>(limit, moveTimeMs * LimitFloorPerSecond / 1000);
+    limit = std::min<qint64>(limit, moveTimeMs * LimitCeilingPerSecond / 1000);
     lastTime = int(elapsed());
     const qint64 e = Estimate(rootMoves);
     prevTime = lastTime;
     return e <= limit;
 }
 
+bool thinkStatistic::checkLimits()
+{
+    if (!limitStopped) {
+        nextTimeCheck = movesListed + TimeCheckMoves;
+        limitStopped = nodes >= nodeLimit || (ceilingMs != NoLimit && elapsed() >= ceilingMs);
+    }
+    // Once reached, every later question comes here and gets the same answer.
+    if (limitStopped)
+        nextTimeCheck = 0;
+    return limitStopped;
+}
+
+void thinkStatistic::iterationAbandoned()
+{
+    lastTime = int(std::min<qint64>(elapsed(), std::numeric_limits<int>::max()));
+}
+
 void thinkStatistic::stop(int rootMoves)
 {
     thinkTime = int(elapsed());
-    speed = thinkTime ? movesListed / thinkTime : 0;
+    speed = thinkTime ? int(movesListed / thinkTime) : 0;
     if (rootMoves > 1)
-        timeBank += 1000LL * reqTime - lastTime;
+        timeBank += moveTimeMs - lastTime;
 }

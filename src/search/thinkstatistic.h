@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <limits>
 
 // What governs the computer's thinking (the level's limit, the random range, the
 // give-away flag, the time bank) and what measures it (the search counters).
@@ -14,35 +15,68 @@ public:
     using Clock = std::function<qint64()>;
 
     // Whatever the bank holds, one move may use between these many milliseconds
-    // per second of the time per move.
+    // per second of the time per move. The ceiling is also the hard limit: an
+    // iteration still running then is abandoned.
     static constexpr qint64 LimitFloorPerSecond = 700;
     static constexpr qint64 LimitCeilingPerSecond = 4000;
+    // The search reads the timer after every so many listed moves: often enough
+    // for positions whose every node lists thousands of moves, rarely enough
+    // to cost nothing.
+    static constexpr qint64 TimeCheckMoves = 2048;
+    // The search's own memory, the copy of the root list and the positions kept
+    // between iterations, stops growing here: the kept tree is what makes deeper
+    // iterations fast, but a position with a huge move list would need gigabytes.
+    static constexpr qint64 DefaultTreeCeiling = qint64(512) << 20;
+    static constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
 
     thinkStatistic();
     ~thinkStatistic() = default;
 
     void clear();
     void newGame();
+    // Whole seconds per move; the hard limit is LimitCeilingPerSecond per second.
     void setReqTime(int seconds);
     int getReqTime() const { return reqTime; }
+    // A time per move in milliseconds with its own hard limit, for a caller that
+    // plans each move from a clock.
+    void setMoveTime(qint64 ms, qint64 ceilingMs);
+    qint64 getMoveTime() const { return moveTimeMs; }
+    // Milliseconds after which the search abandons its iteration; NoLimit under a depth.
+    qint64 getCeiling() const { return ceilingMs; }
     void setReqDepth(int plies);
     int getReqDepth() const { return reqDepth; }
+    // The search stops once it has counted this many nodes; 0 or less: no budget.
+    void setNodeLimit(qint64 n) { nodeLimit = n > 0 ? n : NoLimit; }
+    qint64 getNodeLimit() const { return nodeLimit; }
 
     int Estimate(int rootMoves);
     bool canTry(int rootMoves);
     void stop(int rootMoves);
+
+    // Asked by the search at every node: true once the node budget is spent or
+    // the hard time limit has passed, and from then on.
+    bool limitReached()
+    {
+        if (nodes < nodeLimit && movesListed < nextTimeCheck)
+            return false;
+        return checkLimits();
+    }
+    // An iteration was broken off: the time it used is charged as spent.
+    void iterationAbandoned();
+    // Whether the search may keep one more position between iterations.
+    bool keepsTree() const { return treeBytes < treeCeiling; }
 
     // Milliseconds since the last clear().
     qint64 elapsed() const;
     void setClock(Clock c);
 
     int evaluations = 0;
-    int nodes = 0;
+    qint64 nodes = 0;
     int cutoffs = 0;
     int sacrificeCuts = 0;
     int hashHits = 0;
     float growth = 0.0f;
-    int movesListed = 0;
+    qint64 movesListed = 0;
     int maxPly = 0;
     int thinkTime = 0;
     int speed = 0;
@@ -53,10 +87,24 @@ public:
     int lastTime = 0;
     int prevTime = 0;
     int reqDepth = -1;
+    // Plies and score of the last iteration that completed; depth 0 when none did.
+    int completedDepth = 0;
+    int completedScore = 0;
+    // The node budget or the hard time limit ended the search.
+    bool limitStopped = false;
+    // What the search's own memory is estimated to hold, and its ceiling.
+    qint64 treeBytes = 0;
+    qint64 treeCeiling = DefaultTreeCeiling;
 
 private:
+    bool checkLimits();
+
     Clock clock;
     qint64 started = 0;
+    qint64 moveTimeMs = 5000;
+    qint64 ceilingMs = LimitCeilingPerSecond * 5;
+    qint64 nodeLimit = NoLimit;
+    qint64 nextTimeCheck = TimeCheckMoves;
 };
 
 #endif

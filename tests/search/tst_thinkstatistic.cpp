@@ -17,6 +17,11 @@ private slots:
     void timeBankMovesTheLimit();
     void infiniteLevelNeverRefuses();
     void stopFillsTheBank();
+    void hardLimits_data();
+    void hardLimits();
+    void millisecondBudget();
+    void limitReached();
+    void abandonedIterationIsCharged();
 
 private:
     // A canTry whose estimate is twice the time so far (two root moves).
@@ -87,7 +92,7 @@ void TestThinkStatistic::clearKeepsTheLevel()
     now = 5000;
     st->clear();
     QCOMPARE(st->nodes + st->cutoffs + st->evaluations + st->hashHits + st->sacrificeCuts, 0);
-    QCOMPARE(st->movesListed + st->maxPly + st->lastTime + st->prevTime + st->thinkTime + st->speed, 0);
+    QCOMPARE(st->movesListed + st->maxPly + st->lastTime + st->prevTime + st->thinkTime + st->speed, qint64(0));
     QCOMPARE(st->growth, 0.0f);
     QCOMPARE(st->getReqTime(), 2);
     QCOMPARE(st->randRange, 5);
@@ -210,6 +215,97 @@ void TestThinkStatistic::stopFillsTheBank()
     st->clear();
     st->stop(4);
     QCOMPARE(st->timeBank, qint64(-1000));
+}
+
+// The most one move may take: four times its time at a timed level, the
+// caller's own figure for a millisecond budget, none under a depth.
+void TestThinkStatistic::hardLimits_data()
+{
+    QTest::addColumn<int>("level"); // seconds; 0: the millisecond budget; -1: a depth
+    QTest::addColumn<qint64>("moveTime");
+    QTest::addColumn<qint64>("ceiling");
+    QTest::addColumn<int>("reqTime");
+    QTest::newRow("2 sec/move") << 2 << qint64(2000) << qint64(8000) << 2;
+    QTest::newRow("1 min/move") << 60 << qint64(60000) << qint64(240000) << 60;
+    QTest::newRow("infinite") << 99999999 << qint64(99999999000) << qint64(399999996000) << 99999999;
+    QTest::newRow("200 ms budget") << 0 << qint64(200) << qint64(200) << 1;
+    QTest::newRow("depth") << -1 << qint64(-1000) << thinkStatistic::NoLimit << -1;
+}
+
+void TestThinkStatistic::hardLimits()
+{
+    QFETCH(int, level);
+    QFETCH(qint64, moveTime);
+    QFETCH(qint64, ceiling);
+    QFETCH(int, reqTime);
+    st->timeBank = 500;
+    if (level > 0)
+        st->setReqTime(level);
+    else if (level == 0)
+        st->setMoveTime(200, 200);
+    else
+        st->setReqDepth(4);
+    QCOMPARE(st->getMoveTime(), moveTime);
+    QCOMPARE(st->getCeiling(), ceiling);
+    QCOMPARE(st->getReqTime(), reqTime);
+    QCOMPARE(st->timeBank, qint64(0));
+}
+
+// A budget under a second is planned in milliseconds, not rounded to a second.
+void TestThinkStatistic::millisecondBudget()
+{
+    st->setMoveTime(300, 300);
+    QVERIFY(tryAt(150));
+    QVERIFY(!tryAt(151));
+    st->timeBank = 0;
+    st->setMoveTime(1500, 1500);
+    QVERIFY(tryAt(750));
+    QVERIFY(!tryAt(751));
+}
+
+// The node budget is exact; the clock is read only every so many listed moves,
+// and once a limit is reached it stays reached until the next search.
+void TestThinkStatistic::limitReached()
+{
+    st->setReqTime(99999999);
+    st->setNodeLimit(100);
+    st->nodes = 99;
+    QVERIFY(!st->limitReached());
+    st->nodes = 100;
+    QVERIFY(st->limitReached());
+    QVERIFY(st->limitStopped);
+    st->clear();
+    QVERIFY(!st->limitStopped);
+
+    st->setNodeLimit(0);
+    st->setMoveTime(1000, 500);
+    now = 600;
+    st->movesListed = thinkStatistic::TimeCheckMoves - 1;
+    QVERIFY(!st->limitReached());
+    st->movesListed = thinkStatistic::TimeCheckMoves;
+    QVERIFY(st->limitReached());
+    now = 0;
+    QVERIFY(st->limitReached());
+
+    st->clear();
+    st->setReqDepth(3);
+    now = 1000000000;
+    st->movesListed = 10 * thinkStatistic::TimeCheckMoves;
+    QVERIFY(!st->limitReached());
+}
+
+// A search broken off in its third second at 2 s/move has spent those
+// seconds, whatever its last check between iterations read.
+void TestThinkStatistic::abandonedIterationIsCharged()
+{
+    st->setReqTime(2);
+    now = 300;
+    QVERIFY(st->canTry(5));
+    now = 2600;
+    st->iterationAbandoned();
+    now = 2700;
+    st->stop(5);
+    QCOMPARE(st->timeBank, qint64(2000 - 2600));
 }
 
 QTEST_GUILESS_MAIN(TestThinkStatistic)
