@@ -8,46 +8,102 @@
 #include "thinkstatistic.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-// Lines handed out in order. "<hold>" stands for a pause in the input: a
-// search's poll (timeout 0) sees nothing there, a waiting read goes past it.
+// Lines handed out in order, with stage directions:
+// - "<hold>" is a pause in the input: a search's poll (timeout 0) sees nothing
+//   there, a waiting read goes past it;
+// - "<polls N>" is a pause of N polls;
+// - "<time N>" moves the session's clock on by N milliseconds when it is read;
+// - "<overflow>" is a line dropped for its length.
+// Polls that find the input ended are counted; should a search run on regardless,
+// a quit comes after a while, so a broken engine fails the test instead of hanging it.
 class ScriptInput : public HubInput {
 public:
     explicit ScriptInput(QStringList l) : lines(std::move(l)) {}
     bool readLine(QString& line, int timeoutMs) override
     {
-        if (!lines.isEmpty() && lines.first() == QLatin1String("<hold>")) {
-            if (timeoutMs == 0)
+        while (!lines.isEmpty()) {
+            const QString& head = lines.first();
+            if (head == QLatin1String("<hold>")) {
+                if (timeoutMs == 0)
+                    return false;
+                lines.removeFirst();
+            } else if (head.startsWith(QLatin1String("<polls "))) {
+                const int left = head.mid(7).chopped(1).toInt();
+                if (timeoutMs != 0 || left <= 0) {
+                    lines.removeFirst();
+                    continue;
+                }
+                lines.first() = QStringLiteral("<polls %1>").arg(left - 1);
                 return false;
-            lines.removeFirst();
+            } else if (head.startsWith(QLatin1String("<time "))) {
+                now += head.mid(6).chopped(1).toLongLong();
+                lines.removeFirst();
+            } else if (head == QLatin1String("<overflow>")) {
+                lines.removeFirst();
+                overflow = true;
+                return false;
+            } else {
+                line = lines.takeFirst();
+                return true;
+            }
         }
-        if (lines.isEmpty())
-            return false;
-        line = lines.takeFirst();
-        return true;
+        if (++readsAfterEnd > 50 && !quitSent) {
+            quitSent = true;
+            line = QStringLiteral("quit");
+            return true;
+        }
+        return false;
     }
     bool atEnd() const override { return lines.isEmpty(); }
+    bool takeOverflow() override { return std::exchange(overflow, false); }
 
     QStringList lines;
+    qint64 now = 0;
+    int readsAfterEnd = 0;
+    bool quitSent = false;
+    bool overflow = false;
 };
 
 struct Run {
     QStringList out;
     board final;
+    int readsAfterEnd = 0;
+    // At each `done`: the game clock's time left and moves to go, and the
+    // time per move the search was given.
+    QList<qint64> clockLeft;
+    QList<int> clockMovesToGo;
+    QList<qint64> moveTimes;
+    thinkStatistic lastSearch;
 };
 
 Run runSession(const QStringList& script)
 {
     ScriptInput in(script);
     Run r;
-    HubSession s(&in, [&](const QString& l) { r.out.append(l); });
+    HubSession* session = nullptr;
+    HubSession s(&in, [&](const QString& l) {
+        r.out.append(l);
+        if (l.startsWith(QLatin1String("done"))) {
+            r.clockLeft.append(session->gameClock().remaining());
+            r.clockMovesToGo.append(session->gameClock().movesToGo());
+            r.moveTimes.append(session->statistics().getMoveTime());
+        }
+    }, [&in] { return in.now; });
+    session = &s;
     s.run();
     r.final = s.currentPosition();
+    r.readsAfterEnd = in.readsAfterEnd;
+    r.lastSearch = s.statistics();
+    r.lastSearch.setClock(nullptr); // the script's clock goes with the script
     return r;
 }
 
@@ -110,18 +166,36 @@ private slots:
     void findMove_data();
     void findMove();
 
+    void scoreText_data();
+    void scoreText();
     void handshake();
+    void variant_data();
+    void variant();
     void thinkGivesLegalMove();
     void levelsAnswer_data();
     void levelsAnswer();
+    void budgetsUnderASecond_data();
+    void budgetsUnderASecond();
+    void clockOverTwoMovesPerControl();
+    void depthAfterStop();
+    void nodeBudget_data();
+    void nodeBudget();
+    void levelValues_data();
+    void levelValues();
     void newGameResets();
     void stopEndsSearch();
     void quitDuringSearch();
     void commandsWaitForSearch();
     void analyzeWaitsForStop();
+    void commandsInOrder_data();
+    void commandsInOrder();
+    void endOfInput_data();
     void endOfInput();
+    void badInput_data();
     void badInput();
     void noLegalMove();
+    void overlongLine_data();
+    void overlongLine();
     void longLineDropped();
     void wholeTool();
 };
@@ -163,22 +237,24 @@ void tst_hub::parseLine()
 void tst_hub::rejectLine_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("unterminated quote") << "pos moves=\"32-28 19-23";
-    QTest::newRow("no name") << "level =5";
-    QTest::newRow("quoted command") << "\"go\" think";
-    QTest::newRow("command with value") << "go=think";
-    QTest::newRow("text after quote") << "pos moves=\"32-28\"x";
-    QTest::newRow("quote inside value") << "pos moves=32\"28";
-    QTest::newRow("quote inside name") << "pos mo\"ves=1";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unterminated quote") << "pos moves=\"32-28 19-23" << "the value of 'moves' has no closing quote";
+    QTest::newRow("no name") << "level =5" << "an argument has no name";
+    QTest::newRow("quoted command") << "\"go\" think" << "a line must start with a command name";
+    QTest::newRow("command with value") << "go=think" << "the command 'go' cannot take a value";
+    QTest::newRow("text after quote") << "pos moves=\"32-28\"x" << "no blank after the value of 'moves'";
+    QTest::newRow("quote inside value") << "pos moves=32\"28" << "a quote inside the value of 'moves'";
+    QTest::newRow("quote inside name") << "pos mo\"ves=1" << "a quote inside the word 'mo'";
 }
 
 void tst_hub::rejectLine()
 {
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     HubLine l;
     QString error;
     QVERIFY(!parseHubLine(text, l, error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, reason);
 }
 
 void tst_hub::formatRoundTrip()
@@ -223,21 +299,24 @@ void tst_hub::position()
 void tst_hub::rejectPosition_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("short") << StartPos.left(50);
-    QTest::newRow("long") << StartPos + "e";
-    QTest::newRow("side") << "X" + StartPos.mid(1);
-    QTest::newRow("piece") << StartPos.left(30) + "x" + StartPos.mid(31);
-    QTest::newRow("empty") << QString();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("short") << StartPos.left(50) << "a position has 51 characters, not 50";
+    QTest::newRow("long") << StartPos + "e" << "a position has 51 characters, not 52";
+    QTest::newRow("side") << "X" + StartPos.mid(1) << "a position starts with W or B, not 'X'";
+    QTest::newRow("piece") << StartPos.left(30) + "x" + StartPos.mid(31)
+                           << "square 30 is 'x', not one of w b W B e";
+    QTest::newRow("empty") << QString() << "a position has 51 characters, not 0";
 }
 
 void tst_hub::rejectPosition()
 {
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     board b(HubBoardSize);
     b.whiteToMove = 0;
     QString error;
     QVERIFY(!parseHubPosition(text, b, error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, reason);
     QCOMPARE(b.whiteToMove, (unsigned char)0); // untouched
 }
 
@@ -292,12 +371,61 @@ void tst_hub::findMove()
     QCOMPARE(findHubMove(text, *e.getMoveList()) >= 0, found);
 }
 
+void tst_hub::scoreText_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << "0.00";
+    QTest::newRow("-4 rounds to zero, unsigned") << -4 << "0.00";
+    QTest::newRow("4 rounds to zero") << 4 << "0.00";
+    QTest::newRow("5 rounds up") << 5 << "0.01";
+    QTest::newRow("-5 rounds away from zero") << -5 << "-0.01";
+    QTest::newRow("1235") << 1235 << "1.24";
+    QTest::newRow("-1234") << -1234 << "-1.23";
+    QTest::newRow("lost at once") << -999999 << "-1000.00";
+    QTest::newRow("won in six plies") << 999994 << "999.99";
+}
+
+void tst_hub::scoreText()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatHubScore(value), text);
+}
+
 void tst_hub::handshake()
 {
     const Run r = runSession({"hub", "init", "ping", "set-param name=x value=1", "frobnicate now", "quit",
                               "ping"});
-    QCOMPARE(r.out, QStringList({"id name=Tavelo version=1.0.3 author=\"Tavelo developers\"", "wait",
+    QCOMPARE(r.out, QStringList({"id name=Tavelo version=1.0.3 author=\"Tavelo developers\"",
+                                 "param name=variant value=normal type=enum values=\"normal losing\"", "wait",
                                  "ready", "pong"}));
+}
+
+void tst_hub::variant_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("losing") << QStringList{"set-param name=variant value=losing"} << true << "";
+    QTest::newRow("back to normal")
+        << QStringList{"set-param name=variant value=losing", "set-param name=variant value=normal"} << false << "";
+    QTest::newRow("unknown value")
+        << QStringList{"set-param name=variant value=losing", "set-param name=variant value=suicide"} << true
+        << "set-param: variant is normal or losing";
+    QTest::newRow("another parameter") << QStringList{"set-param name=hash value=64"} << false << "";
+}
+
+// The variant chooses the give-away search, and stays for the next games.
+void tst_hub::variant()
+{
+    QFETCH(QStringList, params);
+    QFETCH(bool, giveAway);
+    QFETCH(QString, error);
+    const Run r = runSession(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
+    QCOMPARE(field(r.out, "error", "message"), error.isEmpty() ? QString() : error);
+    QCOMPARE(r.lastSearch.giveAway, giveAway);
+    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
 }
 
 void tst_hub::thinkGivesLegalMove()
@@ -320,28 +448,151 @@ void tst_hub::thinkGivesLegalMove()
 void tst_hub::levelsAnswer_data()
 {
     QTest::addColumn<QString>("level");
-    QTest::addColumn<QString>("depth"); // of the last info line, when fixed
-    QTest::newRow("depth") << "level depth=2" << "2";
-    QTest::newRow("nearly no clock") << "level time=0.3" << "4";
-    QTest::newRow("moves to go") << "level time=0.5 moves=40 inc=0.01" << "4";
-    // A whole second of thinking for a fraction of one would overrun the GUI's clock.
-    QTest::newRow("short move time") << "level move-time=0.01" << "4";
-    QTest::newRow("move time under a second") << "level move-time=0.6" << "4";
+    QTest::newRow("depth") << "level depth=2";
+    QTest::newRow("nearly no clock") << "level time=0.3";
+    QTest::newRow("moves to go") << "level time=0.5 moves=40 inc=0.01";
+    QTest::newRow("short move time") << "level move-time=0.01";
+    QTest::newRow("move time under a second") << "level move-time=0.6";
+    QTest::newRow("nodes") << "level nodes=300";
 }
 
-// Every level answers by itself, with a legal move; a clock too short for a
-// timed think falls back on a shallow fixed depth.
+// Every level answers by itself, on the real clock, with a legal move.
 void tst_hub::levelsAnswer()
 {
     QFETCH(QString, level);
-    QFETCH(QString, depth);
-    const Run r = runSession({level, "go think", "<hold>", "quit"});
-    QVERIFY2(isLegal(board(HubBoardSize), field(r.out, "done", "move")), qPrintable(r.out.join('\n')));
-    if (!depth.isEmpty()) {
-        const int last = indexOf(r.out, "done") - 1;
-        QVERIFY(last >= 0);
-        QCOMPARE(field(QStringList{r.out[last]}, "info", "depth"), depth);
+    ScriptInput in({level, "go think", "<hold>", "quit"});
+    QStringList out;
+    HubSession s(&in, [&](const QString& l) { out.append(l); });
+    s.run();
+    QVERIFY2(isLegal(board(HubBoardSize), field(out, "done", "move")), qPrintable(out.join('\n')));
+}
+
+void tst_hub::budgetsUnderASecond_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("move-time 0.2") << "level move-time=0.2" << qint64(200);
+    QTest::newRow("move-time 0.01") << "level move-time=0.01" << qint64(10);
+    QTest::newRow("time 0.3, sudden death") << "level time=0.3" << qint64(10);
+    QTest::newRow("time 0.5, 40 moves, inc") << "level time=0.5 moves=40 inc=0.01" << qint64(19);
+    QTest::newRow("move-time 2.5") << "level move-time=2.5" << qint64(2500);
+}
+
+// A budget is honoured to the millisecond, as the time per move and as the hard
+// limit, and the think ends once the clock has passed it.
+void tst_hub::budgetsUnderASecond()
+{
+    QFETCH(QString, level);
+    QFETCH(qint64, budget);
+    const Run r = runSession({level, "go think", "<time 5000>", "<hold>", "quit"});
+    QCOMPARE(r.moveTimes, QList<qint64>{budget});
+    QCOMPARE(r.lastSearch.getCeiling(), budget);
+    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+}
+
+// 10 s for every 2 moves, on the session's clock: each think is charged the
+// time it took, and the third move opens a new period.
+void tst_hub::clockOverTwoMovesPerControl()
+{
+    const Run r = runSession({"level time=10 moves=2", "go think", "<time 1500>", "<hold>", "go think",
+                              "<time 3000>", "<hold>", "go think", "<time 5000>", "<hold>", "quit"});
+    QCOMPARE(r.moveTimes, (QList<qint64>{2500, 2125, 3875}));
+    QCOMPARE(r.clockLeft, (QList<qint64>{8500, 15500, 10500}));
+    QCOMPARE(r.clockMovesToGo, (QList<int>{1, 2, 1}));
+}
+
+// The final info is the last completed iteration's, however far the broken
+// one had gone.
+void tst_hub::depthAfterStop()
+{
+    const Run r = runSession({"level infinite", "go think", "<polls 30>", "stop", "<hold>", "quit"});
+    const int done = indexOf(r.out, "done");
+    QVERIFY2(done >= 2, qPrintable(r.out.join('\n')));
+    int deepest = 0;
+    QString deepestScore;
+    for (int i = 0; i < done - 1; ++i) {
+        const int d = field(QStringList{r.out[i]}, "info", "depth").toInt();
+        if (d > deepest) {
+            deepest = d;
+            deepestScore = field(QStringList{r.out[i]}, "info", "score");
+        }
     }
+    QVERIFY(deepest >= 3);
+    const QStringList final{r.out[done - 1]};
+    QCOMPARE(field(final, "info", "depth"), QString::number(deepest));
+    QCOMPARE(field(final, "info", "score"), deepestScore);
+    QVERIFY(r.lastSearch.getNodeLimit() == thinkStatistic::NoLimit);
+}
+
+void tst_hub::nodeBudget_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<qint64>("nodes");
+    QTest::newRow("nodes alone") << "level nodes=3000" << qint64(3000);
+    QTest::newRow("with a depth") << "level depth=30 nodes=500" << qint64(500);
+    QTest::newRow("with a move time") << "level move-time=100 nodes=2000" << qint64(2000);
+}
+
+// The search stops at the budget; no info ever counts more.
+void tst_hub::nodeBudget()
+{
+    QFETCH(QString, level);
+    QFETCH(qint64, nodes);
+    const Run r = runSession({level, "go think", "<hold>", "quit"});
+    QCOMPARE(r.lastSearch.nodes, nodes);
+    QVERIFY(r.lastSearch.limitStopped);
+    int infos = 0;
+    for (const QString& l : r.out)
+        if (l.startsWith(QLatin1String("info "))) {
+            ++infos;
+            QVERIFY2(field(QStringList{l}, "info", "nodes").toLongLong() <= nodes, qPrintable(l));
+        }
+    QVERIFY(infos > 0);
+    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+}
+
+void tst_hub::levelValues_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("depth"); // reached by the think after them; 2 when the level stayed
+
+    const QString depthError = QStringLiteral("level: depth is a whole number from 1 to 30");
+    const QString moveTimeError = QStringLiteral("level: move-time is a number of seconds");
+    QTest::newRow("depth 0") << QStringList{"level depth=0"} << depthError << 2;
+    QTest::newRow("depth 31") << QStringList{"level depth=31"} << depthError << 2;
+    QTest::newRow("depth word") << QStringList{"level depth=x"} << depthError << 2;
+    QTest::newRow("depth sign") << QStringList{"level depth=+3"} << depthError << 2;
+    QTest::newRow("depth empty") << QStringList{"level depth="} << depthError << 2;
+    QTest::newRow("move-time negative") << QStringList{"level move-time=-1"} << moveTimeError << 2;
+    QTest::newRow("move-time nan") << QStringList{"level move-time=nan"} << moveTimeError << 2;
+    QTest::newRow("time infinite") << QStringList{"level time=inf"} << "level: time is a number of seconds" << 2;
+    QTest::newRow("moves word") << QStringList{"level time=10 moves=x"} << "level: moves is a whole number" << 2;
+    QTest::newRow("inc word") << QStringList{"level time=10 inc=y"} << "level: inc is a number of seconds" << 2;
+    QTest::newRow("nodes 0") << QStringList{"level nodes=0"} << "level: nodes is a whole number from 1" << 2;
+    QTest::newRow("good depth, bad nodes") << QStringList{"level depth=3 nodes=many"}
+                                           << "level: nodes is a whole number from 1" << 2;
+    QTest::newRow("unknown word") << QStringList{"level colour=red"} << "" << 2;
+    QTest::newRow("unknown word beside depth") << QStringList{"level depth=3 colour=red"} << "" << 3;
+    QTest::newRow("a new level drops the node budget") << QStringList{"level nodes=50", "level depth=3"} << ""
+                                                       << 3;
+}
+
+// A malformed value is an error and leaves the level as it was; words the
+// engine does not know are ignored.
+void tst_hub::levelValues()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, error);
+    QFETCH(int, depth);
+    const Run r = runSession(QStringList{"level depth=2"} + lines + QStringList{"go think", "<hold>", "quit"});
+    QStringList errors;
+    for (const QString& l : r.out)
+        if (l.startsWith(QLatin1String("error ")))
+            errors << field(QStringList{l}, "error", "message");
+    QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(r.lastSearch.completedDepth, depth);
+    QVERIFY(!r.lastSearch.limitStopped);
 }
 
 void tst_hub::newGameResets()
@@ -392,69 +643,160 @@ void tst_hub::analyzeWaitsForStop()
 
     // Another command ends the analysis and is then carried out.
     const Run r2 = runSession({single, "go analyze", "<hold>", "hub"});
-    QVERIFY(r2.out.size() >= 3 && r2.out[r2.out.size() - 3].startsWith("done move="));
+    QVERIFY(r2.out.size() >= 4 && r2.out[r2.out.size() - 4].startsWith("done move="));
     QCOMPARE(r2.out.last(), QString("wait"));
 }
 
-void tst_hub::endOfInput()
+// An analysis that ends by itself (here a won game at 4 plies), then a new
+// position and level and a think: each done answers its own search, and the
+// commands run in the order they came, whether they arrived during the
+// analysis or after it.
+void tst_hub::commandsInOrder_data()
 {
-    // A bounded search still answers after the input has closed.
-    Run r = runSession({"level depth=2", "go think"});
-    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
-    // An endless one is stopped by it.
-    r = runSession({"level infinite", "go think"});
-    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
-    r = runSession({"go analyze"});
-    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+    QTest::addColumn<QStringList>("script");
+    const QString analysed = "pos pos=WeeeeeeeeeeeeeeeeweBeeeeeeeeWeeeeeeeebeeeeeeBeeweeW";
+    const QString start = "pos pos=" + StartPos;
+    QTest::newRow("during the analysis") << QStringList{analysed, "go analyze", start, "level depth=1", "<hold>",
+                                                        "go think", "<hold>", "quit"};
+    QTest::newRow("after it ended") << QStringList{analysed, "go analyze", "<hold>", start, "level depth=1",
+                                                   "go think", "<hold>", "quit"};
 }
 
+void tst_hub::commandsInOrder()
+{
+    QFETCH(QStringList, script);
+    const Run r = runSession(script);
+    QStringList dones;
+    for (const QString& l : r.out)
+        if (l.startsWith(QLatin1String("done")))
+            dones << field(QStringList{l}, "done", "move");
+    QCOMPARE(dones.size(), 2);
+    board analysed;
+    QString e;
+    QVERIFY(parseHubPosition(script[0].mid(8), analysed, e));
+    QCOMPARE(dones[0], QString("28x10x19"));
+    QVERIFY(isLegal(analysed, dones[0]));
+    QVERIFY2(isLegal(board(HubBoardSize), dones[1]), qPrintable(r.out.join('\n')));
+    QCOMPARE(field(QStringList{r.out[r.out.size() - 2]}, "info", "depth"), QString("1"));
+}
+
+void tst_hub::endOfInput_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("during a deep think") << QStringList{"level depth=30", "go think"};
+    QTest::newRow("during a timed think") << QStringList{"level move-time=1000", "go think"};
+    QTest::newRow("during an analysis") << QStringList{"go analyze"};
+    const QString single = "pos pos=W" + QString(45, u'e') + "w" + QString(3, u'e') + "b";
+    QTest::newRow("while an analysis waits") << QStringList{single, "go analyze"};
+}
+
+// The GUI has gone: the engine quits at once, even in the middle of a search.
+void tst_hub::endOfInput()
+{
+    QFETCH(QStringList, script);
+    const Run r = runSession(script);
+    QVERIFY2(r.readsAfterEnd <= 2, qPrintable(QString::number(r.readsAfterEnd)));
+    QCOMPARE(indexOf(r.out, "done"), -1);
+}
+
+void tst_hub::badInput_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unreadable line") << "pos moves=\"32-28" << "the value of 'moves' has no closing quote";
+    QTest::newRow("go alone") << "go" << "go: think or analyze expected";
+    QTest::newRow("ponder") << "go ponder" << "go: pondering is not supported";
+    QTest::newRow("bad position") << "pos pos=Wxyz" << "pos: a position has 51 characters, not 4";
+    QTest::newRow("illegal second move") << "pos moves=\"32-28 32-28\"" << "pos: 32-28 is not a legal move";
+    QTest::newRow("illegal first move") << "pos moves=\"32-26\"" << "pos: 32-26 is not a legal move";
+}
+
+// Each bad command gets one error with its reason, the next command is
+// answered, and a failed pos leaves the position as it was.
 void tst_hub::badInput()
 {
-    const Run r = runSession({"pos moves=\"32-28", "level depth=0", "level depth=x", "level move-time=-1",
-                              "level time=10 moves=x", "level time=10 inc=y", "go", "go ponder",
-                              "pos pos=Wxyz", "pos moves=\"32-28 32-28\"", "ping"});
-    QCOMPARE(r.out.size(), 11);
-    for (int i = 0; i < 10; ++i) {
-        QVERIFY2(r.out[i].startsWith("error message="), qPrintable(r.out[i]));
-        QVERIFY(!field(QStringList{r.out[i]}, "error", "message").isEmpty());
-    }
-    QCOMPARE(r.out.last(), QString("pong"));
-    // A failed pos leaves the position as it was.
-    QCOMPARE(r.final.whiteToMove, (unsigned char)1);
+    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    const Run r = runSession({line, "ping"});
+    QCOMPARE(r.out.size(), 2);
+    QCOMPARE(field(QStringList{r.out[0]}, "error", "message"), reason);
+    QCOMPARE(r.out[1], QString("pong"));
     QCOMPARE(formatHubPosition(r.final), StartPos);
 }
 
 void tst_hub::noLegalMove()
 {
-    const Run r = runSession({"pos pos=W" + QString(49, u'e') + "b", "go think"});
+    const Run r = runSession({"pos pos=W" + QString(49, u'e') + "b", "go think", "<hold>", "quit"});
     QCOMPARE(r.out, QStringList({"done"}));
 }
 
+void tst_hub::overlongLine_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::newRow("idle") << QStringList{"<overflow>", "ping", "level depth=1", "go think", "<hold>", "quit"};
+    QTest::newRow("during a think")
+        << QStringList{"level infinite", "go think", "<overflow>", "ping", "<polls 3>", "stop", "<hold>", "quit"};
+}
+
+// Reported once, when it comes: before the answer to the line after it.
+void tst_hub::overlongLine()
+{
+    QFETCH(QStringList, script);
+    const Run r = runSession(script);
+    const QString error = QStringLiteral("error message=\"a line too long was dropped\"");
+    QCOMPARE(r.out.count(error), 1);
+    const int e = r.out.indexOf(error);
+    QVERIFY2(e < indexOf(r.out, "pong") && indexOf(r.out, "pong") < indexOf(r.out, "done"),
+             qPrintable(r.out.join('\n')));
+}
+
+// A line too long is reported as soon as it outgrows the limit, once however
+// long it goes on, and a waiting read returns then rather than at the next line.
 void tst_hub::longLineDropped()
 {
     int fds[2];
     QVERIFY(::pipe(fds) == 0);
     FdInput in(fds[0]);
-    const QByteArray big(FdInput::MaxLine + 10, 'a');
+    const QByteArray big(3 * FdInput::MaxLine, 'a');
     // Written in pieces so the pipe never blocks: the reader drains between them.
     QString line;
+    int reports = 0;
     for (int off = 0; off < big.size(); off += 32768) {
         const QByteArray part = big.mid(off, 32768);
         QCOMPARE(::write(fds[1], part.constData(), part.size()), ssize_t(part.size()));
         QVERIFY(!in.readLine(line, 0));
+        if (in.takeOverflow()) {
+            ++reports;
+            QVERIFY2(off + part.size() > FdInput::MaxLine && off <= FdInput::MaxLine, "not when it outgrew the limit");
+        }
     }
+    QCOMPARE(reports, 1);
     const char tail[] = "aaa\nping\r\nquit";
     QVERIFY(::write(fds[1], tail, sizeof tail - 1) == ssize_t(sizeof tail - 1));
     ::close(fds[1]);
     QVERIFY(in.readLine(line, 1000));
     QCOMPARE(line, QString("ping"));
-    QVERIFY(in.takeOverflow());
     QVERIFY(!in.takeOverflow());
     QVERIFY(in.readLine(line, 1000)); // the last line needs no newline
     QCOMPARE(line, QString("quit"));
     QVERIFY(!in.readLine(line, 1000));
     QVERIFY(in.atEnd());
     ::close(fds[0]);
+
+    // All there at once, for a reader that waits: it hears of the long line first.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(QByteArray(FdInput::MaxLine + 10, 'a') + "\nping\n");
+    file.flush();
+    const int fd = ::open(qPrintable(file.fileName()), O_RDONLY);
+    QVERIFY(fd >= 0);
+    FdInput waiting(fd);
+    QVERIFY(!waiting.readLine(line, -1));
+    QVERIFY(waiting.takeOverflow());
+    QVERIFY(waiting.readLine(line, -1));
+    QCOMPARE(line, QString("ping"));
+    QVERIFY(!waiting.takeOverflow());
+    ::close(fd);
 }
 
 // The built program over real pipes: stdin polled during an endless search.
@@ -489,10 +831,14 @@ void tst_hub::wholeTool()
     const QString done = readUntil("done").last();
     QVERIFY2(done.startsWith("done move="), qPrintable(done));
     QVERIFY(isLegal(board(HubBoardSize), done.mid(10)));
+    // The input closes in the middle of a search that would never end by itself.
+    p.write("go think\n");
+    QVERIFY(readUntil("info").last().startsWith("info depth="));
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!p.readAllStandardOutput().contains("done"));
 }
 
 QTEST_GUILESS_MAIN(tst_hub)

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -14,20 +15,12 @@ bool FdInput::takeBuffered(QString& line)
             // The last line may come without its newline.
             line = QString::fromUtf8(buffer);
             buffer.clear();
-            if (discarding) {
-                discarding = false;
-                return false;
-            }
             return true;
         }
         return false;
     }
     QByteArray raw = buffer.left(nl);
     buffer.remove(0, nl + 1);
-    if (discarding) {
-        discarding = false;
-        return false;
-    }
     if (raw.endsWith('\r'))
         raw.chop(1);
     line = QString::fromUtf8(raw);
@@ -78,12 +71,28 @@ bool FdInput::readLine(QString& line, int timeoutMs)
             eof = true;
             continue;
         }
-        buffer.append(chunk, int(got));
-        if (buffer.indexOf('\n') < 0 && buffer.size() > MaxLine) {
-            // Keep dropping until the end of this line arrives.
-            buffer.clear();
-            discarding = true;
+        QByteArray data(chunk, int(got));
+        if (discarding) {
+            // Everything up to the end of the dropped line goes, as it comes.
+            const int nl = data.indexOf('\n');
+            if (nl < 0)
+                continue;
+            data.remove(0, nl + 1);
+            discarding = false;
+        }
+        // The buffer held no whole line before this chunk, so its first line is the one growing.
+        buffer.append(data);
+        const int nl = buffer.indexOf('\n', std::max<qsizetype>(0, buffer.size() - data.size()));
+        const qsizetype first = nl < 0 ? buffer.size() : nl;
+        if (first > MaxLine) {
+            if (nl < 0) {
+                buffer.clear();
+                discarding = true;
+            } else {
+                buffer.remove(0, nl + 1);
+            }
             overflow = true;
+            return false;
         }
     }
 }

@@ -9,11 +9,12 @@ class HubInput {
 public:
     virtual ~HubInput() = default;
     // Waits up to timeoutMs (negative: for as long as it takes) for a whole line.
-    // False when none came in time or the input has ended.
+    // False when none came in time, the input has ended, or a line has just
+    // turned out too long (takeOverflow() then says so).
     virtual bool readLine(QString& line, int timeoutMs) = 0;
     // The input has closed and every line has been read.
     virtual bool atEnd() const = 0;
-    // True once after a line was dropped for its length.
+    // True once for each line dropped for its length, as soon as it is seen to be too long.
     virtual bool takeOverflow() { return false; }
 };
 
@@ -21,7 +22,8 @@ public:
 // descriptor is read only when poll() says it holds data.
 class FdInput : public HubInput {
 public:
-    // A line longer than this is dropped whole: a runaway writer must not eat the memory.
+    // A line longer than this is dropped whole, up to its newline: a runaway
+    // writer must not eat the memory.
     static constexpr int MaxLine = 1 << 20;
 
     explicit FdInput(int fd) : fd(fd) {}

@@ -3,6 +3,7 @@
 #include "board.h"
 #include "legalmove.h"
 #include "notation.h"
+#include "score.h"
 
 #include <QSet>
 #include <QStringList>
@@ -171,6 +172,15 @@ QString formatHubPosition(const board& b)
             s += u'e';
     }
     return s;
+}
+
+QString formatHubScore(int value)
+{
+    constexpr qint64 PerHundredth = Score::ManValue / 100;
+    const qint64 v = value;
+    const qint64 hundredths = (v < 0 ? v - PerHundredth / 2 : v + PerHundredth / 2) / PerHundredth;
+    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
+    return QStringLiteral("%1%2.%3").arg(hundredths < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString formatHubMove(const LegalMove& m)

@@ -33,6 +33,10 @@ constexpr int HubBoardSize = 10;
 bool parseHubPosition(const QString& text, board& out, QString& error);
 QString formatHubPosition(const board& b);
 
+// A score in men (a man is 1000), two decimals, rounded half away from zero,
+// never "-0.00".
+QString formatHubScore(int value);
+
 // A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`.
 QString formatHubMove(const LegalMove& m);
 

@@ -11,33 +11,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
 // The random range of the timed levels: enough to vary the play, too little to weaken it.
 constexpr int HubRandRange = 5;
 constexpr int MaxDepth = 30;
-constexpr int ShortOfTimeDepth = 4;
 
-bool readNumber(const QString& text, double& out)
+const QString Variant = QStringLiteral("variant");
+const QString VariantNormal = QStringLiteral("normal");
+const QString VariantLosing = QStringLiteral("losing");
+
+bool readSeconds(const QString& text, double& out)
 {
     bool ok = false;
     out = text.toDouble(&ok);
-    return ok && std::isfinite(out) && out >= 0;
+    return ok && std::isfinite(out) && out >= 0 && out <= levels::InfiniteSeconds;
+}
+
+// Digits only, from `low` to `high`: toLongLong() would also take a sign and blanks.
+bool readWhole(const QString& text, qint64 low, qint64 high, qint64& out)
+{
+    if (text.isEmpty() || text.size() > 18
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    out = text.toLongLong();
+    return out >= low && out <= high;
 }
 
 QString seconds(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'f', 3);
-}
-
-// In men, two decimals, rounded half away from zero; never "-0.00".
-QString men(int value)
-{
-    const qint64 v = value;
-    const qint64 hundredths = (v < 0 ? v - Score::ManValue / 200 : v + Score::ManValue / 200) / (Score::ManValue / 100);
-    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3").arg(hundredths < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -113,6 +118,10 @@ bool HubSession::handleLine(const QString& text)
         send(QStringLiteral("id"), {{QStringLiteral("name"), QStringLiteral("Tavelo")},
                                     {QStringLiteral("version"), QStringLiteral("1.0.3")},
                                     {QStringLiteral("author"), QStringLiteral("Tavelo developers")}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), Variant},
+                                       {QStringLiteral("value"), VariantNormal},
+                                       {QStringLiteral("type"), QStringLiteral("enum")},
+                                       {QStringLiteral("values"), VariantNormal + u' ' + VariantLosing}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -126,11 +135,13 @@ bool HubSession::handleLine(const QString& text)
         cmdLevel(l);
     } else if (c == u"go") {
         cmdGo(l);
+    } else if (c == u"set-param") {
+        cmdSetParam(l);
     } else if (c == u"quit") {
         quitRequested = true;
         return false;
     }
-    // Anything else (stop while idle, set-param, ponder-hit, unknown words) is ignored.
+    // Anything else (stop while idle, ponder-hit, unknown words) is ignored.
     return !quitRequested;
 }
 
@@ -169,47 +180,62 @@ void HubSession::cmdPos(const HubLine& l)
     engine->FillMoveList();
 }
 
+// Every value is read before any is used, so a malformed one leaves the level as
+// it was. One line gives the whole level: its mode (the first of infinite, depth,
+// move-time and time) and its node budget; a line that names none of them
+// changes nothing.
 void HubSession::cmdLevel(const HubLine& l)
 {
-    double v = 0;
-    if (l.has(QStringLiteral("infinite"))) {
-        mode = LevelMode::Infinite;
-    } else if (l.has(QStringLiteral("depth"))) {
-        bool ok = false;
-        const int d = l.value(QStringLiteral("depth")).toInt(&ok);
-        if (!ok || d < 1 || d > MaxDepth) {
-            sendError(QStringLiteral("level: depth is a whole number from 1 to %1").arg(MaxDepth));
-            return;
-        }
-        mode = LevelMode::Depth;
-        depth = d;
-    } else if (l.has(QStringLiteral("move-time"))) {
-        if (!readNumber(l.value(QStringLiteral("move-time")), v) || v > levels::InfiniteSeconds) {
-            sendError(QStringLiteral("level: move-time is a number of seconds"));
-            return;
-        }
-        mode = LevelMode::MoveTime;
-        moveTimeMs = qint64(v * 1000);
-    } else if (l.has(QStringLiteral("time"))) {
-        double inc = 0;
-        bool okMoves = true;
-        const int m = l.has(QStringLiteral("moves")) ? l.value(QStringLiteral("moves")).toInt(&okMoves) : 0;
-        if (!readNumber(l.value(QStringLiteral("time")), v) || v > levels::InfiniteSeconds) {
-            sendError(QStringLiteral("level: time is a number of seconds"));
-            return;
-        }
-        if (!okMoves || m < 0) {
-            sendError(QStringLiteral("level: moves is a whole number"));
-            return;
-        }
-        if (l.has(QStringLiteral("inc"))
-            && (!readNumber(l.value(QStringLiteral("inc")), inc) || inc > levels::InfiniteSeconds)) {
-            sendError(QStringLiteral("level: inc is a number of seconds"));
-            return;
-        }
-        mode = LevelMode::Time;
-        clock.setControl(qint64(v * 1000), m, qint64(inc * 1000));
+    qint64 d = 0;
+    qint64 nodes = 0;
+    qint64 moves = 0;
+    double moveTime = 0;
+    double time = 0;
+    double inc = 0;
+    const auto has = [&](const char* name) { return l.has(QLatin1String(name)); };
+    const auto value = [&](const char* name) { return l.value(QLatin1String(name)); };
+    if (has("depth") && !readWhole(value("depth"), 1, MaxDepth, d)) {
+        sendError(QStringLiteral("level: depth is a whole number from 1 to %1").arg(MaxDepth));
+        return;
     }
+    if (has("nodes") && !readWhole(value("nodes"), 1, std::numeric_limits<qint64>::max(), nodes)) {
+        sendError(QStringLiteral("level: nodes is a whole number from 1"));
+        return;
+    }
+    if (has("move-time") && !readSeconds(value("move-time"), moveTime)) {
+        sendError(QStringLiteral("level: move-time is a number of seconds"));
+        return;
+    }
+    if (has("time") && !readSeconds(value("time"), time)) {
+        sendError(QStringLiteral("level: time is a number of seconds"));
+        return;
+    }
+    if (has("moves") && !readWhole(value("moves"), 0, std::numeric_limits<int>::max(), moves)) {
+        sendError(QStringLiteral("level: moves is a whole number"));
+        return;
+    }
+    if (has("inc") && !readSeconds(value("inc"), inc)) {
+        sendError(QStringLiteral("level: inc is a number of seconds"));
+        return;
+    }
+
+    if (has("infinite")) {
+        mode = LevelMode::Infinite;
+    } else if (has("depth")) {
+        mode = LevelMode::Depth;
+        depth = int(d);
+    } else if (has("move-time")) {
+        mode = LevelMode::MoveTime;
+        moveTimeMs = qint64(moveTime * 1000);
+    } else if (has("time")) {
+        mode = LevelMode::Time;
+        clock.setControl(qint64(time * 1000), int(moves), qint64(inc * 1000));
+    } else if (has("nodes")) {
+        mode = LevelMode::Infinite;
+    } else {
+        return;
+    }
+    nodeLimit = nodes;
 }
 
 void HubSession::cmdGo(const HubLine& l)
@@ -224,12 +250,28 @@ void HubSession::cmdGo(const HubLine& l)
         sendError(QStringLiteral("go: think or analyze expected"));
 }
 
+void HubSession::cmdSetParam(const HubLine& l)
+{
+    // Parameters the engine does not have are ignored.
+    if (l.value(QStringLiteral("name")) != Variant)
+        return;
+    const QString v = l.value(QStringLiteral("value"));
+    if (v == VariantNormal)
+        giveAway = false;
+    else if (v == VariantLosing)
+        giveAway = true;
+    else
+        sendError(QStringLiteral("set-param: variant is %1 or %2").arg(VariantNormal, VariantLosing));
+}
+
 // Each move is set afresh, so no think takes time that an earlier one saved:
-// a GUI holds the engine to its clock, not to an average.
+// a GUI holds the engine to its clock, not to an average. An analysis runs
+// until it is stopped, whatever the level.
 void HubSession::applyLevel(bool analyze)
 {
     stat.randRange = HubRandRange;
-    stat.giveAway = false;
+    stat.giveAway = giveAway;
+    stat.setNodeLimit(0);
     if (analyze) {
         stat.setReqTime(levels::InfiniteSeconds);
         return;
@@ -248,24 +290,22 @@ void HubSession::applyLevel(bool analyze)
         setBudget(clock.moveBudget());
         break;
     }
+    stat.setNodeLimit(nodeLimit);
 }
 
-// The engine counts whole seconds: rounded down, so a think never plans for more
-// than it was given; under a second, a shallow fixed depth answers in time.
+// The budget is both the time to plan for and the hard limit: the GUI's clock
+// has no room for more.
 void HubSession::setBudget(qint64 ms)
 {
-    if (ms >= 1000)
-        stat.setReqTime(int(std::min<qint64>(ms / 1000, levels::InfiniteSeconds)));
-    else
-        stat.setReqDepth(ShortOfTimeDepth);
+    stat.setMoveTime(ms, ms);
 }
 
 void HubSession::reportIteration(int plies, int score)
 {
     const qint64 ms = stat.elapsed();
-    const qint64 nps = ms > 0 ? qint64(stat.nodes) * 1000 / ms : 0;
+    const qint64 nps = ms > 0 ? stat.nodes * 1000 / ms : 0;
     send(QStringLiteral("info"), {{QStringLiteral("depth"), QString::number(plies)},
-                                  {QStringLiteral("score"), men(score)},
+                                  {QStringLiteral("score"), formatHubScore(score)},
                                   {QStringLiteral("nodes"), QString::number(stat.nodes)},
                                   {QStringLiteral("time"), seconds(ms)},
                                   {QStringLiteral("nps"), QString::number(nps)}});
@@ -274,11 +314,12 @@ void HubSession::reportIteration(int plies, int score)
 void HubSession::think(bool analyze)
 {
     applyLevel(analyze);
-    endless = stat.getReqTime() >= levels::InfiniteSeconds;
     searching = true;
     stopRequested = false;
-    seenDepthTenths = 0;
-    clock.startMove();
+    reportedDepth = 0;
+    const bool charged = mode == LevelMode::Time && !analyze;
+    if (charged)
+        clock.startMove();
     Score result(-Score::Loss, -1);
     BestLine line;
     LegalMove* best = engine->getBestMove(result, line);
@@ -287,18 +328,16 @@ void HubSession::think(bool analyze)
     AbstractEngine::breakThinking = false;
     if (quitRequested)
         return;
-
-    if (mode == LevelMode::Time && !analyze)
+    if (charged)
         clock.finishMove();
 
-    // A stop breaks the iteration it arrives in: the result is the one before.
-    if (result.value != -Score::Loss) {
-        int plies = engine->depthTenths / 10;
-        if (stopRequested && engine->getMoveList()->size() > 1)
-            --plies;
-        reportIteration(std::max(plies, 1), result.value);
-    }
-    if (analyze && !stopRequested)
+    // The result is that of the last iteration that completed, whatever broke
+    // off the one after it.
+    if (stat.completedDepth > 0)
+        reportIteration(stat.completedDepth, stat.completedScore);
+    // An analysis that ended by itself waits for the GUI, unless a command came
+    // in meanwhile: that one has moved on already.
+    if (analyze && !stopRequested && pending.isEmpty())
         waitForStop();
     if (quitRequested)
         return;
@@ -309,17 +348,21 @@ void HubSession::think(bool analyze)
 }
 
 // An analysis that ended by itself (a decided game, a clear favourite) still
-// reports only when the GUI asks for it; any other command, or the end of the
-// input, ends it as well.
+// reports only when the GUI asks for it; any other command ends it as well and
+// is then carried out, after what came before it.
 void HubSession::waitForStop()
 {
     while (true) {
         QString text;
         if (!input->readLine(text, -1)) {
-            if (input->takeOverflow())
+            if (input->takeOverflow()) {
                 sendError(QStringLiteral("a line too long was dropped"));
-            if (input->atEnd())
+                continue;
+            }
+            if (input->atEnd()) {
+                quitRequested = true;
                 return;
+            }
             continue;
         }
         HubLine l;
@@ -337,7 +380,7 @@ void HubSession::waitForStop()
             return;
         } else {
             if (l.command != u"stop")
-                pending.prepend(text);
+                pending.append(text);
             return;
         }
     }
@@ -348,21 +391,19 @@ void HubSession::processEvents()
 {
     if (!searching)
         return;
-    // The driver raises the root's depth as it starts each iteration, so a
-    // higher depth here means the one before it has completed.
-    const int d = engine->depthTenths;
-    if (d != seenDepthTenths) {
-        if (seenDepthTenths > 0 && d > seenDepthTenths) {
-            int top = Score::None;
-            for (const LegalMove& m : *engine->getMoveList())
-                top = std::max(top, m.score);
-            if (top != Score::None)
-                reportIteration(d / 10 - 1, top);
-        }
-        seenDepthTenths = d;
+    if (stat.completedDepth > reportedDepth) {
+        reportedDepth = stat.completedDepth;
+        reportIteration(stat.completedDepth, stat.completedScore);
     }
-    QString text;
-    while (input->readLine(text, 0)) {
+    while (true) {
+        QString text;
+        if (!input->readLine(text, 0)) {
+            if (input->takeOverflow()) {
+                sendError(QStringLiteral("a line too long was dropped"));
+                continue;
+            }
+            break;
+        }
         HubLine l;
         QString error;
         // A line that cannot be read waits its turn too: its error comes after `done`.
@@ -384,12 +425,9 @@ void HubSession::processEvents()
             pending.append(text);
         }
     }
-    if (input->takeOverflow())
-        sendError(QStringLiteral("a line too long was dropped"));
-    // A closed input ends a search that would never end by itself; a bounded
-    // one still answers, so a piped script gets its moves.
-    if (input->atEnd() && endless && !stopRequested) {
-        stopRequested = true;
+    // The GUI has gone: quit as directly as possible.
+    if (input->atEnd()) {
+        quitRequested = true;
         AbstractEngine::breakThinking = true;
     }
 }

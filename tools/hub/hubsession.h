@@ -19,7 +19,8 @@ class IntEngine;
 // Tavelo as a Hub engine for International draughts on 10 squares. Idle, it
 // answers one command after the other; while it thinks, the search's event
 // processing reads the input without waiting, answers ping, ends the search on
-// stop or quit, and keeps every other command for after the search.
+// stop, quit or the end of the input, and keeps every other command, in the
+// order it came, for after the search.
 class HubSession : public UiSeam {
 public:
     using Output = std::function<void(const QString&)>;
@@ -36,6 +37,9 @@ public:
 
     const board& currentPosition() const { return pos; }
     const GameClock& gameClock() const { return clock; }
+    // The statistics of the last search.
+    const thinkStatistic& statistics() const { return stat; }
+    bool playsGiveAway() const { return giveAway; }
 
     // The seam during a search.
     int message(Kind kind, QObject* parent, const QString& caption, const QString& text,
@@ -51,6 +55,7 @@ private:
     void cmdPos(const HubLine& l);
     void cmdLevel(const HubLine& l);
     void cmdGo(const HubLine& l);
+    void cmdSetParam(const HubLine& l);
     void applyLevel(bool analyze);
     void setBudget(qint64 ms);
     void think(bool analyze);
@@ -68,14 +73,15 @@ private:
     LevelMode mode = LevelMode::MoveTime;
     qint64 moveTimeMs = 5000;
     int depth = 0;
-    GameClock clock; // `level time= moves= inc=`
+    qint64 nodeLimit = 0; // `nodes=`: 0 for none
+    GameClock clock;      // `level time= moves= inc=`
+    bool giveAway = false; // `set-param name=variant value=losing`
 
     // State of a running search.
     bool searching = false;
     bool stopRequested = false;
     bool quitRequested = false;
-    bool endless = false; // thinks until stopped
-    int seenDepthTenths = 0;
+    int reportedDepth = 0;
     QStringList pending;
 };
 
