@@ -577,6 +577,11 @@ void Draughts::forceMove()
     if (moveInFlight)
         return;
     unlinkForce();
+    // The human's offers, the capture marks among them, are no longer theirs to take.
+    for (const XY& sq : choiceSquares)
+        canvas->markSQ(sq.x, sq.y, MarkNone);
+    choiceSquares.clear();
+    enteredSquares.clear();
     settingsDialog->cmbPlayers->setCurrentIndex(HumanComputer);
     computerToMove();
     DoPlayerMove();

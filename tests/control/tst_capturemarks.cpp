@@ -79,6 +79,26 @@ private slots:
         click(g->btnPrev);
         QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(2, 2), XY(6, 2)}));
     }
+
+    // Force Move hands the turn to the computer: the human's offers go with it.
+    void forceMoveClearsTheMarks()
+    {
+        g->setLevel(0);
+        setPosition(g, twoCanTake, true);
+        QCOMPARE(marked(g, MarkChoice).size(), 2);
+        // Looked at while the computer thinks, before its move is shown: the
+        // search's first node lets events in.
+        AbstractEngine::eventLoop = 0;
+        int seen = -1;
+        fx.seam->onEvents = [&] {
+            if (seen < 0)
+                seen = int(marked(g, MarkChoice).size());
+        };
+        click(g->btnForce);
+        fx.seam->onEvents = nullptr;
+        QVERIFY(g->moveInFlight);
+        QCOMPARE(seen, 0);
+    }
 };
 
 QTEST_MAIN(tst_capturemarks)
