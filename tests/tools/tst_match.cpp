@@ -50,6 +50,7 @@ private slots:
     void gameReplays();
     void finishedPosition();
     void toolOutput();
+    void fenFromPipe();
     void toolBadInput_data();
     void toolBadInput();
 };
@@ -75,6 +76,8 @@ void tst_match::args_data()
                                  << Rules::Polish << 12 << false << 1 << "" << "depth 30" << "depth 1";
     QTest::newRow("levels first") << QStringList{"1", "6", "--size", "6"} << Rules::International << 6
                                   << false << 2 << "" << "Easy 2" << "1 min/move";
+    QTest::newRow("node budget") << QStringList{"n20000", "d6"} << Rules::International << 10 << false << 2 << ""
+                                 << "20000 nodes" << "depth 6";
 }
 
 void tst_match::args()
@@ -102,38 +105,58 @@ void tst_match::args()
 void tst_match::badArgs_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no levels") << QStringList();
-    QTest::newRow("one level") << QStringList{"2"};
-    QTest::newRow("three levels") << QStringList{"2", "0", "1"};
-    QTest::newRow("level 8") << QStringList{"8", "0"};
-    QTest::newRow("negative level") << QStringList{"0", "-1"};
-    QTest::newRow("level word") << QStringList{"easy", "0"};
-    QTest::newRow("level 02") << QStringList{"02", "0"};
-    QTest::newRow("depth 0") << QStringList{"d0", "0"};
-    QTest::newRow("depth 31") << QStringList{"d31", "0"};
-    QTest::newRow("depth sign") << QStringList{"d+3", "0"};
-    QTest::newRow("depth empty") << QStringList{"d", "0"};
-    QTest::newRow("depth blank") << QStringList{"d 3", "0"};
-    QTest::newRow("depth trailing blank") << QStringList{"d3 ", "0"};
-    QTest::newRow("unknown option") << QStringList{"--fast", "2", "0"};
-    QTest::newRow("unknown rules") << QStringList{"--rules", "russian", "2", "0"};
-    QTest::newRow("size 9") << QStringList{"--size", "9", "2", "0"};
-    QTest::newRow("size 010") << QStringList{"--size", "010", "2", "0"};
-    QTest::newRow("size missing") << QStringList{"2", "0", "--size"};
-    QTest::newRow("games 0") << QStringList{"--games", "0", "2", "0"};
-    QTest::newRow("games word") << QStringList{"--games", "ten", "2", "0"};
-    QTest::newRow("fen file empty") << QStringList{"--fen-file=", "2", "0"};
-    QTest::newRow("give-away value") << QStringList{"--give-away=1", "2", "0"};
+    QTest::addColumn<QString>("reason");
+    const QString twoLevels = QStringLiteral("two levels expected, LEVEL_A and LEVEL_B");
+    const auto level = [](const char* text) {
+        return QStringLiteral("level '%1': a level is 0 to 7, a depth d1 to d30 or a node budget n1 to n1000000000")
+            .arg(QLatin1String(text));
+    };
+    const auto depth = [](const char* text) {
+        return QStringLiteral("level '%1': a fixed depth is d1 to d30").arg(QLatin1String(text));
+    };
+    const auto nodes = [](const char* text) {
+        return QStringLiteral("level '%1': a node budget is n1 to n1000000000").arg(QLatin1String(text));
+    };
+    QTest::newRow("no levels") << QStringList() << twoLevels;
+    QTest::newRow("one level") << QStringList{"2"} << twoLevels;
+    QTest::newRow("three levels") << QStringList{"2", "0", "1"} << "too many arguments: '1'";
+    QTest::newRow("level 8") << QStringList{"8", "0"} << level("8");
+    QTest::newRow("negative level") << QStringList{"0", "-1"} << "unknown option '-1'";
+    QTest::newRow("level word") << QStringList{"easy", "0"} << level("easy");
+    QTest::newRow("level 02") << QStringList{"02", "0"} << level("02");
+    QTest::newRow("depth 0") << QStringList{"d0", "0"} << depth("d0");
+    QTest::newRow("depth 31") << QStringList{"d31", "0"} << depth("d31");
+    QTest::newRow("depth sign") << QStringList{"d+3", "0"} << depth("d+3");
+    QTest::newRow("depth empty") << QStringList{"d", "0"} << depth("d");
+    QTest::newRow("depth blank") << QStringList{"d 3", "0"} << depth("d 3");
+    QTest::newRow("depth trailing blank") << QStringList{"d3 ", "0"} << depth("d3 ");
+    QTest::newRow("nodes 0") << QStringList{"0", "n0"} << nodes("n0");
+    QTest::newRow("nodes too many") << QStringList{"n1000000001", "0"} << nodes("n1000000001");
+    QTest::newRow("nodes sign") << QStringList{"n+5", "0"} << nodes("n+5");
+    QTest::newRow("nodes empty") << QStringList{"n", "0"} << nodes("n");
+    QTest::newRow("nodes word") << QStringList{"n2k", "0"} << nodes("n2k");
+    QTest::newRow("unknown option") << QStringList{"--fast", "2", "0"} << "unknown option '--fast'";
+    QTest::newRow("unknown rules") << QStringList{"--rules", "russian", "2", "0"}
+                                   << "unknown rules 'russian' (international, american or polish)";
+    QTest::newRow("size 9") << QStringList{"--size", "9", "2", "0"} << "board size '9' is not 6, 8, 10 or 12";
+    QTest::newRow("size 010") << QStringList{"--size", "010", "2", "0"} << "board size '010' is not 6, 8, 10 or 12";
+    QTest::newRow("size missing") << QStringList{"2", "0", "--size"} << "option --size needs a value";
+    QTest::newRow("games 0") << QStringList{"--games", "0", "2", "0"}
+                             << "number of games '0' is not a whole number from 1";
+    QTest::newRow("games word") << QStringList{"--games", "ten", "2", "0"}
+                                << "number of games 'ten' is not a whole number from 1";
+    QTest::newRow("fen file empty") << QStringList{"--fen-file=", "2", "0"} << "option --fen-file needs a file name";
+    QTest::newRow("give-away value") << QStringList{"--give-away=1", "2", "0"} << "option --give-away takes no value";
 }
 
 void tst_match::badArgs()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, reason);
     MatchOptions o;
     QString error;
     QVERIFY(!parseMatchArgs(args, o, error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!error.contains(u'\n'));
+    QCOMPARE(error, reason);
 }
 
 void tst_match::levels_data()
@@ -142,13 +165,16 @@ void tst_match::levels_data()
     QTest::addColumn<int>("reqTime");
     QTest::addColumn<int>("reqDepth");
     QTest::addColumn<int>("randRange");
-    QTest::newRow("Easy 1") << "0" << -1 << 1 << 1000;
-    QTest::newRow("Easy 2") << "1" << -1 << 2 << 400;
-    QTest::newRow("2 sec") << "2" << 2 << -1 << 5;
-    QTest::newRow("5 sec") << "3" << 5 << -1 << 5;
-    QTest::newRow("1 min") << "6" << 60 << -1 << 5;
-    QTest::newRow("infinite") << "7" << 99999999 << -1 << 5;
-    QTest::newRow("depth 6") << "d6" << -1 << 6 << 5;
+    QTest::addColumn<qint64>("nodes");
+    const qint64 none = thinkStatistic::NoLimit;
+    QTest::newRow("Easy 1") << "0" << -1 << 1 << 1000 << none;
+    QTest::newRow("Easy 2") << "1" << -1 << 2 << 400 << none;
+    QTest::newRow("2 sec") << "2" << 2 << -1 << 5 << none;
+    QTest::newRow("5 sec") << "3" << 5 << -1 << 5 << none;
+    QTest::newRow("1 min") << "6" << 60 << -1 << 5 << none;
+    QTest::newRow("infinite") << "7" << 99999999 << -1 << 5 << none;
+    QTest::newRow("depth 6") << "d6" << -1 << 6 << 5 << none;
+    QTest::newRow("20000 nodes") << "n20000" << 99999999 << -1 << 5 << qint64(20000);
 }
 
 void tst_match::levels()
@@ -157,15 +183,18 @@ void tst_match::levels()
     QFETCH(int, reqTime);
     QFETCH(int, reqDepth);
     QFETCH(int, randRange);
+    QFETCH(qint64, nodes);
     MatchLevel l;
     QString error;
     QVERIFY(parseMatchLevel(level, l, error));
     thinkStatistic st;
     st.timeBank = 1234;
+    st.setNodeLimit(77); // a level replaces any budget before it
     l.apply(st);
     QCOMPARE(st.getReqTime(), reqTime);
     QCOMPARE(st.getReqDepth(), reqDepth);
     QCOMPARE(st.randRange, randRange);
+    QCOMPARE(st.getNodeLimit(), nodes);
     QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
 }
 
@@ -219,6 +248,7 @@ void tst_match::gameReplays_data()
     QTest::newRow("american 8") << Rules::American << 8 << false << "1" << "0";
     QTest::newRow("polish 8 give-away") << Rules::Polish << 8 << true << "0" << "0";
     QTest::newRow("international 12 depth") << Rules::International << 12 << false << "d1" << "0";
+    QTest::newRow("international 8 nodes") << Rules::International << 8 << false << "n300" << "d1";
 }
 
 // A played game must replay move by move on a fresh engine, and end as its result says.
@@ -326,6 +356,24 @@ void tst_match::toolOutput()
     QVERIFY(r.out[4].contains(" nodes/s, longest think "));
     QCOMPARE(r.err.size(), 3);
     QVERIFY(r.err[0].startsWith("game 1/3: "));
+}
+
+// The positions may come from a pipe, which has nothing to read when it is opened.
+void tst_match::fenFromPipe()
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVELO_MATCH_EXE), {"--fen-file", "/dev/stdin", "--games", "2", "0", "0"});
+    QVERIFY(p.waitForStarted());
+    p.write("# from a pipe\nB:W28,31-45:B1-20\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(out.size() >= 2, qPrintable(out.join('\n')));
+    // Black moves first in both games: the position came through.
+    for (int g = 0; g < 2; ++g)
+        QVERIFY2(out[g].section(u' ', 4, 4).section(QRegularExpression("[-x]"), 0, 0).toInt() <= 20,
+                 qPrintable(out[g]));
 }
 
 void tst_match::toolBadInput_data()

@@ -45,9 +45,15 @@ bool readPositions(const MatchOptions& opt, QList<board>& out, QString& error)
         error = QStringLiteral("cannot read %1: %2").arg(opt.fenFile, f.errorString());
         return false;
     }
+    // Read to the end first: a pipe has nothing to read yet when it is opened.
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(opt.fenFile, f.errorString());
+        return false;
+    }
     int lineNo = 0;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    for (const QByteArray& raw : all.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         ++lineNo;
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;

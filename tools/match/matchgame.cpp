@@ -142,7 +142,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
 
         PlayerStats& ps = *stats[side];
         ps.moves += 1;
-        ps.depthSum += e.depthTenths / 10;
+        ps.depthSum += st[side].completedDepth;
         ps.nodes += st[side].nodes;
         ps.thinkUs += us;
         if (us > ps.longestUs || ps.longestAt.isEmpty()) {

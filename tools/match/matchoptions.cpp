@@ -10,14 +10,16 @@ const char* const MatchUsage =
     "                    [--give-away] [--games G] [--fen-file F] [--pdn FILE]\n"
     "                    LEVEL_A LEVEL_B\n"
     "LEVEL is a level of the game (0 Easy 1, 1 Easy 2, 2 2 sec/move, 3 5 sec/move,\n"
-    "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite) or a fixed depth d1..d30.\n"
+    "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite), a fixed depth d1..d30,\n"
+    "or a node budget per move n1..n1000000000 (n20000: at most 20000 nodes).\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
     "each position (one per line) is played twice, once with either colour.\n"
     "--pdn FILE appends every game to FILE in PDN.\n";
 
 namespace {
 
-// A fixed depth keeps the timed levels' small random term, so games still differ.
+// A fixed depth or node budget keeps the timed levels' small random term, so
+// games still differ.
 constexpr int DepthRandRange = 5;
 
 } // namespace
@@ -26,17 +28,25 @@ QString MatchLevel::name() const
 {
     if (index >= 0)
         return QString::fromLatin1(levels::at(index)->name);
+    if (nodes > 0)
+        return QStringLiteral("%1 nodes").arg(nodes);
     return QStringLiteral("depth %1").arg(depth);
 }
 
 void MatchLevel::apply(thinkStatistic& st) const
 {
-    if (index < 0) {
-        st.setReqDepth(depth);
-        st.randRange = DepthRandRange;
+    if (index >= 0) {
+        levels::at(index)->apply(st);
+        st.setNodeLimit(0);
         return;
     }
-    levels::at(index)->apply(st);
+    // A node budget deepens as the infinite level does, until the budget is spent.
+    if (nodes > 0)
+        st.setReqTime(levels::InfiniteSeconds);
+    else
+        st.setReqDepth(depth);
+    st.setNodeLimit(nodes);
+    st.randRange = DepthRandRange;
 }
 
 namespace {
@@ -52,6 +62,16 @@ bool allDigits(const QString& s)
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
     bool ok = false;
+    if (text.startsWith(u'n')) {
+        const qint64 n = text.mid(1).toLongLong(&ok);
+        if (!ok || n < 1 || n > MatchLevel::MaxNodes || !allDigits(text.mid(1))) {
+            error = QStringLiteral("level '%1': a node budget is n1 to n%2").arg(text).arg(MatchLevel::MaxNodes);
+            return false;
+        }
+        out = MatchLevel();
+        out.nodes = n;
+        return true;
+    }
     if (text.startsWith(u'd')) {
         const int d = text.mid(1).toInt(&ok);
         if (!ok || d < 1 || d > MatchLevel::MaxDepth || !allDigits(text.mid(1))) {
@@ -64,7 +84,8 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     }
     const int i = text.toInt(&ok);
     if (!ok || i < 0 || i >= levels::Count || text.size() != 1) {
-        error = QStringLiteral("level '%1': a level is 0 to 7 or a depth d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
+        error = QStringLiteral("level '%1': a level is 0 to 7, a depth d1 to d%2 or a node budget n1 to n%3")
+                    .arg(text).arg(MatchLevel::MaxDepth).arg(MatchLevel::MaxNodes);
         return false;
     }
     out = MatchLevel();

@@ -8,19 +8,22 @@
 
 class thinkStatistic;
 
-// A player's strength: an index of the game's level table, or a fixed depth.
+// A player's strength: an index of the game's level table, a fixed depth, or a
+// node budget per move.
 struct MatchLevel {
     static constexpr int MaxDepth = 30;
+    static constexpr qint64 MaxNodes = 1000000000;
 
-    int index = -1; // 0..7, or -1 for a fixed depth
-    int depth = 0;  // plies, when index is -1
+    int index = -1;   // 0..7, or -1 for a fixed depth or a node budget
+    int depth = 0;    // plies, for a fixed depth
+    qint64 nodes = 0; // for a node budget
 
     QString name() const;
     // Sets the limit and the random range as the game's settings do.
     void apply(thinkStatistic& st) const;
 };
 
-// "0".."7" or "d<plies>".
+// "0".."7", "d<plies>" or "n<nodes>".
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
