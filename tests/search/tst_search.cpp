@@ -1075,7 +1075,8 @@ void TestSearch::phaseOfThePosition()
 
 // Under a timed level each search puts what it left of its time in the bank
 // (or takes what it overspent); a forced move leaves the bank alone. Two
-// iterations, the second ending 3 s in: too long to try a third.
+// iterations, the second ending 3 s in: too long to try a third. Every later
+// iteration would take 3 s more, so a wrong limit cannot make it run for ever.
 void TestSearch::timeBankAfterATimedSearch_data()
 {
     QTest::addColumn<bool>("forced");
@@ -1096,7 +1097,7 @@ void TestSearch::timeBankAfterATimedSearch()
         tree.add({5}); // node 1, the root, with a single move into the same tree
     engineAt(1, 1);
     st.setReqTime(seconds);
-    st.setClock([this] { return engine->depthTenths >= 40 ? 3000 : 0; });
+    st.setClock([this] { return engine->depthTenths >= 40 ? 3000 * (engine->depthTenths / 10 - 3) : 0; });
     Score result(0, 0);
     QVERIFY(engine->getBestMove(result, line));
     QCOMPARE(engine->depthTenths, forced ? 20 : 40);
