@@ -419,6 +419,26 @@ private slots:
         QCOMPARE(piecesDisagree(g), QString());
     }
 
+    // Stepping back from Game Over plays on from the restored position, and
+    // Force Move, disabled by the end of the game, is there again.
+    void backFromGameOver()
+    {
+        humanHuman(g);
+        setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}}, true);
+        QVERIFY(playPath(g, {XY(2, 2), XY(4, 4)}));
+        QVERIFY(seam->shown("Game Over", "Game Over"));
+        QVERIFY(!g->btnForce->isEnabled());
+        seam->reset();
+        click(g->btnPrev);
+        QVERIFY(seam->messages.isEmpty());
+        QCOMPARE(cell(g, 2, 2), int(WhiteMan));
+        QCOMPARE(cell(g, 3, 3), int(BlackMan));
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("You Must Capture"));
+        QVERIFY(g->btnForce->isEnabled());
+        QVERIFY(g->btnFwd->isEnabled());
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
     // In Human-Computer the human takes the side of the restored position.
     void historyInHumanComputer()
     {

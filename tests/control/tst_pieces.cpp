@@ -50,7 +50,7 @@ private slots:
         b->resize(5, 5);
         g->trashPiece(3, 3);
         QCOMPARE(g->fromTrash(), b);
-        QCOMPARE(b->w, g->metrics->SquareWidthB());
+        QCOMPARE(b->w, 23); // a square of the 230-pixel board
         QCOMPARE(g->fromTrash(), a);
         DrCanvasPiece* fresh = g->fromTrash();
         QVERIFY(fresh != a && fresh != b);

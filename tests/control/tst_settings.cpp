@@ -16,6 +16,12 @@
 
 using namespace driver;
 
+namespace {
+// Event rounds after which a test that waits for BREAK or a close to stop the
+// "infinite" search stops it itself, and fails.
+constexpr int GiveUp = 200;
+} // namespace
+
 class tst_settings : public GameTest {
     Q_OBJECT
 
@@ -219,6 +225,27 @@ private slots:
         QVERIFY(seam->beeps > 0);
     }
 
+    // Force Move in Human-Human: the players box changes to Human-Computer, the
+    // computer plays the side to move at once and the human then the other side.
+    void forceMoveInHumanHuman()
+    {
+        runSettings(g, -1, -1, 0, Draughts::HumanHuman);
+        click(g->btnForce);
+        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QCOMPARE(g->whiteIsComputer, 1);
+        QCOMPARE(g->blackIsComputer, 0);
+        QVERIFY(g->moveInFlight);
+        QVERIFY(finishMove(g));
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        // Black's move is the human's; White's reply the computer's again.
+        QVERIFY(playPath(g, {XY(0, 6), XY(1, 5)}));
+        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(g->history->positions.size(), 4);
+        QCOMPARE(piecesDisagree(g), QString());
+    }
+
     // Force Move in Human-Human, the search broken off by BREAK from its own event processing.
     void forceMoveThenBreak()
     {
@@ -228,7 +255,9 @@ private slots:
         int rounds = 0;
         bool checked = false;
         seam->onEvents = [&] {
-            if (++rounds != 3)
+            if (++rounds == GiveUp)
+                AbstractEngine::breakThinking = true; // the test fails, but does not hang
+            if (rounds != 3)
                 return;
             checked = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && g->lblThinking->isVisible()
                 && g->btnBreak->isVisible() && !g->btnAbout->isVisible() && !g->btnForce->isEnabled()
@@ -241,6 +270,7 @@ private slots:
         click(g->btnForce);
         seam->onEvents = nullptr;
         QVERIFY(rounds >= 3);
+        QVERIFY2(rounds < GiveUp, "BREAK did not stop the search");
         QVERIFY(checked);
         QVERIFY(g->enteredSquares.isEmpty());
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
@@ -263,7 +293,6 @@ private slots:
     void closingTheWindowStopsTheSearch()
     {
         runSettings(g, -1, -1, 7, Draughts::HumanHuman);
-        constexpr int GiveUp = 200;
         int rounds = 0;
         seam->onEvents = [&] {
             ++rounds;
@@ -285,7 +314,9 @@ private slots:
         bool thinking = false;
         int rounds = 0;
         seam->onEvents = [&] {
-            if (++rounds != 2)
+            if (++rounds == GiveUp)
+                AbstractEngine::breakThinking = true; // the test fails, but does not hang
+            if (rounds != 2)
                 return;
             thinking = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && !g->btnPrev->isEnabled()
                 && !g->btnNewGame->isEnabled() && g->btnBreak->isVisible();
@@ -294,6 +325,7 @@ private slots:
         };
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         seam->onEvents = nullptr;
+        QVERIFY2(rounds < GiveUp, "BREAK did not stop the search");
         QVERIFY(thinking);
         QVERIFY(g->gameBoard->whiteToMove);
         QCOMPARE(g->history->positions.size(), 3);
