@@ -426,7 +426,7 @@ private slots:
         humanHuman(g);
         setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}}, true);
         QVERIFY(playPath(g, {XY(2, 2), XY(4, 4)}));
-        QVERIFY(seam->shown("Game Over", "Game Over"));
+        QVERIFY(seam->shown("Game Over", "Game Over\nWhite wins"));
         QVERIFY(!g->btnForce->isEnabled());
         seam->reset();
         click(g->btnPrev);
