@@ -274,13 +274,12 @@ void tst_pdn::captureText_data()
     QTest::newRow("single") << Rules::International << "W:W32:B27" << QStringList{"32x21"};
     QTest::newRow("two pieces") << Rules::International << "W:W38:B22,32" << QStringList{"38x18"};
     // A man goes round a ring of four either way and ends where it started:
-    // the same start and end, so the landing squares tell the ways apart.
-    QTest::newRow("ring") << Rules::International << "W:W38:B13,22,23,32,33"
-                          << QStringList{"38x29x18x27x38", "38x27x18x29x38"};
-    // Without the majority rule the three-piece captures to 9 stay as well.
+    // either way takes the same pieces, so it is the same move.
+    QTest::newRow("ring") << Rules::International << "W:W38:B13,22,23,32,33" << QStringList{"38x38", "38x38"};
+    // Without the majority rule the three-piece captures to 9 stay as well, and
+    // they take other pieces: the landing squares tell them apart.
     QTest::newRow("ring, polish") << Rules::Polish << "W:W38:B13,22,23,32,33"
-                                  << QStringList{"38x29x18x9", "38x29x18x27x38", "38x27x18x9",
-                                                 "38x27x18x29x38"};
+                                  << QStringList{"38x29x18x9", "38x38", "38x27x18x9", "38x38"};
     QTest::newRow("two ends") << Rules::International << "W:W28:B22,23"
                               << QStringList{"28x19", "28x17"};
 }

@@ -182,10 +182,12 @@ QString moveText(const LegalMove& m, const MoveList& legal, int size)
     const int to = square(m.path.last(), size);
     if (!m.isCapture())
         return QStringLiteral("%1-%2").arg(from).arg(to);
+    // Ways round that take the same pieces are the same move: only another
+    // capture of other pieces between the same squares needs the way spelt out.
     bool shared = false;
     for (const LegalMove& o : legal)
-        if (o.isCapture() && !(o.path == m.path) && square(o.path.first(), size) == from
-            && square(o.path.last(), size) == to)
+        if (o.isCapture() && square(o.path.first(), size) == from && square(o.path.last(), size) == to
+            && takenSet(o, size) != takenSet(m, size))
             shared = true;
     if (!shared)
         return QStringLiteral("%1x%2").arg(from).arg(to);

@@ -53,7 +53,7 @@ QString resultText(Result r, Rules rules);
 
 // A move as the draughts world writes it: "32-28", a capture "28x19" from start
 // to end, and "26x37x48x30" with the landing squares in between only where
-// another move of `legal` also goes from that start to that end.
+// another capture of `legal` goes from that start to that end taking other pieces.
 QString moveText(const LegalMove& m, const MoveList& legal, int size);
 
 // The whole game: tags, a blank line, the numbered moves wrapped at 80

@@ -1,0 +1,673 @@
+#include "dxplink.h"
+#include "dxpmessage.h"
+#include "dxpoptions.h"
+#include "dxpsession.h"
+
+#include "abstractengine.h"
+#include "notation.h"
+#include "pdn.h"
+#include "thinkstatistic.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Bytes handed out one chunk a read. "<hold>" stands for a pause: a search's
+// poll (timeout 0) sees nothing there, a waiting read goes past it. The link
+// closes when the chunks run out.
+class ScriptLink : public DxpLink {
+public:
+    explicit ScriptLink(QList<QByteArray> c) : chunks(std::move(c)) {}
+    bool read(QByteArray& data, int timeoutMs) override
+    {
+        if (!chunks.isEmpty() && chunks.first() == "<hold>") {
+            if (timeoutMs == 0)
+                return false;
+            chunks.removeFirst();
+        }
+        if (chunks.isEmpty())
+            return false;
+        data += chunks.takeFirst();
+        return true;
+    }
+    void write(const QByteArray& data) override { written += data; }
+    bool isOpen() const override { return !chunks.isEmpty(); }
+
+    QList<QByteArray> chunks;
+    QByteArray written;
+};
+
+const QByteArray Hold = "<hold>";
+
+// A peer that answers each move with its first legal move that leaves nothing
+// to take, and a GAMEEND with its own; it sends its request, and its first
+// move when it has White.
+class PeerLink : public DxpLink {
+public:
+    PeerLink(const QByteArray& request, const board& start) : pos(start)
+    {
+        XY::B_SIZE = 10;
+        engine.reset(createEngine(Rules::International, &pos, 1, &stat, 10));
+        queue << request;
+    }
+    bool read(QByteArray& data, int) override
+    {
+        if (queue.isEmpty())
+            return false;
+        data += queue.takeFirst();
+        return true;
+    }
+    void write(const QByteArray& data) override
+    {
+        decoder.feed(data);
+        DxpMessage m;
+        QString error;
+        while (decoder.next(m, error) == DxpDecoder::Message) {
+            if (m.type == DxpMessage::GameAcc && bool(pos.whiteToMove) == white) {
+                reply();
+            } else if (m.type == DxpMessage::Move) {
+                engine->FillMoveList();
+                for (int i = 0; i < engine->getMoveList()->size(); ++i) {
+                    LegalMove* l = engine->getLegalMove(i);
+                    if (notation::squareNumber(l->path.first(), 10) == m.from
+                        && notation::squareNumber(l->path.last(), 10) == m.to) {
+                        engine->makeMove(&pos, l);
+                        break;
+                    }
+                }
+                reply();
+            } else if (m.type == DxpMessage::GameEnd) {
+                queue << encodeDxp(DxpMessage::gameEnd(DxpMessage::Unknown, 1));
+                closing = true;
+            }
+        }
+    }
+    bool isOpen() const override { return !closing || !queue.isEmpty(); }
+
+    bool white = false;
+
+private:
+    void reply()
+    {
+        if (engine->FillMoveList())
+            return;
+        int pick = 0;
+        for (int i = engine->getMoveList()->size() - 1; i >= 0; --i) {
+            board after = pos;
+            LegalMove copy = *engine->getLegalMove(i);
+            engine->makeMove(&after, &copy);
+            thinkStatistic st;
+            std::unique_ptr<AbstractEngine> e(createEngine(Rules::International, &after, 1, &st, 10));
+            e->FillMoveList();
+            if (!e->isCapture())
+                pick = i;
+        }
+        const LegalMove m = *engine->getLegalMove(pick);
+        QList<int> taken;
+        for (const XY& t : m.taken)
+            taken << notation::squareNumber(t, 10);
+        queue << encodeDxp(DxpMessage::move(0, notation::squareNumber(m.path.first(), 10),
+                                            notation::squareNumber(m.path.last(), 10), taken));
+        LegalMove copy = m;
+        engine->makeMove(&pos, &copy);
+    }
+
+    board pos;
+    thinkStatistic stat;
+    std::unique_ptr<AbstractEngine> engine;
+    DxpDecoder decoder;
+    QList<QByteArray> queue;
+    bool closing = false;
+};
+
+QByteArray req(bool whiteFollower)
+{
+    return encodeDxp(DxpMessage::gameReq("Script", whiteFollower, 1, 50));
+}
+
+QByteArray setUp(bool whiteFollower, const QString& fen)
+{
+    board b(10);
+    QString e;
+    if (!notation::parseFen(fen, 10, b, e))
+        qFatal("bad test FEN %s: %s", qPrintable(fen), qPrintable(e));
+    DxpMessage m = DxpMessage::gameReq("Script", whiteFollower, 1, 50);
+    m.setUp = true;
+    m.whiteToMove = b.whiteToMove;
+    m.squares = dxpSquares(b);
+    return encodeDxp(m);
+}
+
+QByteArray mv(int from, int to, const QList<int>& taken = {})
+{
+    return encodeDxp(DxpMessage::move(0, from, to, taken));
+}
+
+QByteArray end(int reason, int stop)
+{
+    return encodeDxp(DxpMessage::gameEnd(reason, stop));
+}
+
+// What a session sent, one word a message ("A0" a GAMEACC with code 0, "M" a
+// move, "E10" a GAMEEND, "C" a CHAT, "K1", "RZ" a GAMEREQ for a Black
+// follower), and the texts of its chats.
+struct Sent {
+    QString words;
+    QStringList chats;
+    QList<DxpMessage> messages;
+};
+
+Sent sent(const QByteArray& bytes)
+{
+    Sent s;
+    DxpDecoder d;
+    d.feed(bytes);
+    DxpMessage m;
+    QString error;
+    QStringList words;
+    for (DxpDecoder::Status st; (st = d.next(m, error)) != DxpDecoder::NeedMore;) {
+        if (st == DxpDecoder::Error) {
+            words << "error: " + error;
+            continue;
+        }
+        s.messages << m;
+        switch (m.type) {
+        case DxpMessage::GameAcc: words << QStringLiteral("A%1").arg(m.code); break;
+        case DxpMessage::Move: words << "M"; break;
+        case DxpMessage::GameEnd: words << QStringLiteral("E%1%2").arg(m.reason).arg(m.stop); break;
+        case DxpMessage::Chat: words << "C"; s.chats << QString::fromLatin1(m.text); break;
+        case DxpMessage::BackAcc: words << QStringLiteral("K%1").arg(m.code); break;
+        case DxpMessage::GameReq: words << (m.whiteFollower ? "RW" : "RZ"); break;
+        default: words << QString(QLatin1Char(char(m.type))); break;
+        }
+    }
+    s.words = words.join(u' ');
+    return s;
+}
+
+struct Served {
+    Sent sent;
+    QStringList out;
+    QStringList log;
+    bool matchOk = false;
+};
+
+DxpConfig testConfig(const QString& pdnFile = QString())
+{
+    DxpConfig c;
+    c.depth = 5; // deep enough for the search to poll the link, fast enough for a test
+    c.games = 0;
+    c.pdnFile = pdnFile;
+    return c;
+}
+
+Served serve(const QList<QByteArray>& script, const DxpConfig& config = testConfig())
+{
+    Served r;
+    ScriptLink link(script);
+    DxpSession s(config, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; });
+    s.serve(&link);
+    r.sent = sent(link.written);
+    return r;
+}
+
+Served match(const QList<QByteArray>& script, int games, const QString& fen)
+{
+    Served r;
+    ScriptLink link(script);
+    DxpConfig c = testConfig();
+    c.games = games;
+    if (!fen.isEmpty()) {
+        QString e;
+        c.setUp = notation::parseFen(fen, 10, c.start, e);
+    }
+    DxpSession s(c, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; });
+    r.matchOk = s.runMatch(&link);
+    r.sent = sent(link.written);
+    return r;
+}
+
+// A started tavelo-dxp follower and the port it listens on.
+struct Follower {
+    QProcess process;
+    quint16 port = 0;
+};
+
+bool startFollower(Follower& f, const QStringList& args)
+{
+    f.process.start(QStringLiteral(TAVELO_DXP_EXE), QStringList{"--listen", "0"} + args);
+    if (!f.process.waitForStarted())
+        return false;
+    // The first line names the port the system chose.
+    while (!f.process.canReadLine())
+        if (!f.process.waitForReadyRead(30000))
+            return false;
+    const QString line = QString::fromUtf8(f.process.readLine()).trimmed();
+    if (!line.startsWith(QLatin1String("listening on 127.0.0.1:")))
+        return false;
+    f.port = quint16(line.section(u':', -1).toInt());
+    return f.port != 0;
+}
+
+// Reads messages from a socket until one of type `until` comes; all of them, in order.
+QList<DxpMessage> readUntil(QTcpSocket& s, DxpDecoder& d, DxpMessage::Type until)
+{
+    QList<DxpMessage> got;
+    while (true) {
+        DxpMessage m;
+        QString error;
+        DxpDecoder::Status st;
+        while ((st = d.next(m, error)) != DxpDecoder::NeedMore) {
+            if (st == DxpDecoder::Message)
+                got << m;
+            if (st == DxpDecoder::Message && m.type == until)
+                return got;
+        }
+        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(30000))
+            return got;
+        d.feed(s.readAll());
+    }
+}
+
+// Reads the process's output until a line starts with `prefix`; every line read is kept.
+bool waitForLine(QProcess& p, QStringList& lines, const QString& prefix)
+{
+    while (true) {
+        while (p.canReadLine()) {
+            lines << QString::fromUtf8(p.readLine()).trimmed();
+            if (lines.last().startsWith(prefix))
+                return true;
+        }
+        if (!p.waitForReadyRead(30000))
+            return false;
+    }
+}
+
+QString types(const QList<DxpMessage>& list)
+{
+    QString s;
+    for (const DxpMessage& m : list)
+        s += QLatin1Char(char(m.type));
+    return s;
+}
+
+} // namespace
+
+class tst_dxp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void args_data();
+    void args();
+    void badArgs_data();
+    void badArgs();
+    void follower_data();
+    void follower();
+    void followerWritesPdn();
+    void drawRule();
+    void initiator_data();
+    void initiator();
+    void loopbackMatch();
+    void followerStaysUp();
+};
+
+void tst_dxp::args_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("follower");
+    QTest::addColumn<QString>("address"); // bind address, or HOST:PORT to connect to
+    QTest::addColumn<int>("games");
+    QTest::newRow("follower") << QStringList{"--listen", "0"} << true << "127.0.0.1:0" << 0;
+    QTest::newRow("follower bound") << QStringList{"--listen=27531", "--bind", "::1", "--games", "4"} << true
+                                    << "::1:27531" << 4;
+    QTest::newRow("initiator") << QStringList{"--connect", "localhost:27531", "--minutes", "10", "--moves", "50"}
+                               << false << "localhost:27531" << 2;
+    QTest::newRow("initiator ipv6") << QStringList{"--connect", "[::1]:1", "--games=1", "--name", "Tavelo 2",
+                                                   "--depth", "3", "--pdn", "x.pdn"}
+                                    << false << "::1:1" << 1;
+}
+
+void tst_dxp::args()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, follower);
+    QFETCH(QString, address);
+    QFETCH(int, games);
+    DxpOptions o;
+    QString error;
+    QVERIFY2(parseDxpArgs(args, o, error), qPrintable(error));
+    QCOMPARE(o.follower, follower);
+    QCOMPARE(QStringLiteral("%1:%2").arg(follower ? o.bind.toString() : o.host).arg(o.port), address);
+    QCOMPARE(o.config.games, games);
+}
+
+void tst_dxp::badArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no role") << QStringList{"--name", "x"};
+    QTest::newRow("both roles") << QStringList{"--listen", "0", "--connect", "h:1"};
+    QTest::newRow("port too big") << QStringList{"--listen", "65536"};
+    QTest::newRow("port sign") << QStringList{"--listen", "+5"};
+    QTest::newRow("connect no port") << QStringList{"--connect", "localhost"};
+    QTest::newRow("connect port 0") << QStringList{"--connect", "localhost:0"};
+    QTest::newRow("connect port word") << QStringList{"--connect", "localhost:dxp"};
+    QTest::newRow("bind a name") << QStringList{"--listen", "0", "--bind", "localhost"};
+    QTest::newRow("bind initiator") << QStringList{"--connect", "h:1", "--bind", "127.0.0.1"};
+    QTest::newRow("minutes follower") << QStringList{"--listen", "0", "--minutes", "5"};
+    QTest::newRow("fen follower") << QStringList{"--listen", "0", "--fen", "W:W31:B1"};
+    QTest::newRow("minutes 1000") << QStringList{"--connect", "h:1", "--minutes", "1000"};
+    QTest::newRow("moves word") << QStringList{"--connect", "h:1", "--moves", "all"};
+    QTest::newRow("games 0") << QStringList{"--connect", "h:1", "--games", "0"};
+    QTest::newRow("depth 31") << QStringList{"--connect", "h:1", "--depth", "31"};
+    QTest::newRow("name long") << QStringList{"--connect", "h:1", "--name", QString(33, u'n')};
+    QTest::newRow("name empty") << QStringList{"--connect", "h:1", "--name="};
+    QTest::newRow("name not ascii") << QStringList{"--connect", "h:1", "--name", QStringLiteral("Tavelö")};
+    QTest::newRow("fen malformed") << QStringList{"--connect", "h:1", "--fen", "W:W51:B1"};
+    QTest::newRow("fen crowned man") << QStringList{"--connect", "h:1", "--fen", "W:W3,31:B20"};
+    QTest::newRow("pdn empty") << QStringList{"--connect", "h:1", "--pdn="};
+    QTest::newRow("value missing") << QStringList{"--connect"};
+    QTest::newRow("unknown") << QStringList{"--listen", "0", "--ponder"};
+}
+
+void tst_dxp::badArgs()
+{
+    QFETCH(QStringList, args);
+    DxpOptions o;
+    QString error;
+    QVERIFY(!parseDxpArgs(args, o, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.contains(u'\n'));
+}
+
+void tst_dxp::follower_data()
+{
+    QTest::addColumn<QList<QByteArray>>("script");
+    QTest::addColumn<QString>("words");  // what the follower sent
+    QTest::addColumn<QString>("chat");   // in its first chat
+    QTest::addColumn<QString>("result"); // the start of its last game line
+
+    QTest::newRow("garbage while idle") << QList<QByteArray>{"hello" + QByteArray(1, '\0'), req(false), mv(32, 28), Hold,
+                                                             end(1, 0)}
+                                        << "C A0 M E30" << "malformed message: unknown message type 'h'"
+                                        << "game 1 0-2 2 plies, Script - Tavelo (the peer ended it: lost)";
+    QTest::newRow("garbage in game") << QList<QByteArray>{req(false), QByteArray("M12", 4), req(false)}
+                                     << "A0 C E00 A0" << "malformed message: MOVE: 3 bytes"
+                                     << "game 2 * 0 plies, Script - Tavelo (the connection dropped)";
+    QTest::newRow("over-long") << QList<QByteArray>{req(false), QByteArray(600, 'M'), Hold, QByteArray(1, '\0'), req(true),
+                                                    Hold}
+                               << "A0 C E00 A0 M" << "malformed message: a message longer than 512 bytes"
+                               << "game 2 * 1 plies, Tavelo - Script (the connection dropped)";
+    QTest::newRow("illegal move") << QList<QByteArray>{req(false), mv(33, 27)} << "A0 C E00" << "illegal move 33-27"
+                                  << "game 1 * 0 plies, Script - Tavelo (the illegal move 33-27)";
+    QTest::newRow("out of turn") << QList<QByteArray>{req(true), mv(32, 28)} << "A0 C E00"
+                                 << "move 32-28 out of turn: White is to move"
+                                 << "game 1 * 0 plies, Tavelo - Script (a move out of turn)";
+    QTest::newRow("move while idle") << QList<QByteArray>{mv(32, 28)} << "C" << "no game is running: move 32-28 ignored"
+                                     << "";
+    QTest::newRow("dropped") << QList<QByteArray>{req(false), mv(32, 28), Hold} << "A0 M" << ""
+                             << "game 1 * 2 plies, Script - Tavelo (the connection dropped)";
+    QTest::newRow("dropped while thinking") << QList<QByteArray>{req(true)} << "A0" << ""
+                                            << "game 1 * 0 plies, Tavelo - Script (the connection dropped)";
+    QTest::newRow("peer wins") << QList<QByteArray>{req(true), Hold, end(3, 1)} << "A0 M E10" << ""
+                               << "game 1 0-2 1 plies, Tavelo - Script (the peer ended it: won)";
+    QTest::newRow("draw offered in thought") << QList<QByteArray>{req(true), end(2, 0)} << "A0 E20" << ""
+                                             << "game 1 1-1 0 plies, Tavelo - Script (the peer ended it: drawn)";
+    QTest::newRow("other version") << QList<QByteArray>{"R02" + QByteArray(50, ' ') + '\0'} << "C A1"
+                                   << "protocol version 02 is not spoken here" << "";
+    QTest::newRow("request in game") << QList<QByteArray>{req(false), req(false), mv(32, 28), Hold, end(2, 1)}
+                                     << "A0 C A2 M E20" << "a game is running: request refused"
+                                     << "game 1 1-1 2 plies, Script - Tavelo (the peer ended it: drawn)";
+    QTest::newRow("take-back") << QList<QByteArray>{req(false), mv(32, 28), Hold, QByteArray("B001W", 6), end(0, 1)}
+                               << "A0 M K1 E00" << "" << "game 1 * 2 plies, Script - Tavelo (the peer ended it: for no reason given)";
+    QTest::newRow("set-up, crowned man") << QList<QByteArray>{setUp(false, "W:W3,31:B20")} << "C A2"
+                                         << "game refused: a white man on square 3, where it would be a king" << "";
+    QTest::newRow("set-up, no move") << QList<QByteArray>{setUp(false, "B:W31:B")} << "A0 E10" << ""
+                                     << "game 1 2-0 0 plies, Script - Tavelo";
+    QTest::newRow("set-up, we win") << QList<QByteArray>{setUp(true, "W:W27:B22"), Hold} << "A0 M E30" << ""
+                                    << "game 1 2-0 1 plies, Tavelo - Script";
+    // A capture names its pieces in any order; it must name all of them, and no other.
+    QTest::newRow("capture, pieces in any order") << QList<QByteArray>{setUp(false, "W:W38:B22,32,K5"), mv(38, 18, {22, 32}), Hold}
+                                                  << "A0 M" << "" << "game 1 * 2 plies, Script - Tavelo (the connection dropped)";
+    QTest::newRow("capture, a piece short") << QList<QByteArray>{setUp(false, "W:W38:B22,32,K5"), mv(38, 18, {32})}
+                                            << "A0 C E00" << "illegal move 38x18x32" << "game 1 * 0 plies, Script - Tavelo (the illegal move 38x18x32)";
+    QTest::newRow("capture, a wrong piece") << QList<QByteArray>{setUp(false, "W:W38:B22,32,K5"), mv(38, 18, {32, 23})}
+                                            << "A0 C E00" << "illegal move 38x18x32x23" << "game 1 * 0 plies, Script - Tavelo (the illegal move 38x18x32x23)";
+    QTest::newRow("capture as a quiet move") << QList<QByteArray>{setUp(false, "W:W38:B22,32,K5"), mv(38, 18)}
+                                             << "A0 C E00" << "illegal move 38-18" << "game 1 * 0 plies, Script - Tavelo (the illegal move 38-18)";
+}
+
+// Whatever a follower is sent, it answers each message as the protocol has
+// it, says what was wrong, ends a game that cannot go on and is ready for the next.
+void tst_dxp::follower()
+{
+    QFETCH(QList<QByteArray>, script);
+    QFETCH(QString, words);
+    QFETCH(QString, chat);
+    QFETCH(QString, result);
+    const Served r = serve(script);
+    QCOMPARE(r.sent.words, words);
+    if (!chat.isEmpty()) {
+        QVERIFY(!r.sent.chats.isEmpty());
+        QVERIFY2(r.sent.chats.first().startsWith(chat), qPrintable(r.sent.chats.first()));
+    }
+    if (result.isEmpty())
+        QVERIFY(r.out.isEmpty());
+    else
+        QCOMPARE(r.out.last(), result);
+}
+
+// A follower's games, broken ones too, go to its PDN file and replay there.
+void tst_dxp::followerWritesPdn()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("games.pdn");
+    const Served r = serve({req(false), mv(32, 28), Hold, end(2, 0), req(true), Hold, mv(12, 17)}, testConfig(file));
+    QCOMPARE(r.sent.words, QString("A0 M E20 A0 M C E00"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<pdn::Text> games;
+    QString error;
+    QVERIFY2(pdn::read(QString::fromUtf8(f.readAll()), games, error), qPrintable(error));
+    QCOMPARE(games.size(), 2);
+    QCOMPARE(games[0].tag("White"), QString("Script"));
+    QCOMPARE(games[0].tag("Black"), QString("Tavelo"));
+    QCOMPARE(games[0].result, QString("1-1"));
+    QCOMPARE(games[0].moves.size(), 2);
+    QCOMPARE(games[0].moves[0], QString("32-28"));
+    QCOMPARE(games[1].tag("White"), QString("Tavelo"));
+    QCOMPARE(games[1].tag("Round"), QString("2"));
+    QCOMPARE(games[1].result, QString("*"));
+    QCOMPARE(games[1].moves.size(), 1); // the illegal move is not kept
+    for (const pdn::Text& t : games) {
+        const pdn::Replay p = pdn::replay(t);
+        QVERIFY2(p.ok, qPrintable(p.error));
+    }
+}
+
+// Kings alone against each other: the draw rule ends the game after five
+// moves each, and the follower says so.
+void tst_dxp::drawRule()
+{
+    board start(10);
+    QString error;
+    QVERIFY(notation::parseFen("B:WK46:BK1", 10, start, error));
+    DxpMessage req = DxpMessage::gameReq("Peer", true, 1, 50);
+    req.setUp = true;
+    req.whiteToMove = false;
+    req.squares = dxpSquares(start);
+    PeerLink link(encodeDxp(req), start);
+    QStringList out;
+    DxpSession s(testConfig(), [&](const QString& l) { out << l; }, [](const QString&) {});
+    s.serve(&link);
+    QCOMPARE(out, QStringList{"game 1 1-1 10 plies, Tavelo - Peer (5 moves each, two pieces against a king)"});
+}
+
+void tst_dxp::initiator_data()
+{
+    QTest::addColumn<QList<QByteArray>>("script");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("log"); // the start of the last log line
+    QTest::addColumn<QString>("fen"); // the start, when not the start position
+    const QByteArray acc = encodeDxp(DxpMessage::gameAcc("Script", 0));
+    // Colours alternate; the last game's GAMEEND says no more games.
+    QTest::newRow("two games") << QList<QByteArray>{acc, Hold, end(1, 0), acc, mv(32, 28), Hold, end(3, 0)} << 2
+                               << "RZ M E30 RW M E11" << true << "game 2: Script (White)" << "";
+    QTest::newRow("refused") << QList<QByteArray>{encodeDxp(DxpMessage::gameAcc("Script", 2))} << 2 << "RZ" << false
+                             << "Script refused the game (code 2)" << "";
+    QTest::newRow("no answer") << QList<QByteArray>{} << 1 << "RZ" << false << "the connection dropped" << "";
+    QTest::newRow("chat before the answer") << QList<QByteArray>{encodeDxp(DxpMessage::chat("hi")), QByteArray("x", 2),
+                                                                 acc, Hold, end(2, 1)}
+                                            << 3 << "RZ C M E20" << true << "the follower wants no more games" << "";
+    QTest::newRow("illegal reply") << QList<QByteArray>{acc, Hold, mv(1, 7)} << 2 << "RZ M C E00" << false
+                                   << "to peer: illegal move 1-7" << "";
+    // The initiator ends the game; the follower's answer says it wants no more.
+    QTest::newRow("answer ends the match") << QList<QByteArray>{acc, Hold, end(1, 1)} << 2 << "RZ M E30" << true
+                                           << "the follower wants no more games" << "W:W27:B22";
+}
+
+void tst_dxp::initiator()
+{
+    QFETCH(QList<QByteArray>, script);
+    QFETCH(int, games);
+    QFETCH(QString, words);
+    QFETCH(bool, ok);
+    QFETCH(QString, log);
+    QFETCH(QString, fen);
+    const Served r = match(script, games, fen);
+    QCOMPARE(r.sent.words, words);
+    QCOMPARE(r.matchOk, ok);
+    QVERIFY(!r.log.isEmpty());
+    QVERIFY2(r.log.last().startsWith(log), qPrintable(r.log.join(u'\n')));
+    const DxpMessage& first = r.sent.messages.first();
+    QCOMPARE(first.name, QByteArray("Tavelo"));
+    QCOMPARE(first.minutes, 5);
+    QCOMPARE(first.moves, 75);
+    QCOMPARE(first.setUp, !fen.isEmpty());
+    if (first.setUp) {
+        board b(10);
+        QString error;
+        QVERIFY(notation::parseFen(fen, 10, b, error));
+        QCOMPARE(first.squares, dxpSquares(b));
+        QCOMPARE(first.whiteToMove, bool(b.whiteToMove));
+    }
+}
+
+// Two processes play a match over loopback, colours alternating, and each
+// writes the games to a PDN file that replays move for move.
+void tst_dxp::loopbackMatch()
+{
+    QTemporaryDir dir;
+    const QString followerPdn = dir.filePath("follower.pdn");
+    const QString initiatorPdn = dir.filePath("initiator.pdn");
+    Follower f;
+    QVERIFY(startFollower(f, {"--games", "2", "--depth", "2", "--name", "Follower", "--pdn", followerPdn}));
+    QProcess initiator;
+    initiator.start(QStringLiteral(TAVELO_DXP_EXE), {"--connect", QStringLiteral("127.0.0.1:%1").arg(f.port), "--games",
+                                                     "2", "--depth", "2", "--pdn", initiatorPdn});
+    QVERIFY(initiator.waitForFinished(120000));
+    QCOMPARE(initiator.exitCode(), 0);
+    QVERIFY(f.process.waitForFinished(30000));
+    QCOMPARE(f.process.exitCode(), 0);
+
+    const QStringList games = QString::fromUtf8(initiator.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(games.size(), 2);
+    QVERIFY2(games[0].contains(" plies, Tavelo - Follower"), qPrintable(games[0]));
+    QVERIFY2(games[1].contains(" plies, Follower - Tavelo"), qPrintable(games[1]));
+    QCOMPARE(QString::fromUtf8(f.process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), games);
+
+    QStringList texts;
+    for (const QString& file : {followerPdn, initiatorPdn}) {
+        QFile pf(file);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        texts << QString::fromUtf8(pf.readAll());
+        QList<pdn::Text> read;
+        QString error;
+        QVERIFY2(pdn::read(texts.last(), read, error), qPrintable(error));
+        QCOMPARE(read.size(), 2);
+        for (int g = 0; g < 2; ++g) {
+            const pdn::Replay r = pdn::replay(read[g]);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.plies, games[g].section(u' ', 3, 3).toInt());
+            QCOMPARE(read[g].result, games[g].section(u' ', 2, 2));
+            QVERIFY(read[g].result != "*");
+        }
+    }
+    // The same games, seen from either side; the date aside, which a midnight could change.
+    const QRegularExpression date(QStringLiteral("\\[Date \"[^\"]*\"\\]"));
+    QCOMPARE(texts[0].remove(date), texts[1].remove(date));
+}
+
+// A follower process outlives garbage, an illegal move and a dropped
+// connection, refuses a second connection while it serves one, and takes the next game.
+void tst_dxp::followerStaysUp()
+{
+    Follower f;
+    QVERIFY(startFollower(f, {"--depth", "2"}));
+    const QString host = QStringLiteral("127.0.0.1");
+    QTcpSocket a;
+    a.connectToHost(host, f.port);
+    QVERIFY(a.waitForConnected(30000));
+    DxpDecoder da;
+    a.write(QByteArray("garbage", 8));
+    QList<DxpMessage> got = readUntil(a, da, DxpMessage::Chat);
+    QCOMPARE(types(got), QString("C"));
+    QVERIFY(got[0].text.startsWith("malformed message"));
+
+    a.write(req(false) + mv(33, 27));
+    got = readUntil(a, da, DxpMessage::GameEnd);
+    QCOMPARE(types(got), QString("ACE"));
+    QCOMPARE(got[0].code, 0);
+    QVERIFY(got[1].text.startsWith("illegal move 33-27"));
+
+    // One game connection at a time: a second is told so and closed.
+    QTcpSocket b;
+    b.connectToHost(host, f.port);
+    QVERIFY(b.waitForConnected(30000));
+    b.write(req(false));
+    DxpDecoder db;
+    got = readUntil(b, db, DxpMessage::GameAcc);
+    QCOMPARE(types(got), QString("CA"));
+    QCOMPARE(got[1].code, int(DxpMessage::Refused));
+    QVERIFY(b.state() == QAbstractSocket::UnconnectedState || b.waitForDisconnected(30000));
+
+    // The first connection still plays: a game, then the line drops mid-game.
+    a.write(req(false) + mv(32, 28));
+    got = readUntil(a, da, DxpMessage::Move);
+    QCOMPARE(types(got), QString("AM"));
+    QCOMPARE(got[0].code, 0);
+    a.abort();
+    // Once the follower has seen the line drop, it takes the next connection.
+    QStringList lines;
+    QVERIFY(waitForLine(f.process, lines, "game 2 "));
+
+    QTcpSocket c;
+    c.connectToHost(host, f.port);
+    QVERIFY(c.waitForConnected(30000));
+    c.write(req(true));
+    DxpDecoder dc;
+    got = readUntil(c, dc, DxpMessage::Move);
+    QCOMPARE(types(got), QString("AM"));
+    QCOMPARE(got[0].code, 0);
+    c.write(end(2, 1));
+    got = readUntil(c, dc, DxpMessage::GameEnd);
+    QCOMPARE(types(got), QString("E"));
+    c.disconnectFromHost();
+    QVERIFY(waitForLine(f.process, lines, "game 3 "));
+
+    QCOMPARE(f.process.state(), QProcess::Running);
+    f.process.terminate();
+    QVERIFY(f.process.waitForFinished(30000));
+    QCOMPARE(lines, (QStringList{"game 1 * 0 plies, Script - Tavelo (the illegal move 33-27)",
+                                 "game 2 * 2 plies, Script - Tavelo (the connection dropped)",
+                                 "game 3 1-1 1 plies, Tavelo - Script (the peer ended it: drawn)"}));
+}
+
+QTEST_GUILESS_MAIN(tst_dxp)
+#include "tst_dxp.moc"

@@ -1,0 +1,170 @@
+#include "dxpoptions.h"
+
+#include "dxplink.h"
+#include "notation.h"
+
+#include <algorithm>
+
+const char* const DxpUsage =
+    "usage: tavelo-dxp --listen PORT [--bind ADDR] [--games G] [common options]\n"
+    "       tavelo-dxp --connect HOST:PORT [--games G] [--minutes M] [--moves N]\n"
+    "                  [--fen FEN] [common options]\n"
+    "common options: [--name NAME] [--depth D] [--pdn FILE]\n"
+    "Plays International draughts on 10 squares over DamExchange (DXP).\n"
+    "--listen: the follower, waiting on 127.0.0.1 (or --bind ADDR) for game\n"
+    "  requests, one connection at a time; PORT 0 takes a free port. It prints\n"
+    "  'listening on ADDR:PORT' and serves until G games are played (default: no end).\n"
+    "--connect: the initiator, requesting G games (default 2) with colours\n"
+    "  alternating, M minutes for every N moves (default 5 for 75), from FEN if given.\n"
+    "--name: up to 32 characters (default Tavelo); --depth D: think D plies a move\n"
+    "  instead of by the clock; --pdn FILE: append every game to FILE in PDN.\n";
+
+namespace {
+
+// Digits only: toInt() would also take a sign and surrounding blanks.
+bool readNumber(const QString& s, int max, int& out)
+{
+    if (s.isEmpty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    out = s.toInt();
+    return out <= max;
+}
+
+} // namespace
+
+bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
+{
+    out = DxpOptions();
+    bool listen = false;
+    bool connect = false;
+    bool gamesGiven = false;
+    QStringList initiatorOnly;
+    bool bindGiven = false;
+    QString fen;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        // Options with a value take it from the next argument or after '='.
+        QString opt = a;
+        QString val;
+        bool hasVal = false;
+        if (a.startsWith(QLatin1String("--")) && a.contains(u'=')) {
+            opt = a.left(a.indexOf(u'='));
+            val = a.mid(a.indexOf(u'=') + 1);
+            hasVal = true;
+        }
+        auto value = [&]() {
+            if (!hasVal) {
+                if (i + 1 >= args.size()) {
+                    error = QStringLiteral("option %1 needs a value").arg(opt);
+                    return false;
+                }
+                val = args[++i];
+            }
+            return true;
+        };
+        auto number = [&](int min, int max, int& n) {
+            if (!value())
+                return false;
+            if (!readNumber(val, max, n) || n < min) {
+                error = QStringLiteral("%1 '%2' is not a whole number from %3 to %4").arg(opt, val).arg(min).arg(max);
+                return false;
+            }
+            return true;
+        };
+        int n = 0;
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            out.help = true;
+            return true;
+        } else if (opt == QLatin1String("--listen")) {
+            if (!number(0, 65535, n))
+                return false;
+            listen = true;
+            out.port = quint16(n);
+        } else if (opt == QLatin1String("--connect")) {
+            if (!value() || !parseHostPort(val, out.host, out.port, error))
+                return false;
+            connect = true;
+        } else if (opt == QLatin1String("--bind")) {
+            if (!value())
+                return false;
+            // An address, not a name: what is listened on is never left to a resolver.
+            if (!out.bind.setAddress(val)) {
+                error = QStringLiteral("--bind '%1' is not an IP address").arg(val);
+                return false;
+            }
+            bindGiven = true;
+        } else if (opt == QLatin1String("--games")) {
+            if (!number(1, 1000000, out.config.games))
+                return false;
+            gamesGiven = true;
+        } else if (opt == QLatin1String("--minutes")) {
+            if (!number(0, 999, out.config.minutes))
+                return false;
+            initiatorOnly << opt;
+        } else if (opt == QLatin1String("--moves")) {
+            if (!number(0, 999, out.config.moves))
+                return false;
+            initiatorOnly << opt;
+        } else if (opt == QLatin1String("--fen")) {
+            if (!value())
+                return false;
+            fen = val;
+            initiatorOnly << opt;
+        } else if (opt == QLatin1String("--name")) {
+            if (!value())
+                return false;
+            const QByteArray name = val.toLatin1();
+            if (name.isEmpty() || name.size() > DxpMessage::NameWidth
+                || !std::all_of(val.begin(), val.end(), [](QChar c) { return c >= u' ' && c <= u'~'; })) {
+                error = QStringLiteral("--name is 1 to %1 printable ASCII characters").arg(DxpMessage::NameWidth);
+                return false;
+            }
+            out.config.name = name;
+        } else if (opt == QLatin1String("--depth")) {
+            if (!number(1, DxpConfig::MaxDepth, out.config.depth))
+                return false;
+        } else if (opt == QLatin1String("--pdn")) {
+            if (!value())
+                return false;
+            if (val.isEmpty()) {
+                error = QStringLiteral("--pdn needs a file name");
+                return false;
+            }
+            out.config.pdnFile = val;
+        } else {
+            error = QStringLiteral("unknown argument '%1'").arg(a);
+            return false;
+        }
+    }
+    if (listen == connect) {
+        error = QStringLiteral("one of --listen PORT or --connect HOST:PORT is needed");
+        return false;
+    }
+    out.follower = listen;
+    if (listen && !initiatorOnly.isEmpty()) {
+        error = QStringLiteral("%1 is the initiator's (--connect)").arg(initiatorOnly.first());
+        return false;
+    }
+    if (connect && bindGiven) {
+        error = QStringLiteral("--bind is the follower's (--listen)");
+        return false;
+    }
+    if (listen && !gamesGiven)
+        out.config.games = 0;
+    if (connect && !gamesGiven)
+        out.config.games = 2;
+    if (!fen.isEmpty()) {
+        QString why;
+        if (!notation::parseFen(fen, 10, out.config.start, why)) {
+            error = QStringLiteral("--fen: ") + why;
+            return false;
+        }
+        why = checkDxpPosition(out.config.start);
+        if (!why.isEmpty()) {
+            error = QStringLiteral("--fen: ") + why;
+            return false;
+        }
+        out.config.setUp = true;
+    }
+    return true;
+}

@@ -1,0 +1,557 @@
+#include "dxpsession.h"
+
+#include "abstractengine.h"
+#include "bestline.h"
+#include "drawrule.h"
+#include "dxplink.h"
+#include "hashtable.h"
+#include "intengine.h"
+#include "notation.h"
+#include "score.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int BoardSize = 10;
+// The random range of the timed levels: enough to vary the play, too little to weaken it.
+constexpr int RandRange = 5;
+// A follower that neither accepts nor refuses, or a peer that does not answer
+// the end of a game, is given up on after this.
+constexpr int AnswerWaitMs = 60000;
+
+int square(const XY& p)
+{
+    return notation::squareNumber(p, BoardSize);
+}
+
+QString colourName(bool white)
+{
+    return white ? QStringLiteral("White") : QStringLiteral("Black");
+}
+
+QString moveName(const DxpMessage& m)
+{
+    QString s = QString::number(m.from) + QLatin1Char(m.taken.isEmpty() ? '-' : 'x') + QString::number(m.to);
+    for (int t : m.taken)
+        s += QStringLiteral("x%1").arg(t);
+    return s;
+}
+
+// The position of a request: square i + 1 is squares[i].
+board requestedPosition(const DxpMessage& m)
+{
+    board b(BoardSize);
+    b.clear();
+    b.whiteToMove = m.whiteToMove ? 1 : 0;
+    for (int i = 0; i < DxpMessage::Squares; ++i) {
+        XY p;
+        notation::squareXY(i + 1, BoardSize, p);
+        switch (m.squares[i]) {
+        case 'w': *b.Get(p) = WhiteMan; break;
+        case 'z': *b.Get(p) = BlackMan; break;
+        case 'W': *b.Get(p) = WhiteKing; break;
+        case 'Z': *b.Get(p) = BlackKing; break;
+        default: break;
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+QString checkDxpPosition(const board& b)
+{
+    for (int n = 1; n <= DxpMessage::Squares; ++n) {
+        XY p;
+        notation::squareXY(n, BoardSize, p);
+        const unsigned char c = *b.Get(p);
+        // A man on the row where it is crowned would have been crowned.
+        if ((c & CellMan) && (c & CellWhite) && p.y == BoardSize - 1)
+            return QStringLiteral("a white man on square %1, where it would be a king").arg(n);
+        if ((c & CellMan) && (c & CellBlack) && p.y == 0)
+            return QStringLiteral("a black man on square %1, where it would be a king").arg(n);
+    }
+    return QString();
+}
+
+QByteArray dxpSquares(const board& b)
+{
+    QByteArray s;
+    for (int n = 1; n <= DxpMessage::Squares; ++n) {
+        XY p;
+        notation::squareXY(n, BoardSize, p);
+        const unsigned char c = *b.Get(p);
+        if (c & CellWhite)
+            s += (c & CellKing) ? 'W' : 'w';
+        else if (c & CellBlack)
+            s += (c & CellKing) ? 'Z' : 'z';
+        else
+            s += 'e';
+    }
+    return s;
+}
+
+DxpSession::DxpSession(const DxpConfig& c, Output o, Output l, GameClock::Clock now)
+    : config(c), out(std::move(o)), log(std::move(l)), clock(now)
+{
+    if (now)
+        stat.setClock(now);
+    XY::B_SIZE = BoardSize;
+    AbstractEngine::pHT = &HT;
+    engine = new IntEngine(&pos, 1, &stat, BoardSize);
+    engine->setSQV(&sqv);
+    UiSeam::install(this);
+}
+
+DxpSession::~DxpSession()
+{
+    UiSeam::install(nullptr);
+    delete engine;
+}
+
+int DxpSession::message(Kind, QObject*, const QString& caption, const QString& text, int)
+{
+    log(QStringLiteral("%1: %2").arg(caption, text));
+    return Ok;
+}
+
+void DxpSession::send(const DxpMessage& m)
+{
+    link->write(encodeDxp(m));
+}
+
+void DxpSession::chat(const QString& text)
+{
+    log(QStringLiteral("to peer: ") + text);
+    send(DxpMessage::chat(text.toLatin1()));
+}
+
+int DxpSession::stopCode() const
+{
+    // The initiator's last game, or the follower's: no more.
+    return played + 1 >= config.games && config.games > 0 ? 1 : 0;
+}
+
+// The next whole message, reading the link as need be. A message that cannot
+// be read is answered here (Bad); Closed when the link closed or nothing came in time.
+DxpSession::Next DxpSession::nextMessage(DxpMessage& m, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        QString error;
+        const DxpDecoder::Status s = decoder.next(m, error);
+        if (s == DxpDecoder::Message)
+            return Next::Message;
+        if (s == DxpDecoder::Error) {
+            badInput(error);
+            return Next::Bad;
+        }
+        const int left = timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - waited.elapsed()));
+        QByteArray data;
+        if (!link->read(data, left))
+            return Next::Closed;
+        decoder.feed(data);
+    }
+}
+
+// A message that cannot be read may have been a move: a game cannot go on after it.
+void DxpSession::badInput(const QString& why)
+{
+    chat(QStringLiteral("malformed message: ") + why);
+    if (phase == Phase::Playing)
+        abortGame(QStringLiteral("malformed message: ") + why);
+}
+
+// What needs the same answer at any time.
+void DxpSession::answerAside(const DxpMessage& m)
+{
+    switch (m.type) {
+    case DxpMessage::Chat:
+        log(QStringLiteral("peer says: ") + printableDxp(m.text));
+        break;
+    case DxpMessage::BackReq:
+        send(DxpMessage::backAcc(1)); // take-backs are not supported
+        break;
+    case DxpMessage::GameReq:
+        chat(QStringLiteral("a game is running: request refused"));
+        send(DxpMessage::gameAcc(config.name, DxpMessage::Refused));
+        break;
+    default:
+        log(QStringLiteral("unexpected %1 message ignored").arg(QLatin1Char(char(m.type))));
+        break;
+    }
+}
+
+void DxpSession::serve(DxpLink* l)
+{
+    link = l;
+    decoder.clear();
+    phase = Phase::Idle;
+    while (!done()) {
+        DxpMessage m;
+        const Next n = nextMessage(m, -1);
+        if (n == Next::Closed)
+            break;
+        if (n == Next::Message)
+            answerIdle(m);
+    }
+    link = nullptr;
+}
+
+void DxpSession::answerIdle(const DxpMessage& m)
+{
+    switch (m.type) {
+    case DxpMessage::GameReq:
+        if (acceptRequest(m))
+            playGame();
+        break;
+    case DxpMessage::Move:
+        chat(QStringLiteral("no game is running: move %1 ignored").arg(moveName(m)));
+        break;
+    case DxpMessage::GameEnd:
+        break; // the answer to the GAMEEND that ended the last game
+    default:
+        answerAside(m);
+        break;
+    }
+}
+
+bool DxpSession::acceptRequest(const DxpMessage& m)
+{
+    if (m.version != DxpMessage::Version) {
+        chat(QStringLiteral("protocol version %1 is not spoken here, only 01").arg(m.version, 2, 10, QLatin1Char('0')));
+        send(DxpMessage::gameAcc(config.name, DxpMessage::RefusedVersion));
+        return false;
+    }
+    board start(BoardSize);
+    if (m.setUp) {
+        start = requestedPosition(m);
+        const QString why = checkDxpPosition(start);
+        if (!why.isEmpty()) {
+            chat(QStringLiteral("game refused: ") + why);
+            send(DxpMessage::gameAcc(config.name, DxpMessage::Refused));
+            return false;
+        }
+    }
+    send(DxpMessage::gameAcc(config.name, DxpMessage::Accepted));
+    startGame(m.whiteFollower, start, m.minutes, m.moves, m.name);
+    return true;
+}
+
+void DxpSession::startGame(bool weWhite, const board& start, int minutes, int moves, const QByteArray& peer)
+{
+    white = weWhite;
+    pos = start;
+    line = {pos};
+    stat.newGame();
+    clock.setControl(qint64(minutes) * 60000, moves, 0);
+    engine->FillMoveList();
+    endSent = endHeard = broken = false;
+    phase = Phase::Playing;
+
+    record = pdn::Game();
+    record.event = QStringLiteral("DXP match");
+    record.date = QDate::currentDate();
+    record.round = played + 1;
+    const QString peerName = printableDxp(peer).trimmed();
+    record.white = white ? printableDxp(config.name) : peerName;
+    record.black = white ? peerName : printableDxp(config.name);
+    record.setup.rules = Rules::International;
+    record.setup.size = BoardSize;
+    record.setup.start = start;
+    log(QStringLiteral("game %1: %2 (White) - %3 (Black), %4 minutes for %5 moves")
+            .arg(record.round)
+            .arg(record.white, record.black)
+            .arg(minutes)
+            .arg(moves));
+}
+
+void DxpSession::playGame()
+{
+    while (phase == Phase::Playing) {
+        if (gameOver())
+            break;
+        if (bool(pos.whiteToMove) == white) {
+            think();
+            continue;
+        }
+        DxpMessage m;
+        const Next n = nextMessage(m, -1);
+        if (n == Next::Closed) {
+            broken = true;
+            finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
+            break;
+        }
+        if (n == Next::Message)
+            answerInGame(m);
+    }
+}
+
+// A side without a move has lost; a game the pieces do not decide is drawn by
+// the game's own draw rules.
+bool DxpSession::gameOver()
+{
+    if (engine->FillMoveList()) {
+        const bool whiteLost = pos.whiteToMove;
+        send(DxpMessage::gameEnd(whiteLost == white ? DxpMessage::ILose : DxpMessage::IWin, stopCode()));
+        endSent = true;
+        finishGame(whiteLost ? pdn::Result::BlackWins : pdn::Result::WhiteWins, QString());
+        return true;
+    }
+    const DrawRule::Kind rule = DrawRule::check(Rules::International, false, line);
+    if (rule != DrawRule::None) {
+        send(DxpMessage::gameEnd(DxpMessage::Draw, stopCode()));
+        endSent = true;
+        finishGame(pdn::Result::Draw, DrawRule::name(rule));
+        return true;
+    }
+    return false;
+}
+
+void DxpSession::answerInGame(const DxpMessage& m)
+{
+    switch (m.type) {
+    case DxpMessage::Move:
+        if (searching) {
+            chat(QStringLiteral("move %1 out of turn: %2 is to move").arg(moveName(m), colourName(white)));
+            abortGame(QStringLiteral("a move out of turn"));
+        } else {
+            peerMove(m);
+        }
+        break;
+    case DxpMessage::GameEnd:
+        peerEnds(m);
+        break;
+    default:
+        answerAside(m);
+        break;
+    }
+}
+
+void DxpSession::peerMove(const DxpMessage& m)
+{
+    const QSet<int> taken(m.taken.begin(), m.taken.end());
+    const MoveList& list = *engine->getMoveList();
+    int found = -1;
+    // Routes that differ only in their way through take the same pieces: the same move.
+    for (int i = 0; i < list.size() && found < 0; ++i) {
+        const LegalMove& l = list[i];
+        if (square(l.path.first()) != m.from || square(l.path.last()) != m.to || l.taken.size() != taken.size())
+            continue;
+        QSet<int> mine;
+        for (const XY& t : l.taken)
+            mine.insert(square(t));
+        if (mine == taken)
+            found = i;
+    }
+    if (found < 0) {
+        chat(QStringLiteral("illegal move %1").arg(moveName(m)));
+        abortGame(QStringLiteral("the illegal move %1").arg(moveName(m)));
+        return;
+    }
+    record.moves << pdn::moveText(list[found], list, BoardSize);
+    engine->makeMove(&pos, engine->getLegalMove(found));
+    line.append(pos);
+}
+
+void DxpSession::think()
+{
+    stat.randRange = RandRange;
+    stat.giveAway = false;
+    stat.setNodeLimit(0);
+    if (config.depth > 0)
+        stat.setReqDepth(config.depth);
+    else
+        setBudget(clock.moveBudget());
+    searching = true;
+    clock.startMove();
+    Score result(-Score::Loss, -1);
+    BestLine best;
+    LegalMove* m = engine->getBestMove(result, best);
+    searching = false;
+    AbstractEngine::breakThinking = false;
+    const qint64 spent = clock.finishMove();
+    if (phase != Phase::Playing)
+        return; // the game ended while we thought
+    if (!m) {
+        abortGame(QStringLiteral("the engine found no move"));
+        return;
+    }
+    const MoveList& list = *engine->getMoveList();
+    record.moves << pdn::moveText(*m, list, BoardSize);
+    QList<int> taken;
+    for (const XY& t : m->taken)
+        taken << square(t);
+    send(DxpMessage::move(int((spent + 500) / 1000), square(m->path.first()), square(m->path.last()), taken));
+    engine->makeMove(&pos, m);
+    line.append(pos);
+}
+
+// The clock's share for the move is both the time to plan for and the hard
+// limit: the peer holds us to the clock, not to an average.
+void DxpSession::setBudget(qint64 ms)
+{
+    stat.setMoveTime(ms, ms);
+}
+
+void DxpSession::peerEnds(const DxpMessage& m)
+{
+    endHeard = true;
+    peerStops = m.stop == 1;
+    // The answer says the same from our side.
+    static const int mirrored[] = {DxpMessage::Unknown, DxpMessage::IWin, DxpMessage::Draw, DxpMessage::ILose};
+    if (!endSent) {
+        send(DxpMessage::gameEnd(mirrored[m.reason], stopCode()));
+        endSent = true;
+    }
+    const bool peerWhite = !white;
+    pdn::Result r = pdn::Result::Unknown;
+    if (m.reason == DxpMessage::Draw)
+        r = pdn::Result::Draw;
+    else if (m.reason == DxpMessage::ILose)
+        r = peerWhite ? pdn::Result::BlackWins : pdn::Result::WhiteWins;
+    else if (m.reason == DxpMessage::IWin)
+        r = peerWhite ? pdn::Result::WhiteWins : pdn::Result::BlackWins;
+    static const char* const reasons[] = {"for no reason given", "lost", "drawn", "won"};
+    finishGame(r, QStringLiteral("the peer ended it: %1").arg(QLatin1String(reasons[m.reason])));
+}
+
+// The game cannot go on: the peer is told, and the game is kept without a result.
+void DxpSession::abortGame(const QString& why)
+{
+    send(DxpMessage::gameEnd(DxpMessage::Unknown, stopCode()));
+    endSent = true;
+    broken = true;
+    finishGame(pdn::Result::Unknown, why);
+}
+
+void DxpSession::finishGame(pdn::Result r, const QString& note)
+{
+    phase = Phase::Idle;
+    ++played;
+    record.result = r;
+    QString text = QStringLiteral("game %1 %2 %3 plies, %4 - %5")
+                       .arg(record.round)
+                       .arg(pdn::resultText(r, Rules::International))
+                       .arg(record.moves.size())
+                       .arg(record.white, record.black);
+    if (!note.isEmpty())
+        text += QStringLiteral(" (%1)").arg(note);
+    out(text);
+    QString error;
+    if (!config.pdnFile.isEmpty() && !pdn::appendGame(config.pdnFile, record, error))
+        log(error);
+}
+
+// The initiator waits for the answer to its GAMEEND, so that it is not read
+// as the end of the next game.
+void DxpSession::awaitEnd()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!endHeard && waited.elapsed() < AnswerWaitMs) {
+        DxpMessage m;
+        const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - waited.elapsed())));
+        if (n == Next::Closed)
+            return;
+        if (n == Next::Bad)
+            continue;
+        if (m.type == DxpMessage::GameEnd) {
+            endHeard = true;
+            peerStops = m.stop == 1;
+        } else if (m.type != DxpMessage::Move) {
+            answerAside(m);
+        }
+    }
+}
+
+bool DxpSession::runMatch(DxpLink* l)
+{
+    link = l;
+    decoder.clear();
+    phase = Phase::Idle;
+    bool ok = true;
+    for (int g = 1; g <= config.games && ok; ++g) {
+        // The initiator has White in the odd games.
+        const bool weWhite = g % 2 == 1;
+        DxpMessage req = DxpMessage::gameReq(config.name, !weWhite, config.minutes, config.moves);
+        if (config.setUp) {
+            req.setUp = true;
+            req.whiteToMove = config.start.whiteToMove;
+            req.squares = dxpSquares(config.start);
+        }
+        send(req);
+        DxpMessage m;
+        QElapsedTimer waited;
+        waited.start();
+        bool answered = false;
+        while (!answered) {
+            const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - waited.elapsed())));
+            if (n == Next::Bad)
+                continue;
+            if (n == Next::Closed) {
+                log(link->isOpen() ? QStringLiteral("the follower did not answer the game request")
+                                   : QStringLiteral("the connection dropped"));
+                link = nullptr;
+                return false;
+            }
+            if (m.type == DxpMessage::GameAcc)
+                answered = true;
+            else
+                answerAside(m);
+        }
+        if (m.code != DxpMessage::Accepted) {
+            log(QStringLiteral("%1 refused the game (code %2)").arg(printableDxp(m.name)).arg(m.code));
+            ok = false;
+            break;
+        }
+        startGame(weWhite, config.setUp ? config.start : board(BoardSize), config.minutes, config.moves, m.name);
+        playGame();
+        if (broken) {
+            ok = false;
+            break;
+        }
+        if (endSent && !endHeard)
+            awaitEnd();
+        if (peerStops && g < config.games) {
+            log(QStringLiteral("the follower wants no more games"));
+            break;
+        }
+    }
+    link = nullptr;
+    return ok;
+}
+
+// The search calls this every 201st node: the one moment the engine can listen.
+void DxpSession::processEvents()
+{
+    if (!searching || !link)
+        return;
+    QByteArray data;
+    if (link->read(data, 0))
+        decoder.feed(data);
+    while (phase == Phase::Playing) {
+        DxpMessage m;
+        QString error;
+        const DxpDecoder::Status s = decoder.next(m, error);
+        if (s == DxpDecoder::NeedMore)
+            break;
+        if (s == DxpDecoder::Error)
+            badInput(error);
+        else
+            answerInGame(m);
+    }
+    if (phase == Phase::Playing && !link->isOpen()) {
+        broken = true;
+        finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
+    }
+    // Whatever ended the game ends the search too.
+    if (phase != Phase::Playing)
+        AbstractEngine::breakThinking = true;
+}

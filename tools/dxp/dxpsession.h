@@ -1,0 +1,115 @@
+#ifndef TAVELO_DXPSESSION_H
+#define TAVELO_DXPSESSION_H
+
+#include "board.h"
+#include "dxpmessage.h"
+#include "gameclock.h"
+#include "pdn.h"
+#include "squaresvalue.h"
+#include "thinkstatistic.h"
+#include "uiseam.h"
+
+#include <QList>
+
+#include <functional>
+
+class DxpLink;
+class IntEngine;
+
+// Why a position cannot be a game's start (a man on the row where it would be
+// crowned), or an empty string.
+QString checkDxpPosition(const board& b);
+// The 50 squares of a set-up request.
+QByteArray dxpSquares(const board& b);
+
+// What a session plays with.
+struct DxpConfig {
+    static constexpr int MaxDepth = 30;
+
+    QByteArray name = "Tavelo";
+    int depth = 0;   // a fixed depth for every move instead of the clock; 0: the clock
+    QString pdnFile; // each game is appended here
+    int games = 1;   // the initiator's match; the follower's games before it stops (0: no end)
+    // The initiator's game request.
+    int minutes = 5;
+    int moves = 75;
+    bool setUp = false;
+    board start{10};
+};
+
+// Tavelo as a DamExchange engine: International rules on 10 squares. The
+// follower answers game requests on a link and plays the games; the initiator
+// requests them. Every message received is checked, every move against the
+// legal list; what cannot be read or played gets a CHAT saying why, and a
+// GAMEEND when it leaves the game nowhere to go. While the engine thinks, the
+// search's event processing reads the link without waiting.
+class DxpSession : public UiSeam {
+public:
+    using Output = std::function<void(const QString&)>;
+
+    // `out` gets one line per game played, `log` what happened on the way.
+    DxpSession(const DxpConfig& config, Output out, Output log, GameClock::Clock clock = GameClock::Clock());
+    ~DxpSession() override;
+
+    // Follower: serves the link until it closes or the games are played.
+    void serve(DxpLink* link);
+    // Initiator: plays the match; false when the link failed, the follower
+    // refused or a game broke off.
+    bool runMatch(DxpLink* link);
+
+    int gamesPlayed() const { return played; }
+    bool done() const { return config.games > 0 && played >= config.games; }
+
+    int message(Kind kind, QObject* parent, const QString& caption, const QString& text, int buttons) override;
+    void beep() override {}
+    void processEvents() override;
+
+private:
+    enum class Phase { Idle, Playing };
+    enum class Next { Message, Bad, Closed };
+
+    Next nextMessage(DxpMessage& m, int timeoutMs);
+    void send(const DxpMessage& m);
+    void chat(const QString& text);
+    void badInput(const QString& why);
+    void answerIdle(const DxpMessage& m);
+    void answerInGame(const DxpMessage& m);
+    void answerAside(const DxpMessage& m);
+    bool acceptRequest(const DxpMessage& m);
+    void startGame(bool white, const board& start, int minutes, int moves, const QByteArray& peer);
+    void playGame();
+    bool gameOver();
+    void think();
+    void peerMove(const DxpMessage& m);
+    void peerEnds(const DxpMessage& m);
+    void abortGame(const QString& why);
+    void finishGame(pdn::Result r, const QString& note);
+    void awaitEnd();
+    void setBudget(qint64 ms);
+    int stopCode() const;
+
+    DxpConfig config;
+    Output out;
+    Output log;
+    DxpLink* link = nullptr;
+    DxpDecoder decoder;
+
+    board pos{10};
+    QList<board> line; // the game's positions, for the draw rule
+    thinkStatistic stat;
+    SquaresValue sqv;
+    IntEngine* engine = nullptr;
+    GameClock clock;
+
+    Phase phase = Phase::Idle;
+    bool white = true; // our colour
+    bool searching = false;
+    bool endSent = false;   // our GAMEEND of the last game
+    bool endHeard = false;  // the peer's GAMEEND of the last game
+    bool peerStops = false; // the peer wants no more games
+    bool broken = false;    // the last game ended on a fault
+    int played = 0;
+    pdn::Game record;
+};
+
+#endif
