@@ -81,14 +81,39 @@ protected:
     std::unique_ptr<RecordingSeam>& seam = fx.seam;
     Draughts*& g = fx.g;
 
+    // What every test of a file needs once its game has started.
+    virtual void prepareGame() {}
+
 private slots:
-    void init() { fx.start(); }
+    void init()
+    {
+        fx.start();
+        prepareGame();
+    }
     void cleanup()
     {
         const QString fault = fx.finish();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
+
+// Both sides played by people, as the settings leave it with White to move.
+inline void humanHuman(Draughts* g)
+{
+    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+    g->whiteIsComputer = g->blackIsComputer = 0;
+}
+
+// The squares of the board carrying the mark, column by column.
+inline QList<XY> marked(Draughts* g, MarkType kind)
+{
+    QList<XY> out;
+    for (int c = 0; c < g->metrics->bsize; ++c)
+        for (int r = 0; r < g->metrics->bsize; ++r)
+            if (g->canvas->isMarked(c, r) == kind)
+                out.append(XY(c, r));
+    return out;
+}
 
 // The user picking an item: the dialog hears of it through activated().
 inline void pick(QComboBox* box, int index)

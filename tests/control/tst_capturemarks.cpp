@@ -6,40 +6,19 @@ using namespace driver;
 
 namespace {
 
-QList<XY> marked(Draughts* g, MarkType kind)
-{
-    QList<XY> out;
-    for (int c = 0; c < g->metrics->bsize; ++c)
-        for (int r = 0; r < g->metrics->bsize; ++r)
-            if (g->canvas->isMarked(c, r) == kind)
-                out.append(XY(c, r));
-    return out;
-}
-
 // White men on 22 and 62 can take; the one on 02 cannot. Black's 99 is free.
 const QList<Piece> twoCanTake{{0, 2, WhiteMan}, {2, 2, WhiteMan}, {3, 3, BlackMan}, {6, 2, WhiteMan},
                               {7, 3, BlackMan}, {9, 9, BlackMan}};
 
 } // namespace
 
-class tst_capturemarks : public QObject {
+class tst_capturemarks : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    Draughts*& g = fx.g;
+
+protected:
+    void prepareGame() override { humanHuman(g); }
 
 private slots:
-    void init()
-    {
-        fx.start();
-        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-        g->whiteIsComputer = g->blackIsComputer = 0;
-    }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
-
     void quietTurnHasNoMarks()
     {
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
@@ -90,12 +69,12 @@ private slots:
         // search's first node lets events in.
         AbstractEngine::eventLoop = 0;
         int seen = -1;
-        fx.seam->onEvents = [&] {
+        seam->onEvents = [&] {
             if (seen < 0)
                 seen = int(marked(g, MarkChoice).size());
         };
         click(g->btnForce);
-        fx.seam->onEvents = nullptr;
+        seam->onEvents = nullptr;
         QVERIFY(g->moveInFlight);
         QCOMPARE(seen, 0);
     }

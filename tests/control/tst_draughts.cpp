@@ -7,11 +7,6 @@
 using namespace driver;
 
 namespace {
-void humanHuman(Draughts* g)
-{
-    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-    g->whiteIsComputer = g->blackIsComputer = 0;
-}
 
 // The players mode as the settings leave it with White to move.
 void setPlayers(Draughts* g, Draughts::Players mode)
@@ -21,15 +16,6 @@ void setPlayers(Draughts* g, Draughts::Players mode)
     g->blackIsComputer = mode == Draughts::HumanHuman ? 0 : 1;
 }
 
-QList<XY> marked(Draughts* g, MarkType kind)
-{
-    QList<XY> out;
-    for (int c = 0; c < g->metrics->bsize; ++c)
-        for (int r = 0; r < g->metrics->bsize; ++r)
-            if (g->canvas->isMarked(c, r) == kind)
-                out.append(XY(c, r));
-    return out;
-}
 
 // What the cell holds, without the engine's quiet-move mark.
 int cell(Draughts* g, int x, int y)

@@ -9,12 +9,6 @@ Q_DECLARE_METATYPE(QList<Piece>)
 
 namespace {
 
-void humanHuman(Draughts* g)
-{
-    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-    g->whiteIsComputer = g->blackIsComputer = 0;
-}
-
 // The texts of the Game Over boxes shown so far.
 QStringList gameOverTexts(const RecordingSeam& seam)
 {

@@ -3,41 +3,23 @@
 
 using namespace driver;
 
-namespace {
-
-void humanHuman(Draughts* g)
-{
-    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-    g->whiteIsComputer = g->blackIsComputer = 0;
-}
-
-} // namespace
-
-class tst_keys : public QObject {
+class tst_keys : public GameTest {
     Q_OBJECT
-    GameFixture fx;
-    std::unique_ptr<RecordingSeam>& seam = fx.seam;
-    Draughts*& g = fx.g;
 
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(g, Qt::Key(k), mods);
     }
 
-private slots:
-    void init()
+protected:
+    void prepareGame() override
     {
-        fx.start();
         g->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g));
         humanHuman(g);
     }
-    void cleanup()
-    {
-        const QString fault = fx.finish();
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    }
 
+private slots:
     void leftAndRightStepThroughTheHistory()
     {
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
