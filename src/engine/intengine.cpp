@@ -6,15 +6,9 @@
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
-#include <QtEndian>
-
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -29,54 +23,6 @@ inline bool inner(int x, int y)
 {
     return x > 0 && x < XY::B_SIZE - 1 && y > 0 && y < XY::B_SIZE - 1;
 }
-
-// The cells of one column as the masks the listing needs: bit y set when cell
-// (x, y) has the bit. A column is 12 bytes in a row, so it is read whole and
-// the listing needs no branch per square.
-struct ColumnBits {
-    unsigned white;
-    unsigned black;
-    unsigned men;
-};
-
-#if defined(__SSE2__)
-inline ColumnBits columnBits(const board* b, int x)
-{
-    // 16 bytes from the column start stay inside the table except for the last
-    // column, whose 12 bytes are read as 8 and 4.
-    __m128i v;
-    if (x < MaxBoardSize - 1) {
-        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b->cells[x]));
-    } else {
-        quint64 lo;
-        quint32 hi;
-        std::memcpy(&lo, b->cells[x], 8);
-        std::memcpy(&hi, b->cells[x] + 8, 4);
-        v = _mm_set_epi64x(qint64(hi), qint64(lo));
-    }
-    // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
-    const unsigned rows = (1u << MaxBoardSize) - 1;
-    return {unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 2))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 3))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows};
-}
-#else
-// Bit `shift` of each of the 8 bytes of v, gathered into bits 0 to 7.
-inline unsigned gatherBytes(quint64 v, int shift)
-{
-    return unsigned((((v >> shift) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
-}
-
-inline ColumnBits columnBits(const board* b, int x)
-{
-    const quint64 lo = qFromLittleEndian<quint64>(b->cells[x]);
-    const quint64 hi = qFromLittleEndian<quint32>(b->cells[x] + 8);
-    auto bits = [lo, hi](int shift) { return gatherBytes(lo, shift) | (gatherBytes(hi, shift) << 8); };
-    return {bits(2), bits(3), bits(0)};
-}
-#endif
-
-static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
 
 constexpr int MaxLevel = 25;
 constexpr int KingValue = 2800;
@@ -123,7 +69,7 @@ void IntEngine::FillNormalMoves(MoveList* list, board* b)
     const unsigned rows = (1u << n) - 1;
     const bool white = b->whiteToMove;
     for (int x = 0; x < n; ++x) {
-        const ColumnBits c = columnBits(b, x);
+        const ColumnMasks c = b->columnMasks(x);
         unsigned own = (white ? c.white : c.black) & rows;
         while (own) {
             const int y = qCountTrailingZeroBits(own);
@@ -184,7 +130,7 @@ void IntEngine::listCaptures()
     unsigned enemy[MaxBoardSize + 2];
     enemy[0] = enemy[n + 1] = 0;
     for (int x = 0; x < n; ++x) {
-        const ColumnBits c = columnBits(b, x);
+        const ColumnMasks c = b->columnMasks(x);
         own[x] = (white ? c.white : c.black) & rows;
         enemy[x + 1] = (white ? c.black : c.white) & rows;
         men[x] = c.men;

@@ -3,6 +3,12 @@
 
 #include "xy.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Cell bits. Code tests single bits, never whole codes: the marks travel with a piece.
 enum CellBits : unsigned char {
     CellMan = 1,
@@ -23,6 +29,15 @@ enum PieceCodes : unsigned char {
 
 constexpr int MaxBoardSize = 12;
 
+// The pieces of one column as masks: bit y set when cell (x, y) holds one.
+struct ColumnMasks {
+    unsigned white;
+    unsigned black;
+    unsigned men;
+    unsigned pieces() const { return white | black; }
+    unsigned kings() const { return pieces() & ~men; }
+};
+
 // A position: a plain value, copied whole wherever it is kept.
 class board {
 public:
@@ -33,6 +48,9 @@ public:
 
     unsigned char* Get(const XY& p) { return &cells[p.x][p.y]; }
     const unsigned char* Get(const XY& p) const { return &cells[p.x][p.y]; }
+
+    // A column is 12 bytes in a row: it is read whole, with no branch per square.
+    ColumnMasks columnMasks(int x) const;
 
     void startPos(int size);
     void clear();
@@ -54,5 +72,42 @@ public:
     int storedHorizon = UnsearchedHorizon;
     int size = 0;
 };
+
+static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
+
+#if defined(__SSE2__)
+inline ColumnMasks board::columnMasks(int x) const
+{
+    // 16 bytes from the column start stay inside the table except for the last
+    // column, whose 12 bytes are read as 8 and 4.
+    __m128i v;
+    if (x < MaxBoardSize - 1) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[x]));
+    } else {
+        long long lo;
+        int hi;
+        std::memcpy(&lo, cells[x], 8);
+        std::memcpy(&hi, cells[x] + 8, 4);
+        v = _mm_set_epi64x(hi, lo);
+    }
+    // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
+    const unsigned rows = (1u << MaxBoardSize) - 1;
+    return {unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 2))) & rows,
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 3))) & rows,
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows};
+}
+#else
+inline ColumnMasks board::columnMasks(int x) const
+{
+    ColumnMasks m{0, 0, 0};
+    for (int y = 0; y < MaxBoardSize; ++y) {
+        const unsigned c = cells[x][y];
+        m.white |= ((c >> 2) & 1u) << y;
+        m.black |= ((c >> 3) & 1u) << y;
+        m.men |= (c & 1u) << y;
+    }
+    return m;
+}
+#endif
 
 #endif

@@ -77,9 +77,9 @@ void tst_heuristic::controlledSquaresStopAMan()
     board b = position(10, "W42 BK44");
     heuristic h;
     h.analyse(&b);
-    QCOMPARE(h.grid[3][3].reach, 0);
-    QCOMPARE(h.grid[5][3].reach, 0);
-    QVERIFY(h.grid[3][3].flags & heuristic::BlackControl);
+    QCOMPARE(h.entry(3, 3).reach, 0);
+    QCOMPARE(h.entry(5, 3).reach, 0);
+    QVERIFY(h.entry(3, 3).flags & heuristic::BlackControl);
     bool w = true, bl = true;
     QVERIFY(!h.canPass(w, bl));
 }
@@ -90,9 +90,9 @@ void tst_heuristic::edgeSquaresAreNeverControlled()
     board b = position(10, "W12 BK14");
     heuristic h;
     h.analyse(&b);
-    QCOMPARE(h.grid[0][3].reach, 2);
-    QCOMPARE(h.grid[2][3].reach, 0);
-    QVERIFY(!(h.grid[0][3].flags & heuristic::BlackControl));
+    QCOMPARE(h.entry(0, 3).reach, 2);
+    QCOMPARE(h.entry(2, 3).reach, 0);
+    QVERIFY(!(h.entry(0, 3).flags & heuristic::BlackControl));
 }
 
 void tst_heuristic::onlyKings()
@@ -102,7 +102,7 @@ void tst_heuristic::onlyKings()
     h.analyse(&b);
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)
-            QVERIFY(h.grid[x][y].reach <= 1);
+            QVERIFY(h.entry(x, y).reach <= 1);
     bool w = true, bl = true;
     QVERIFY(!h.canPass(w, bl));
     QVERIFY(!w && !bl);
