@@ -3,6 +3,8 @@
 #include "score.h"
 #include "thinkstatistic.h"
 
+#include <QtAlgorithms>
+
 namespace {
 
 inline bool onBoard(int x, int y)
@@ -86,30 +88,30 @@ int AmEngine::materialScore(heuristic*)
     const int N = XY::B_SIZE;
     const int q = N / 2 - 2;
     ++statistic->evaluations;
+    Side sides[2];
+    readSides(sides);
     int total = 0;
-    int kings[2] = {0, 0};
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) {
-            const int c = position->cells[x][y];
-            if (!(c & (CellWhite | CellBlack)))
-                continue;
-            const bool white = c & CellWhite;
-            int v;
-            if (c & CellKing) {
-                v = kings[white] == 0 ? KingValue : FurtherKingValue;
-                ++kings[white];
+    for (int c = 0; c < 2; ++c) {
+        const bool white = c == 0;
+        const Side& side = sides[c];
+        int v = protectionTotal(side);
+        int kings = 0;
+        for (int x = 0; x < n; ++x) {
+            for (unsigned men = side.pieces[x] & ~side.kings[x]; men; men &= men - 1)
+                v += Score::ManValue + squareValue(x, qCountTrailingZeroBits(men), white);
+            for (unsigned k = side.kings[x]; k; k &= k - 1) {
+                const int y = qCountTrailingZeroBits(k);
+                v += kings++ == 0 ? KingValue : FurtherKingValue;
                 if (x >= q && x < N - q && y >= q && y < N - q)
                     v += KingCentreBonus;
                 if (x > 0 && x < N - 1 && y > 0 && y < N - 1)
                     v += KingInnerBonus;
                 else
                     v -= KingEdgePenalty;
-            } else {
-                v = Score::ManValue + squareValue(x, y, white);
             }
-            v += protection(x, y);
-            total += white ? v : -v;
         }
+        total += white ? v : -v;
+    }
     if (!position->whiteToMove)
         total = -total;
     return total + randomTerm();

@@ -110,7 +110,7 @@ void heuristic::fromBoard(board* b)
         const unsigned bit = 1u << x;
         for (int c = 0; c < 2; ++c) {
             unsigned pieces = (c == 0 ? m.white : m.black) & rowMask;
-            count[c] += qPopulationCount(pieces);
+            count[c] += bitCount(pieces);
             while (pieces) {
                 const int y = qCountTrailingZeroBits(pieces);
                 pieces &= pieces - 1;
@@ -166,7 +166,7 @@ bool heuristic::onePass(int dy, int wave, int colour)
         next[ny] = to;
         occupied[ny] |= to;
         reached[c][ny] |= to;
-        count[c] += qPopulationCount(to);
+        count[c] += bitCount(to);
         markXYAround(ny, to, colour);
         any = true;
     }

@@ -347,6 +347,45 @@ int IntEngine::randomTerm() const
     return range > 0 ? r % range : 0;
 }
 
+void IntEngine::readSides(Side (&sides)[2]) const
+{
+    for (int x = 0; x < size; ++x) {
+        const ColumnMasks m = position->columnMasks(x);
+        sides[0].pieces[x] = m.white;
+        sides[0].kings[x] = m.white & m.kings;
+        sides[1].pieces[x] = m.black;
+        sides[1].kings[x] = m.black & m.kings;
+    }
+}
+
+// protection(x, y) for all the pieces at once: a piece's side of a diagonal is
+// covered when the square beyond is off the board or holds a piece of its own
+// colour, so one shift of the neighbouring column tells it for the whole column.
+int IntEngine::protectionTotal(const Side& side) const
+{
+    const int n = size;
+    const unsigned rows = (1u << n) - 1;
+    const unsigned top = 1u << (n - 1);
+    int covered = 0;
+    for (int x = 0; x < n; ++x) {
+        const unsigned p = side.pieces[x];
+        if (!p)
+            continue;
+        const unsigned right = x + 1 < n ? side.pieces[x + 1] : rows;
+        const unsigned left = x > 0 ? side.pieces[x - 1] : rows;
+        const unsigned upRight = (right >> 1) | top;  // direction 0
+        const unsigned downLeft = (left << 1) | 1u;   // direction 2
+        const unsigned downRight = (right << 1) | 1u; // direction 1
+        const unsigned upLeft = (left >> 1) | top;    // direction 3
+        // Each covered side counts once, and covering on both diagonals once more.
+        const unsigned both = (upRight | downLeft) & (downRight | upLeft);
+        covered += bitCount((quint64(p & upRight)) | (quint64(p & downLeft) << 12)
+                            | (quint64(p & downRight) << 24) | (quint64(p & upLeft) << 36)
+                            | (quint64(p & both) << 48));
+    }
+    return ProtectionValue * covered;
+}
+
 int IntEngine::materialScore(heuristic* h)
 {
     const int n = size;
@@ -354,28 +393,27 @@ int IntEngine::materialScore(heuristic* h)
     // man over the whole board.
     const int step = ((Score::ManValue / n) * 2) / 3;
     ++statistic->evaluations;
+    Side sides[2];
+    readSides(sides);
     int total = 0;
-    int kings[2] = {0, 0};
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) {
-            const int c = position->cells[x][y];
-            if (!(c & (CellWhite | CellBlack)))
-                continue;
-            const bool white = c & CellWhite;
-            int v;
-            if (c & CellKing) {
-                v = kings[white] == 0 ? (AbstractEngine::isGambit ? KingValueLate : KingValue)
-                                      : FurtherKingValue;
-                ++kings[white];
-            } else {
-                v = Score::ManValue;
+    for (int c = 0; c < 2; ++c) {
+        const bool white = c == 0;
+        const Side& side = sides[c];
+        int v = protectionTotal(side);
+        int kings = 0;
+        for (int x = 0; x < n; ++x) {
+            kings += bitCount(side.kings[x]);
+            for (unsigned men = side.pieces[x] & ~side.kings[x]; men; men &= men - 1) {
+                const int y = qCountTrailingZeroBits(men);
+                v += Score::ManValue + squareValue(x, y, white);
                 if (h && h->getPassage(x, y) != 0)
-                    v = step * (white ? y : n - 1 - y) + Score::ManValue;
-                v += squareValue(x, y, white);
+                    v += step * (white ? y : n - 1 - y);
             }
-            v += protection(x, y);
-            total += white ? v : -v;
         }
+        if (kings > 0)
+            v += (AbstractEngine::isGambit ? KingValueLate : KingValue) + (kings - 1) * FurtherKingValue;
+        total += white ? v : -v;
+    }
     if (!position->whiteToMove)
         total = -total;
     return total + randomTerm();

@@ -66,6 +66,16 @@ protected:
     // (read from Black's side for Black) and the protection along the two diagonals.
     int squareValue(int x, int y, bool white) const;
     int protection(int x, int y);
+
+    // The pieces of one colour by column, bit y for row y, as the evaluations read them.
+    struct Side {
+        unsigned pieces[MaxBoardSize];
+        unsigned kings[MaxBoardSize];
+    };
+    // White's pieces in sides[0], Black's in sides[1].
+    void readSides(Side (&sides)[2]) const;
+    // The protection of every piece of the side, summed column by column.
+    int protectionTotal(const Side& side) const;
     // The random term, drawn for every evaluation; a range below 1 adds nothing.
     int randomTerm() const;
 

@@ -1,5 +1,7 @@
 #include "board.h"
 
+#include <QtAlgorithms>
+
 #include <cstring>
 
 board::board(int n)
@@ -58,15 +60,70 @@ bool board::isGambit() const
     return occupied <= (StaringNumber() * 5) / 8;
 }
 
-// A rotate-with-carry over all 144 cells: cheap, and the same for every board size.
+namespace {
+
+// The key's step over a cell with piece bits v is h = (h << 1) ^ v, plus one
+// when that sets bit 31. Over an empty cell (v = 0) the step moves bit 30 both
+// to bit 31 and to bit 0: the low 31 bits rotate by one and bit 31 becomes a
+// copy of bit 0. With v even (a king) the plus one only sets bit 0 as well, so
+// the step is the empty one followed by ^ v; with v odd (a man) bit 0 is set
+// already and the one carries: ^ v, then + 2.
+//
+// So a run of k empty cells and the piece after it is one rotation by k + 1 of
+// the low 31 bits, bit 31 copied from bit 0, then ^ v and, for a man whose
+// rotation brought a set bit 0, + 2.
+constexpr int CellCount = MaxBoardSize * MaxBoardSize;
+
+// k % 31 for every run length, without a division per piece.
+struct Modulo31 {
+    unsigned char r[CellCount + 1];
+};
+
+constexpr Modulo31 modulo31()
+{
+    Modulo31 m{};
+    for (int k = 0; k <= CellCount; ++k)
+        m.r[k] = static_cast<unsigned char>(k % 31);
+    return m;
+}
+
+constexpr Modulo31 Mod31 = modulo31();
+
+// k >= 1 empty steps.
+inline unsigned rotateSteps(unsigned h, int k)
+{
+    const int r = Mod31.r[k];
+    const unsigned low = h & 0x7FFFFFFFu;
+    const unsigned rotated = ((low << r) | (low >> (31 - r))) & 0x7FFFFFFFu;
+    return rotated | ((rotated & 1u) << 31);
+}
+
+inline unsigned pieceStep(unsigned h, int emptyBefore, unsigned v)
+{
+    const unsigned s = rotateSteps(h, emptyBefore + 1);
+    return (s ^ v) + ((s & v & 1u) << 1);
+}
+
+} // namespace
+
+// A rotate-with-carry over all 144 cells, column by column: cheap, and the same
+// for every board size. Only the occupied cells are visited; each run of empty
+// cells before one is folded into its step.
 unsigned int board::HKey() const
 {
     unsigned int h = whiteToMove ? 1u : 0u;
-    for (int x = 0; x < MaxBoardSize; ++x)
-        for (int y = 0; y < MaxBoardSize; ++y) {
-            h = (h << 1) ^ (cells[x][y] & CellPieceBits);
-            if (h & 0x80000000u)
-                h += 1;
+    int next = 0; // the index, x * MaxBoardSize + y, of the first cell not yet in the key
+    for (int x = 0; x < MaxBoardSize; ++x) {
+        unsigned occupied = columnMasks(x).occupied;
+        while (occupied) {
+            const int y = qCountTrailingZeroBits(occupied);
+            occupied &= occupied - 1;
+            const int i = x * MaxBoardSize + y;
+            h = pieceStep(h, i - next, cells[x][y] & CellPieceBits);
+            next = i + 1;
         }
+    }
+    if (next < CellCount)
+        h = rotateSteps(h, CellCount - next);
     return h;
 }

@@ -34,9 +34,18 @@ struct ColumnMasks {
     unsigned white;
     unsigned black;
     unsigned men;
-    unsigned pieces() const { return white | black; }
-    unsigned kings() const { return pieces() & ~men; }
+    unsigned kings;
+    unsigned occupied; // any piece bit, even of a cell without a colour
 };
+
+// The set bits of v, with no need of a population-count instruction.
+inline int bitCount(unsigned long long v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((v * 0x0101010101010101ull) >> 56);
+}
 
 // A position: a plain value, copied whole wherever it is kept.
 class board {
@@ -73,7 +82,7 @@ public:
     int size = 0;
 };
 
-static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
+static_assert(CellMan == 1 && CellKing == 2 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
 
 #if defined(__SSE2__)
 inline ColumnMasks board::columnMasks(int x) const
@@ -92,19 +101,24 @@ inline ColumnMasks board::columnMasks(int x) const
     }
     // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
     const unsigned rows = (1u << MaxBoardSize) - 1;
+    const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(CellPieceBits)), _mm_setzero_si128());
     return {unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 2))) & rows,
             unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 3))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows};
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows,
+            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 1))) & rows,
+            ~unsigned(_mm_movemask_epi8(empty)) & rows};
 }
 #else
 inline ColumnMasks board::columnMasks(int x) const
 {
-    ColumnMasks m{0, 0, 0};
+    ColumnMasks m{0, 0, 0, 0, 0};
     for (int y = 0; y < MaxBoardSize; ++y) {
         const unsigned c = cells[x][y];
         m.white |= ((c >> 2) & 1u) << y;
         m.black |= ((c >> 3) & 1u) << y;
         m.men |= (c & 1u) << y;
+        m.kings |= ((c >> 1) & 1u) << y;
+        m.occupied |= unsigned((c & CellPieceBits) != 0) << y;
     }
     return m;
 }

@@ -4,6 +4,10 @@
 
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 hashTable HT(10003);
 
 hashTable::hashTable(int n) : size(n)
@@ -69,17 +73,60 @@ int hashTable::find(const board* b, unsigned int& index) const
     return Full;
 }
 
+namespace {
+
+// The bytes of the cell table areEqual compares for a board size: the piece
+// bits of the cells inside the board.
+struct CellMask {
+    alignas(16) unsigned char bytes[MaxBoardSize * MaxBoardSize];
+};
+
+constexpr CellMask cellMask(int size)
+{
+    CellMask m{};
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            m.bytes[x * MaxBoardSize + y] = CellPieceBits;
+    return m;
+}
+
+constexpr CellMask cellMasks[MaxBoardSize + 1] = {
+    cellMask(0), cellMask(1), cellMask(2),  cellMask(3),  cellMask(4),  cellMask(5), cellMask(6),
+    cellMask(7), cellMask(8), cellMask(9), cellMask(10), cellMask(11), cellMask(12)};
+
+static_assert(sizeof(board::cells) == sizeof(CellMask::bytes), "the cell table is one block");
+
+} // namespace
+
+// The cells compared as 16 bytes at a time under the size's mask; the same
+// answer as comparing them square by square.
 bool hashTable::areEqual(const board* a, const board* b)
 {
     if (a->size != b->size)
         return false;
     if (a->whiteToMove != b->whiteToMove)
         return false;
-    for (int x = 0; x < a->size; ++x)
-        for (int y = 0; y < a->size; ++y)
-            if ((a->cells[x][y] & CellPieceBits) != (b->cells[x][y] & CellPieceBits))
-                return false;
+    if (a->size < 0 || a->size > MaxBoardSize)
+        return false;
+    const unsigned char* p = &a->cells[0][0];
+    const unsigned char* q = &b->cells[0][0];
+    const unsigned char* m = cellMasks[a->size].bytes;
+    constexpr int n = MaxBoardSize * MaxBoardSize;
+#if defined(__SSE2__)
+    static_assert(n % 16 == 0, "the table is a whole number of 16-byte blocks");
+    __m128i diff = _mm_setzero_si128();
+    for (int i = 0; i < n; i += 16) {
+        const __m128i x = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i)));
+        diff = _mm_or_si128(diff, _mm_and_si128(x, _mm_load_si128(reinterpret_cast<const __m128i*>(m + i))));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+    for (int i = 0; i < n; ++i)
+        if ((p[i] ^ q[i]) & m[i])
+            return false;
     return true;
+#endif
 }
 
 bool hashTable::insert(const board* b)

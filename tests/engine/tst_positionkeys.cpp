@@ -1,0 +1,187 @@
+#include "enginefixture.h"
+
+#include "abstractengine.h"
+#include "enginefactory.h"
+#include "hashtable.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+using fixture::position;
+
+// A position's key, its column masks and the table's comparison are computed
+// from the occupied cells only, or from many cells at once. Each must give what
+// the cell-by-cell definition gives, on the positions the engines reach and on
+// cell tables no game produces.
+class tst_positionkeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reachedPositions_data();
+    void reachedPositions();
+    void arbitraryCells();
+
+private:
+    void walk(AbstractEngine* e, std::vector<board>& boards, int ply, int depth);
+    static void check(const board& b);
+
+    thinkStatistic st;
+    int captures = 0;
+    int crownings = 0;
+    std::vector<board> seen;
+};
+
+namespace {
+
+// The key as defined: a rotate-with-carry over all 144 cells' piece bits.
+unsigned referenceKey(const board& b)
+{
+    unsigned h = b.whiteToMove ? 1u : 0u;
+    for (int x = 0; x < MaxBoardSize; ++x)
+        for (int y = 0; y < MaxBoardSize; ++y) {
+            h = (h << 1) ^ (b.cells[x][y] & CellPieceBits);
+            if (h & 0x80000000u)
+                h += 1;
+        }
+    return h;
+}
+
+bool referenceEqual(const board& a, const board& b)
+{
+    if (a.size != b.size || a.whiteToMove != b.whiteToMove)
+        return false;
+    for (int x = 0; x < a.size; ++x)
+        for (int y = 0; y < a.size; ++y)
+            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
+                return false;
+    return true;
+}
+
+unsigned bitsWith(const board& b, int x, int bits)
+{
+    unsigned m = 0;
+    for (int y = 0; y < MaxBoardSize; ++y)
+        if (b.cells[x][y] & bits)
+            m |= 1u << y;
+    return m;
+}
+
+} // namespace
+
+void tst_positionkeys::check(const board& b)
+{
+    QCOMPARE(b.HKey(), referenceKey(b));
+    for (int x = 0; x < MaxBoardSize; ++x) {
+        const ColumnMasks m = b.columnMasks(x);
+        QCOMPARE(m.white, bitsWith(b, x, CellWhite));
+        QCOMPARE(m.black, bitsWith(b, x, CellBlack));
+        QCOMPARE(m.men, bitsWith(b, x, CellMan));
+        QCOMPARE(m.kings, bitsWith(b, x, CellKing));
+        QCOMPARE(m.occupied, bitsWith(b, x, CellPieceBits));
+    }
+}
+
+// Every position within depth plies, kept in `seen`.
+void tst_positionkeys::walk(AbstractEngine* e, std::vector<board>& boards, int ply, int depth)
+{
+    board& b = boards[ply];
+    e->position = &b;
+    e->FillMoveList(); // leaves its marks on the men it lists
+    check(b);
+    seen.push_back(b);
+    if (ply == depth || QTest::currentTestFailed())
+        return;
+    const MoveList list = e->moveList;
+    for (const LegalMove& m : list) {
+        board& next = boards[ply + 1];
+        next = b;
+        LegalMove move = m;
+        const unsigned char piece = *b.Get(m.path.first());
+        e->makeMove(&next, &move);
+        captures += m.isCapture() ? 1 : 0;
+        crownings += (piece & CellMan) && (*next.Get(m.path.last()) & CellKing) ? 1 : 0;
+        walk(e, boards, ply + 1, depth);
+    }
+}
+
+void tst_positionkeys::reachedPositions_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("pieces"); // empty: the starting position
+    QTest::addColumn<int>("depth");
+    QTest::newRow("international start") << Rules::International << 10 << QString() << 4;
+    QTest::newRow("international flying kings")
+        << Rules::International << 10 << "WK20 W28 W31 W13 B64 B66 BK97 B57 B35" << 4;
+    QTest::newRow("american crowning") << Rules::American << 8 << "W11 W22 W35 WK06 B44 B46 B57 BK77 B60" << 5;
+    QTest::newRow("polish 12 start") << Rules::Polish << 12 << QString() << 3;
+    QTest::newRow("international 6") << Rules::International << 6 << "W00 W22 W13 B33 B44 BK55 B51" << 6;
+}
+
+void tst_positionkeys::reachedPositions()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(QString, pieces);
+    QFETCH(int, depth);
+    XY::B_SIZE = size;
+    std::vector<board> boards(depth + 1, pieces.isEmpty() ? board(size) : position(size, pieces));
+    std::unique_ptr<AbstractEngine> e(createEngine(rules, &boards[0], 1, &st, size));
+    captures = crownings = 0;
+    seen.clear();
+    walk(e.get(), boards, 0, depth);
+    // Positions of equal keys, transpositions of one another among them, and
+    // each position against the next one reached.
+    std::unordered_map<unsigned, std::vector<size_t>> byKey;
+    for (size_t i = 0; i < seen.size(); ++i)
+        byKey[referenceKey(seen[i])].push_back(i);
+    int transpositions = 0;
+    for (const auto& [key, same] : byKey)
+        for (size_t i : same)
+            for (size_t j : same) {
+                const bool equal = referenceEqual(seen[i], seen[j]);
+                QCOMPARE(hashTable::areEqual(&seen[i], &seen[j]), equal);
+                transpositions += equal && i != j ? 1 : 0;
+            }
+    for (size_t i = 1; i < seen.size(); ++i)
+        QCOMPARE(hashTable::areEqual(&seen[i - 1], &seen[i]), referenceEqual(seen[i - 1], seen[i]));
+    // The walk went through every kind of move.
+    QVERIFY(captures > 0);
+    QVERIFY(transpositions > 0);
+    if (!pieces.isEmpty())
+        QVERIFY(crownings > 0);
+}
+
+// Random bytes anywhere in the table, marks and cells beyond the board size
+// included, and pairs that differ in a single cell.
+void tst_positionkeys::arbitraryCells()
+{
+    std::mt19937 random(20240611);
+    const int sizes[] = {0, 6, 8, 10, 12};
+    for (int round = 0; round < 3000; ++round) {
+        board a(10);
+        a.clear();
+        a.size = sizes[random() % 5];
+        a.whiteToMove = random() % 2;
+        const int fill = int(random() % 100);
+        for (int x = 0; x < MaxBoardSize; ++x)
+            for (int y = 0; y < MaxBoardSize; ++y)
+                if (int(random() % 100) < fill)
+                    a.cells[x][y] = static_cast<unsigned char>(random() % 64);
+        check(a);
+        board b = a;
+        const int x = int(random() % MaxBoardSize);
+        const int y = int(random() % MaxBoardSize);
+        b.cells[x][y] ^= static_cast<unsigned char>(1u << (random() % 6));
+        check(b);
+        QCOMPARE(hashTable::areEqual(&a, &b), referenceEqual(a, b));
+        QVERIFY(hashTable::areEqual(&a, &a));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_positionkeys)
+#include "tst_positionkeys.moc"
