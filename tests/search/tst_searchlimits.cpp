@@ -149,11 +149,9 @@ void tst_searchlimits::limitEndsAnIteration()
     // Without its limit this search would go on for several more iterations.
     const Outcome cut = choose(start, [&](thinkStatistic& s) {
         if (!timed)
-            s.setReqDepth(30);
-        else if (byNodes)
-            s.setReqTime(99999999);
+            s.setReqDepth(9);
         else
-            s.setMoveTime(100 * ref.nodes, limit);
+            s.setMoveTime(100 * ref.nodes, byNodes ? thinkStatistic::NoLimit : limit);
         s.setNodeLimit(byNodes ? limit : 0);
     });
     QVERIFY(st.limitStopped);

@@ -538,7 +538,8 @@ void tst_hub::nodeBudget()
 {
     QFETCH(QString, level);
     QFETCH(qint64, nodes);
-    const Run r = runSession({level, "go think", "<hold>", "quit"});
+    // Should the budget fail, the stop comes long after it.
+    const Run r = runSession({level, "go think", "<polls 5000>", "stop", "<hold>", "quit"});
     QCOMPARE(r.lastSearch.nodes, nodes);
     QVERIFY(r.lastSearch.limitStopped);
     int infos = 0;
