@@ -586,7 +586,9 @@ void tst_hub::levelValues()
     QFETCH(QStringList, lines);
     QFETCH(QString, error);
     QFETCH(int, depth);
-    const Run r = runSession(QStringList{"level depth=2"} + lines + QStringList{"go think", "<hold>", "quit"});
+    // A level gone wrong may think for ever: the stop comes long after depth 3.
+    const Run r = runSession(QStringList{"level depth=2"} + lines
+                             + QStringList{"go think", "<polls 3000>", "stop", "<hold>", "quit"});
     QStringList errors;
     for (const QString& l : r.out)
         if (l.startsWith(QLatin1String("error ")))
@@ -658,9 +660,9 @@ void tst_hub::commandsInOrder_data()
     const QString analysed = "pos pos=WeeeeeeeeeeeeeeeeweBeeeeeeeeWeeeeeeeebeeeeeeBeeweeW";
     const QString start = "pos pos=" + StartPos;
     QTest::newRow("during the analysis") << QStringList{analysed, "go analyze", start, "level depth=1", "<hold>",
-                                                        "go think", "<hold>", "quit"};
+                                                        "ping", "go think", "<hold>", "quit"};
     QTest::newRow("after it ended") << QStringList{analysed, "go analyze", "<hold>", start, "level depth=1",
-                                                   "go think", "<hold>", "quit"};
+                                                   "ping", "go think", "<hold>", "quit"};
 }
 
 void tst_hub::commandsInOrder()
@@ -672,6 +674,8 @@ void tst_hub::commandsInOrder()
         if (l.startsWith(QLatin1String("done")))
             dones << field(QStringList{l}, "done", "move");
     QCOMPARE(dones.size(), 2);
+    // The ping came after the new position: the analysis was answered before it.
+    QVERIFY2(indexOf(r.out, "done") < indexOf(r.out, "pong"), qPrintable(r.out.join('\n')));
     board analysed;
     QString e;
     QVERIFY(parseHubPosition(script[0].mid(8), analysed, e));
