@@ -1,5 +1,6 @@
 #include "dxpoptions.h"
 
+#include "argreader.h"
 #include "dxplink.h"
 #include "notation.h"
 
@@ -19,19 +20,6 @@ const char* const DxpUsage =
     "--name: up to 32 characters (default Tavelo); --depth D: think D plies a move\n"
     "  instead of by the clock; --pdn FILE: append every game to FILE in PDN.\n";
 
-namespace {
-
-// Digits only: toInt() would also take a sign and surrounding blanks.
-bool readNumber(const QString& s, int max, int& out)
-{
-    if (s.isEmpty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    out = s.toInt();
-    return out <= max;
-}
-
-} // namespace
-
 bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
 {
     out = DxpOptions();
@@ -41,31 +29,15 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
     QStringList initiatorOnly;
     bool bindGiven = false;
     QString fen;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        // Options with a value take it from the next argument or after '='.
-        QString opt = a;
+    ArgReader r(args);
+    while (r.next()) {
+        const QString& opt = r.option();
         QString val;
-        bool hasVal = false;
-        if (a.startsWith(QLatin1String("--")) && a.contains(u'=')) {
-            opt = a.left(a.indexOf(u'='));
-            val = a.mid(a.indexOf(u'=') + 1);
-            hasVal = true;
-        }
-        auto value = [&]() {
-            if (!hasVal) {
-                if (i + 1 >= args.size()) {
-                    error = QStringLiteral("option %1 needs a value").arg(opt);
-                    return false;
-                }
-                val = args[++i];
-            }
-            return true;
-        };
+        auto value = [&]() { return r.value(val, error); };
         auto number = [&](int min, int max, int& n) {
             if (!value())
                 return false;
-            if (!readNumber(val, max, n) || n < min) {
+            if (!ArgReader::readCount(val, max, n) || n < min) {
                 error = QStringLiteral("%1 '%2' is not a whole number from %3 to %4").arg(opt, val).arg(min).arg(max);
                 return false;
             }
@@ -132,7 +104,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             }
             out.config.pdnFile = val;
         } else {
-            error = QStringLiteral("unknown argument '%1'").arg(a);
+            error = QStringLiteral("unknown argument '%1'").arg(r.argument());
             return false;
         }
     }

@@ -1,9 +1,10 @@
 #include "matchoptions.h"
 
+#include "argreader.h"
 #include "levels.h"
 #include "thinkstatistic.h"
 
-#include <algorithm>
+#include <limits>
 
 const char* const MatchUsage =
     "usage: tavelo-match [--rules international|american|polish] [--size 6|8|10|12]\n"
@@ -49,22 +50,12 @@ void MatchLevel::apply(thinkStatistic& st) const
     st.randRange = DepthRandRange;
 }
 
-namespace {
-
-// Digits only: toInt() would also take a sign and surrounding blanks.
-bool allDigits(const QString& s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-} // namespace
-
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
     bool ok = false;
     if (text.startsWith(u'n')) {
         const qint64 n = text.mid(1).toLongLong(&ok);
-        if (!ok || n < 1 || n > MatchLevel::MaxNodes || !allDigits(text.mid(1))) {
+        if (!ok || n < 1 || n > MatchLevel::MaxNodes || !ArgReader::isDigits(text.mid(1))) {
             error = QStringLiteral("level '%1': a node budget is n1 to n%2").arg(text).arg(MatchLevel::MaxNodes);
             return false;
         }
@@ -74,7 +65,7 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     }
     if (text.startsWith(u'd')) {
         const int d = text.mid(1).toInt(&ok);
-        if (!ok || d < 1 || d > MatchLevel::MaxDepth || !allDigits(text.mid(1))) {
+        if (!ok || d < 1 || d > MatchLevel::MaxDepth || !ArgReader::isDigits(text.mid(1))) {
             error = QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
             return false;
         }
@@ -97,35 +88,15 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
 {
     out = MatchOptions();
     QStringList levels;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        // Options with a value take it from the next argument or after '='.
-        QString opt = a;
-        QString val;
-        bool hasVal = false;
-        if (a.startsWith(QLatin1String("--")) && a.contains(u'=')) {
-            opt = a.left(a.indexOf(u'='));
-            val = a.mid(a.indexOf(u'=') + 1);
-            hasVal = true;
-        }
-        auto value = [&](QString& v) {
-            if (hasVal) {
-                v = val;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("option %1 needs a value").arg(opt);
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+    ArgReader r(args);
+    while (r.next()) {
+        const QString& opt = r.option();
         if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
             out.help = true;
             return true;
         } else if (opt == QLatin1String("--rules")) {
             QString v;
-            if (!value(v))
+            if (!r.value(v, error))
                 return false;
             if (!notation::parseRules(v, out.rules)) {
                 error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(v);
@@ -133,51 +104,45 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             }
         } else if (opt == QLatin1String("--size")) {
             QString v;
-            if (!value(v))
+            if (!r.value(v, error))
                 return false;
-            bool ok = false;
-            const int s = v.toInt(&ok);
-            if (!ok || (s != 6 && s != 8 && s != 10 && s != 12) || v.size() > 2) {
+            // One way to write each size: "010" is refused.
+            if (!ArgReader::readCount(v, 12, out.size) || !notation::isValidSize(out.size)
+                || v != QString::number(out.size)) {
                 error = QStringLiteral("board size '%1' is not 6, 8, 10 or 12").arg(v);
                 return false;
             }
-            out.size = s;
         } else if (opt == QLatin1String("--games")) {
             QString v;
-            if (!value(v))
+            if (!r.value(v, error))
                 return false;
-            bool ok = false;
-            const int g = v.toInt(&ok);
-            if (!ok || g < 1 || v.startsWith(u'+')) {
+            if (!ArgReader::readCount(v, std::numeric_limits<int>::max(), out.games) || out.games < 1) {
                 error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
                 return false;
             }
-            out.games = g;
         } else if (opt == QLatin1String("--fen-file")) {
-            if (!value(out.fenFile))
+            if (!r.value(out.fenFile, error))
                 return false;
             if (out.fenFile.isEmpty()) {
                 error = QStringLiteral("option --fen-file needs a file name");
                 return false;
             }
         } else if (opt == QLatin1String("--pdn")) {
-            if (!value(out.pdnFile))
+            if (!r.value(out.pdnFile, error))
                 return false;
             if (out.pdnFile.isEmpty()) {
                 error = QStringLiteral("option --pdn needs a file name");
                 return false;
             }
         } else if (opt == QLatin1String("--give-away")) {
-            if (hasVal) {
-                error = QStringLiteral("option --give-away takes no value");
+            if (!r.noValue(error))
                 return false;
-            }
             out.giveAway = true;
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            error = QStringLiteral("unknown option '%1'").arg(a);
+        } else if (r.isOption()) {
+            error = QStringLiteral("unknown option '%1'").arg(r.argument());
             return false;
         } else {
-            levels.append(a);
+            levels.append(r.argument());
         }
     }
     if (levels.size() != 2) {

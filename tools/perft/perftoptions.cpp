@@ -1,5 +1,7 @@
 #include "perftoptions.h"
 
+#include "argreader.h"
+
 namespace {
 
 bool toInt(const QString& s, int& n)
@@ -22,32 +24,12 @@ QString perftUsage()
 bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
 {
     bool counting = false; // an argument other than --pdn
-    for (int i = 0; i < args.size(); ++i) {
-        QString arg = args[i];
+    ArgReader r(args);
+    while (r.next()) {
+        const QString& arg = r.option();
         QString value;
-        bool hasValue = false;
-        // "--name=value" and "--name value" are the same.
-        if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
-            const int eq = arg.indexOf(QLatin1Char('='));
-            value = arg.mid(eq + 1);
-            arg = arg.left(eq);
-            hasValue = true;
-        }
-        auto takeValue = [&]() {
-            if (hasValue)
-                return true;
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&]() {
-            if (hasValue)
-                error = QStringLiteral("%1 takes no value").arg(arg);
-            return !hasValue;
-        };
+        auto takeValue = [&]() { return r.value(value, error); };
+        auto noValue = [&]() { return r.noValue(error); };
 
         if (arg != QLatin1String("--pdn"))
             counting = true;
@@ -108,8 +90,8 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             if (!noValue())
                 return false;
             o.giveAway = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            error = QStringLiteral("unknown option '%1'").arg(args[i]);
+        } else if (r.isOption()) {
+            error = QStringLiteral("unknown option '%1'").arg(r.argument());
             return false;
         } else {
             if (o.depth >= 0) {
