@@ -4,17 +4,13 @@
 
 #include <algorithm>
 
-namespace {
-
-qint64 steadyMs()
+qint64 thinkStatistic::steadyMs()
 {
     static QElapsedTimer t;
     if (!t.isValid())
         t.start();
     return t.elapsed();
 }
-
-} // namespace
 
 thinkStatistic::thinkStatistic() : clock(steadyMs)
 {

@@ -69,6 +69,8 @@ public:
     // Milliseconds since the last clear().
     qint64 elapsed() const;
     void setClock(Clock c);
+    // The default clock: monotonic milliseconds since its first reading.
+    static qint64 steadyMs();
 
     int evaluations = 0;
     qint64 nodes = 0;

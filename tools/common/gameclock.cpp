@@ -1,25 +1,17 @@
 #include "gameclock.h"
 
-#include <QElapsedTimer>
+#include "thinkstatistic.h"
 
 #include <algorithm>
 
 namespace {
-
-qint64 steadyMs()
-{
-    static QElapsedTimer t;
-    if (!t.isValid())
-        t.start();
-    return t.elapsed();
-}
 
 // Sudden death: plan as if this many moves were left.
 constexpr int AssumedMovesLeft = 30;
 
 } // namespace
 
-GameClock::GameClock(Clock c) : now(c ? std::move(c) : Clock(steadyMs)) {}
+GameClock::GameClock(Clock c) : now(c ? std::move(c) : Clock(thinkStatistic::steadyMs)) {}
 
 void GameClock::setControl(qint64 total, int controlMoves, qint64 inc)
 {
