@@ -151,7 +151,8 @@ LegalMove* AbstractEngine::getBestMoveFixTime(Score& result, BestLine& line)
     breakThinking = false;
     Iteration kept;
     Score cur(-Score::Loss, -1);
-    for (depthTenths = TimedFirstDepth;; depthTenths += OnePly) {
+    const int firstDepth = statistic->deepensFromOnePly() ? OnePly : TimedFirstDepth;
+    for (depthTenths = firstDepth;; depthTenths += OnePly) {
         if (!runIteration(this, cur, result, kept)) {
             // The bank is charged for the broken iteration too.
             if (breakThinking)

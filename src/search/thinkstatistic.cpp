@@ -55,6 +55,7 @@ void thinkStatistic::setReqTime(int seconds)
     timeBank = 0;
     moveTimeMs = 1000LL * seconds;
     ceilingMs = LimitCeilingPerSecond * seconds;
+    fromOnePly = false;
 }
 
 void thinkStatistic::setMoveTime(qint64 ms, qint64 ceiling)
@@ -66,6 +67,7 @@ void thinkStatistic::setMoveTime(qint64 ms, qint64 ceiling)
     timeBank = 0;
     moveTimeMs = ms;
     ceilingMs = std::max<qint64>(0, ceiling);
+    fromOnePly = true;
 }
 
 void thinkStatistic::setReqDepth(int plies)
@@ -77,6 +79,7 @@ void thinkStatistic::setReqDepth(int plies)
     timeBank = 0;
     moveTimeMs = -1000;
     ceilingMs = NoLimit;
+    fromOnePly = false;
 }
 
 // The next iteration is assumed to take all the time so far times the growth of

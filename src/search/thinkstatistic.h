@@ -38,8 +38,10 @@ public:
     void setReqTime(int seconds);
     int getReqTime() const { return reqTime; }
     // A time per move in milliseconds with its own hard limit, for a caller that
-    // plans each move from a clock.
+    // plans each move from a clock. Its iterations start at one ply, so that a
+    // budget too short for three plies still answers with a searched move.
     void setMoveTime(qint64 ms, qint64 ceilingMs);
+    bool deepensFromOnePly() const { return fromOnePly; }
     qint64 getMoveTime() const { return moveTimeMs; }
     // Milliseconds after which the search abandons its iteration; NoLimit under a depth.
     qint64 getCeiling() const { return ceilingMs; }
@@ -107,6 +109,7 @@ private:
     qint64 ceilingMs = LimitCeilingPerSecond * 5;
     qint64 nodeLimit = NoLimit;
     qint64 nextTimeCheck = TimeCheckMoves;
+    bool fromOnePly = false;
 };
 
 #endif

@@ -61,6 +61,8 @@ private slots:
     void limitEndsAnIteration();
     void firstIterationCutShort_data();
     void firstIterationCutShort();
+    void millisecondBudgetStartsShallow_data();
+    void millisecondBudgetStartsShallow();
     void depthLevelsHaveNoCeiling();
     void keptTreeStaysUnderItsCeiling();
     void hugeListIsNotSearched();
@@ -184,8 +186,11 @@ void tst_searchlimits::firstIterationCutShort_data()
 void tst_searchlimits::firstIterationCutShort()
 {
     QFETCH(bool, byNodes);
+    // A second a node: the hard limit of 1 sec/move has passed at the first look.
+    if (!byNodes)
+        st.setClock([this] { return st.nodes * 1000; });
     const Outcome o = choose(kingsPosition(), [&](thinkStatistic& s) {
-        s.setMoveTime(1000, byNodes ? thinkStatistic::NoLimit : 0);
+        s.setReqTime(1);
         s.setNodeLimit(byNodes ? 20 : 0);
     });
     QCOMPARE(o.moveIndex, 0);
@@ -197,6 +202,32 @@ void tst_searchlimits::firstIterationCutShort()
     QVERIFY(!AbstractEngine::breakThinking);
     if (byNodes)
         QCOMPARE(o.nodes, qint64(20));
+}
+
+// A caller's millisecond budget deepens from one ply: a budget too short for
+// the three plies a timed level starts with still answers with a searched move.
+void tst_searchlimits::millisecondBudgetStartsShallow_data()
+{
+    QTest::addColumn<bool>("milliseconds");
+    QTest::addColumn<int>("completed");
+    QTest::newRow("1000 ms budget") << true << 1;
+    QTest::newRow("1 sec/move") << false << 0;
+}
+
+void tst_searchlimits::millisecondBudgetStartsShallow()
+{
+    QFETCH(bool, milliseconds);
+    QFETCH(int, completed);
+    // The budget runs out soon after the first ply, at 100 nodes of the 1948 three plies take.
+    const Outcome o = choose(kingsPosition(), [&](thinkStatistic& s) {
+        if (milliseconds)
+            s.setMoveTime(1000, thinkStatistic::NoLimit);
+        else
+            s.setReqTime(1);
+        s.setNodeLimit(100);
+    });
+    QCOMPARE(o.completedDepth, completed);
+    QVERIFY(st.limitStopped);
 }
 
 // A depth level has no time limit, however slow the clock says it is.

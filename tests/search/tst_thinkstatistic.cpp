@@ -249,6 +249,7 @@ void TestThinkStatistic::hardLimits()
     QCOMPARE(st->getCeiling(), ceiling);
     QCOMPARE(st->getReqTime(), reqTime);
     QCOMPARE(st->timeBank, qint64(0));
+    QCOMPARE(st->deepensFromOnePly(), level == 0);
 }
 
 // A budget under a second is planned in milliseconds, not rounded to a second.
