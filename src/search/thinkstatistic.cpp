@@ -110,7 +110,7 @@ bool thinkStatistic::checkLimits()
 {
     if (!limitStopped) {
         nextTimeCheck = movesListed + TimeCheckMoves;
-        limitStopped = nodes >= nodeLimit || (ceilingMs != NoLimit && elapsed() >= ceilingMs);
+        limitStopped = nodes >= nodeLimit || (ceilingMs != NoLimit && elapsed() >= abandonTime());
     }
     // Once reached, every later question comes here and gets the same answer.
     if (limitStopped)

@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -23,6 +24,10 @@ public:
     // for positions whose every node lists thousands of moves, rarely enough
     // to cost nothing.
     static constexpr qint64 TimeCheckMoves = 2048;
+    // The iteration is given up this much before the hard limit (at most a
+    // hundredth of it), for the reading's spacing and the unwinding: the move
+    // as a whole stays within the limit.
+    static constexpr qint64 AbandonMarginMs = 10;
     // The search's own memory, the copy of the root list and the positions kept
     // between iterations, stops growing here: the kept tree is what makes deeper
     // iterations fast, but a position with a huge move list would need gigabytes.
@@ -43,8 +48,13 @@ public:
     void setMoveTime(qint64 ms, qint64 ceilingMs);
     bool deepensFromOnePly() const { return fromOnePly; }
     qint64 getMoveTime() const { return moveTimeMs; }
-    // Milliseconds after which the search abandons its iteration; NoLimit under a depth.
+    // The most one move may take, in milliseconds; NoLimit under a depth.
     qint64 getCeiling() const { return ceilingMs; }
+    // When the search gives up its iteration, in milliseconds after clear().
+    qint64 abandonTime() const
+    {
+        return ceilingMs == NoLimit ? NoLimit : ceilingMs - std::min(AbandonMarginMs, ceilingMs / 100);
+    }
     void setReqDepth(int plies);
     int getReqDepth() const { return reqDepth; }
     // The search stops once it has counted this many nodes; 0 or less: no budget.

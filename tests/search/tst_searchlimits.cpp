@@ -153,7 +153,8 @@ void tst_searchlimits::limitEndsAnIteration()
         if (!timed)
             s.setReqDepth(9);
         else
-            s.setMoveTime(100 * ref.nodes, byNodes ? thinkStatistic::NoLimit : limit);
+            s.setMoveTime(100 * ref.nodes,
+                          byNodes ? thinkStatistic::NoLimit : limit + thinkStatistic::AbandonMarginMs);
         s.setNodeLimit(byNodes ? limit : 0);
     });
     QVERIFY(st.limitStopped);

@@ -278,15 +278,24 @@ void TestThinkStatistic::limitReached()
     st->clear();
     QVERIFY(!st->limitStopped);
 
+    // The iteration is given up a hundredth before a limit of 500 ms.
     st->setNodeLimit(0);
     st->setMoveTime(1000, 500);
     now = 600;
     st->movesListed = thinkStatistic::TimeCheckMoves - 1;
     QVERIFY(!st->limitReached());
+    now = 494;
     st->movesListed = thinkStatistic::TimeCheckMoves;
+    QVERIFY(!st->limitReached());
+    now = 495;
+    st->movesListed = 2 * thinkStatistic::TimeCheckMoves;
     QVERIFY(st->limitReached());
     now = 0;
     QVERIFY(st->limitReached());
+    // Of 8000 ms, the last 10.
+    st->clear();
+    st->setReqTime(2);
+    QCOMPARE(st->abandonTime(), qint64(7990));
 
     st->clear();
     st->setReqDepth(3);
