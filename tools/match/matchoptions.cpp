@@ -50,29 +50,37 @@ void MatchLevel::apply(thinkStatistic& st) const
     st.randRange = DepthRandRange;
 }
 
+namespace {
+
+// The count after a level's letter: digits only, from 1 to `max`.
+bool readCount(const QString& text, qint64 max, qint64& out)
+{
+    const QString digits = text.mid(1);
+    bool ok = false;
+    out = digits.toLongLong(&ok);
+    return ok && ArgReader::isDigits(digits) && out >= 1 && out <= max;
+}
+
+} // namespace
+
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
+    qint64 count = 0;
+    if (text.startsWith(u'n') || text.startsWith(u'd')) {
+        const bool nodes = text.startsWith(u'n');
+        if (!readCount(text, nodes ? MatchLevel::MaxNodes : MatchLevel::MaxDepth, count)) {
+            error = nodes ? QStringLiteral("level '%1': a node budget is n1 to n%2").arg(text).arg(MatchLevel::MaxNodes)
+                          : QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
+            return false;
+        }
+        out = MatchLevel();
+        if (nodes)
+            out.nodes = count;
+        else
+            out.depth = int(count);
+        return true;
+    }
     bool ok = false;
-    if (text.startsWith(u'n')) {
-        const qint64 n = text.mid(1).toLongLong(&ok);
-        if (!ok || n < 1 || n > MatchLevel::MaxNodes || !ArgReader::isDigits(text.mid(1))) {
-            error = QStringLiteral("level '%1': a node budget is n1 to n%2").arg(text).arg(MatchLevel::MaxNodes);
-            return false;
-        }
-        out = MatchLevel();
-        out.nodes = n;
-        return true;
-    }
-    if (text.startsWith(u'd')) {
-        const int d = text.mid(1).toInt(&ok);
-        if (!ok || d < 1 || d > MatchLevel::MaxDepth || !ArgReader::isDigits(text.mid(1))) {
-            error = QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
-            return false;
-        }
-        out = MatchLevel();
-        out.depth = d;
-        return true;
-    }
     const int i = text.toInt(&ok);
     if (!ok || i < 0 || i >= levels::Count || text.size() != 1) {
         error = QStringLiteral("level '%1': a level is 0 to 7, a depth d1 to d%2 or a node budget n1 to n%3")
