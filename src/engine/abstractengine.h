@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class hashTable;
 class heuristic;
 class SquaresValue;
@@ -59,6 +61,7 @@ public:
     bool senseLessSacryfice(Score& alpha, Score& parentAlpha, int& material);
     heuristic* doHeuristic(heuristic* h, int& freedomScore, bool& passage);
     bool canUseHT(board* child, int childAlpha, int childParentAlpha);
+    bool canUseHT(board* child, unsigned int childKey, int childAlpha, int childParentAlpha);
     void randMoveList();
     void depthUpdate(MoveList* list);
     void updatePoints(Score& best);
@@ -69,11 +72,25 @@ public:
     // Deletes the child engines and boards of every listed move, last first.
     void freeChildren();
 
+    // The key of `position` when the parent has computed it for its probe of
+    // the table; the node takes it, or computes the key itself.
+    void setPositionKey(unsigned int key)
+    {
+        positionKey = key;
+        positionKeyKnown = true;
+    }
+
     int depthTenths;
     board* position;
     int size;
     MoveList moveList;
     thinkStatistic* statistic;
+
+    // Below the kept plies a child position lives for its own search only: it
+    // is this scratch board with this scratch clone, reused for every such
+    // child. The kept nodes hand the pair down the tree and back.
+    std::unique_ptr<board> scratchBoard;
+    std::unique_ptr<AbstractEngine> scratchEngine;
 
     static bool breakThinking;
     static bool isGambit;
@@ -83,6 +100,10 @@ public:
     static hashTable* pHT;
     static const XY jmpInter[4];
     static const XY jmpEnd[4];
+
+private:
+    unsigned int positionKey = 0;
+    bool positionKeyKnown = false;
 };
 
 #endif

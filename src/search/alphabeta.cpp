@@ -12,6 +12,7 @@
 #include "uiseam.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,13 +54,13 @@ bool giveAwayOn(const thinkStatistic* st)
 // A node's entry in the table describes its position before any of its moves,
 // with the window it was searched with; canUseHT decides from that whether a
 // later visit may take the score.
-void storeNode(hashTable* table, board* b, int score, int entryAlpha, int parentAlpha)
+void storeNode(hashTable* table, board* b, unsigned int key, int score, int entryAlpha, int parentAlpha)
 {
     b->storedHorizon = AbstractEngine::absHorizon;
     b->storedScore = score;
     b->storedAlpha = entryAlpha;
     b->storedParentAlpha = parentAlpha;
-    table->insert(b);
+    table->insert(b, key);
 }
 
 // Kept lists are searched best-first of the previous iteration: the move tried
@@ -81,6 +82,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     // Step 1. The line of this node starts here. The root fixes the horizon of
     // the iteration and empties the table, which serves one iteration only.
     line.setTop(ply);
+    const bool keyKnown = positionKeyKnown;
+    positionKeyKnown = false;
     if (ply == 0) {
         absHorizon = position->plyCount + H;
         pHT->clear();
@@ -180,7 +183,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         if (reply <= parentAlpha) {
             statistic->cutoffs += 1;
             best = cur;
-            storeNode(pHT, position, best.value, entryAlpha, parentAlpha.value);
+            storeNode(pHT, position, keyKnown ? positionKey : position->HKey(), best.value, entryAlpha,
+                      parentAlpha.value);
             return nullptr;
         }
     }
@@ -189,7 +193,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     // into the table.
     if (ply + 1 >= H)
         updatePoints(best);
-    storeNode(pHT, position, best.value, entryAlpha, parentAlpha.value);
+    storeNode(pHT, position, keyKnown ? positionKey : position->HKey(), best.value, entryAlpha,
+              parentAlpha.value);
     return bestMove;
 }
 
@@ -219,32 +224,68 @@ bool AbstractEngine::quietNodeResult(int ply, Score& best, Score& alpha, Score& 
     return true;
 }
 
-// The search of one child: its position and clone (made once for a kept
-// position), its budget, and its result `cur`, from a decided earlier result,
-// from the table or from its own search.
+// The search of one child: its position and clone (kept ones made once for a
+// kept position, the scratch pair below the kept plies), its budget, and its
+// result `cur`, from a decided earlier result, from the table or from its own
+// search.
 void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Score& cur,
                                  const Score& alpha, const Score& parentAlpha, BestLine& childLine)
 {
-    if (!move.childBoard) {
-        move.childBoard = new board(*position);
-        makeMove(move.childBoard, &move);
+    const bool scratch = ply >= KeptPlies;
+    board* child;
+    AbstractEngine* engine;
+    if (scratch) {
+        if (!scratchEngine) {
+            scratchBoard = std::make_unique<board>(*position);
+            scratchEngine.reset(selfClone(scratchBoard.get(), childBudget, statistic, size));
+        }
+        child = scratchBoard.get();
+        engine = scratchEngine.get();
+        *child = *position;
+        makeMove(child, &move);
+        // A first visit for the clone: no list, as a new clone has.
+        engine->freeChildren();
+        engine->moveList.clear();
+        engine->statistic = statistic;
+        engine->size = size;
+    } else {
+        if (!move.childBoard) {
+            move.childBoard = new board(*position);
+            makeMove(move.childBoard, &move);
+        }
+        if (!move.childEngine)
+            move.childEngine = selfClone(move.childBoard, childBudget, statistic, size);
+        child = move.childBoard;
+        engine = move.childEngine;
     }
-    if (!move.childEngine)
-        move.childEngine = selfClone(move.childBoard, childBudget, statistic, size);
-    const bool held = ply < KeptPlies && !move.childEngine->moveList.isEmpty();
-    move.childEngine->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
+    const bool held = ply < KeptPlies && !engine->moveList.isEmpty();
+    engine->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
 
     const Score previous(-move.score, 0);
     if (previous.aroundGameOver()) {
         cur.set(previous.value, horizon());
         childLine.setTop(ply + 1);
-    } else if (canUseHT(move.childBoard, parentAlpha.value, alpha.value)) {
-        statistic->hashHits += 1;
-        cur.set(move.childBoard->storedScore, move.childBoard->storedHorizon);
-        childLine.setTop(ply + 1);
     } else {
-        move.childEngine->getBestMove(ply + 1, cur, parentAlpha, alpha, childLine);
+        const unsigned int key = child->HKey();
+        if (canUseHT(child, key, parentAlpha.value, alpha.value)) {
+            statistic->hashHits += 1;
+            cur.set(child->storedScore, child->storedHorizon);
+            childLine.setTop(ply + 1);
+        } else {
+            engine->setPositionKey(key);
+            if (!scratch) {
+                engine->scratchBoard = std::move(scratchBoard);
+                engine->scratchEngine = std::move(scratchEngine);
+            }
+            engine->getBestMove(ply + 1, cur, parentAlpha, alpha, childLine);
+            if (!scratch) {
+                scratchBoard = std::move(engine->scratchBoard);
+                scratchEngine = std::move(engine->scratchEngine);
+            }
+        }
     }
+    if (scratch)
+        return;
 
     // Only the upper tree is kept between iterations; past the ceiling on the
     // search's memory, what it holds stays and nothing new is added. A root move
@@ -319,8 +360,13 @@ heuristic* AbstractEngine::doHeuristic(heuristic* h, int& freedomScore, bool& pa
 // current one; a stored result that reaches the child's beta is no result here.
 bool AbstractEngine::canUseHT(board* child, int childAlpha, int childParentAlpha)
 {
+    return canUseHT(child, child->HKey(), childAlpha, childParentAlpha);
+}
+
+bool AbstractEngine::canUseHT(board* child, unsigned int childKey, int childAlpha, int childParentAlpha)
+{
     unsigned int index = 0;
-    if (pHT->find(child, index) != hashTable::Found)
+    if (pHT->find(child, childKey, index) != hashTable::Found)
         return false;
     const board* e = pHT->getBoard(int(index));
     if (childParentAlpha < e->storedParentAlpha || childAlpha < e->storedAlpha

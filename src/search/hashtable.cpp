@@ -53,11 +53,11 @@ unsigned int hashTable::HKey(const board* b) const
     return b->HKey() % static_cast<unsigned int>(size);
 }
 
-int hashTable::find(const board* b, unsigned int& index) const
+int hashTable::find(const board* b, unsigned int key, unsigned int& index) const
 {
     if (size == 0)
         return Full;
-    unsigned int s = HKey(b);
+    unsigned int s = key % static_cast<unsigned int>(size);
     for (int k = 0; k < ProbeLimit; ++k) {
         if (Tempty[s]) {
             index = s;
@@ -129,10 +129,10 @@ bool hashTable::areEqual(const board* a, const board* b)
 #endif
 }
 
-bool hashTable::insert(const board* b)
+bool hashTable::insert(const board* b, unsigned int key)
 {
     unsigned int index = 0;
-    const int r = find(b, index);
+    const int r = find(b, key, index);
     if (r == Full)
         return false;
     board& slot = Tboards[index];

@@ -18,9 +18,12 @@ public:
 
     void clear();
     unsigned int HKey(const board* b) const;
-    int find(const board* b, unsigned int& index) const;
+    int find(const board* b, unsigned int& index) const { return find(b, b->HKey(), index); }
     static bool areEqual(const board* a, const board* b);
-    bool insert(const board* b);
+    bool insert(const board* b) { return insert(b, b->HKey()); }
+    // The same with the position's key, b->HKey(), already at hand.
+    int find(const board* b, unsigned int key, unsigned int& index) const;
+    bool insert(const board* b, unsigned int key);
     board* getBoard(int index) { return &Tboards[index]; }
 
     int size;
