@@ -1,14 +1,17 @@
 #include "intengine.h"
 
+#include "cellset.h"
 #include "heuristic.h"
 #include "score.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
 
 namespace {
 
@@ -32,6 +35,12 @@ constexpr int ProtectionValue = 5;
 // Room for the moves of most positions: a new clone's list then grows at most once.
 constexpr int ListReserve = 16;
 
+// The cells inside a board of each size.
+constexpr CellSet Inside[MaxBoardSize + 1] = {
+    CellSet::rect(0, 0), CellSet::rect(1, 1), CellSet::rect(2, 2),   CellSet::rect(3, 3),   CellSet::rect(4, 4),
+    CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
+    CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
+
 } // namespace
 
 IntEngine::IntEngine(board* b, int depth, thinkStatistic* st, int n) : AbstractEngine(b, depth, st, n)
@@ -50,9 +59,13 @@ bool IntEngine::FillMoveList()
     moveList.clear(); // keeps the storage for the next fill
     if (moveList.capacity() == 0)
         moveList.reserve(ListReserve);
+    sidesRead = false;
     FillCaptureMoves();
-    if (moveList.isEmpty())
-        FillNormalMoves(&moveList, position);
+    if (moveList.isEmpty()) {
+        if (!sidesRead)
+            sides.read(position, size);
+        listQuietMoves(&moveList, position, sides);
+    }
     return moveList.isEmpty();
 }
 
@@ -63,24 +76,86 @@ bool IntEngine::FillNotCapturingMoveList(MoveList* list, board* b)
     return !list->isEmpty();
 }
 
+// The listing never looks beyond the board or the bounds of the game played.
+void IntEngine::Sides::read(const board* b, int n)
+{
+    const CellSets sets(*b, std::max(n, XY::B_SIZE));
+    const CellSet& inside = Inside[n];
+    own = (b->whiteToMove ? sets.white : sets.black) & inside;
+    enemy = b->whiteToMove ? sets.black : sets.white;
+    men = own & sets.men;
+    marks = sets.marks;
+    empty = sets.empty;
+}
+
 void IntEngine::FillNormalMoves(MoveList* list, board* b)
 {
-    const int n = size;
-    const unsigned rows = (1u << n) - 1;
+    Sides s;
+    s.read(b, size);
+    listQuietMoves(list, b, s);
+}
+
+// A man steps onto a free square diagonally ahead, as genNManMove lists it: a
+// shift of the free cells tells it for all the men at once (men step alike in
+// every rule set). The moves are listed piece by piece, in
+// the listing order; steps are gathered without a branch on whether a man can
+// step and added to the list together, at the next king (whose moves come in
+// between) or at the end.
+void IntEngine::listQuietMoves(MoveList* list, board* b, const Sides& s)
+{
     const bool white = b->whiteToMove;
-    for (int x = 0; x < n; ++x) {
-        const ColumnMasks c = b->columnMasks(x);
-        unsigned own = (white ? c.white : c.black) & rows;
-        while (own) {
-            const int y = qCountTrailingZeroBits(own);
-            own &= own - 1;
-            const int code = b->cells[x][y];
-            if (code & CellMan)
-                genNManMove(XY(x, y), code, list, b);
-            else
-                genNKingMove(XY(x, y), code, list, b);
+    const int leftward = white ? CellSet::UpLeft : CellSet::DownLeft;
+    const int rightward = white ? CellSet::UpRight : CellSet::DownRight;
+    const CellSet free = s.empty & Inside[XY::B_SIZE];
+    const CellSet left = s.men & free.shifted(-leftward);
+    const CellSet right = s.men & free.shifted(-rightward);
+    const CellSet stepping = left | right;
+
+    // Every man records whether it had a step: only those whose mark is wrong change.
+    (s.men & (stepping ^ s.marks)).forEach([b](int i) {
+        b->cells[CellSet::column(i)][CellSet::row(i)] ^= CellQuietMark;
+    });
+
+    // Plain numbers: a step is written before it is read, so the buffer needs
+    // no initialisation.
+    struct Step {
+        int from;
+        int to;
+    };
+    Step steps[2 * MaxBoardSize * MaxBoardSize + 2];
+    int count = 0;
+    auto listSteps = [list, &steps, &count]() {
+        if (count == 0)
+            return;
+        LegalMove* m = grow(list, count);
+        for (int k = 0; k < count; ++k) {
+            XYArray& path = m[k].path;
+            path.resize(2);
+            path[0] = XY(CellSet::column(steps[k].from), CellSet::row(steps[k].from));
+            path[1] = XY(CellSet::column(steps[k].to), CellSet::row(steps[k].to));
         }
+        count = 0;
+    };
+    auto stepsOf = [&](int i) {
+        steps[count] = {i, i + leftward};
+        count += int(left.has(i));
+        steps[count] = {i, i + rightward};
+        count += int(right.has(i));
+    };
+
+    const CellSet kings = s.own & ~s.men;
+    if (kings.isEmpty()) {
+        stepping.forEach(stepsOf);
+    } else {
+        (s.own & (stepping | kings)).forEach([&](int i) {
+            if (!kings.has(i))
+                return stepsOf(i);
+            listSteps();
+            const XY from(CellSet::column(i), CellSet::row(i));
+            genNKingMove(from, b->cells[from.x][from.y], list, b);
+        });
     }
+    listSteps();
 }
 
 void IntEngine::genNManMove(XY from, int code, MoveList* list, board* b)
@@ -120,39 +195,29 @@ void IntEngine::genNKingMove(XY from, int, MoveList* list, board* b)
 void IntEngine::listCaptures()
 {
     board* const b = position;
-    const int n = size;
-    const unsigned rows = (1u << n) - 1;
-    const bool white = b->whiteToMove;
-    // Own pieces and men of column x; enemy[x + 1] the enemy pieces of column x,
-    // the two outer entries empty.
-    unsigned own[MaxBoardSize];
-    unsigned men[MaxBoardSize];
-    unsigned enemy[MaxBoardSize + 2];
-    enemy[0] = enemy[n + 1] = 0;
-    for (int x = 0; x < n; ++x) {
-        const ColumnMasks c = b->columnMasks(x);
-        own[x] = (white ? c.white : c.black) & rows;
-        enemy[x + 1] = (white ? c.black : c.white) & rows;
-        men[x] = c.men;
-    }
+    Sides& s = sides;
+    s.read(b, size);
+    sidesRead = true;
+    // A man jumps an enemy piece diagonally next to it onto the free square
+    // behind: the men for which no direction offers both are skipped. The test
+    // is loose (a taken mark or the edge of a smaller game stops a jump it lets
+    // through); the generator decides. Every king is tried.
+    CellSet jumping;
+    for (const int d : {CellSet::UpRight, CellSet::DownRight, CellSet::DownLeft, CellSet::UpLeft})
+        jumping = jumping | (s.enemy.shifted(-d) & s.empty.shifted(-2 * d));
+    const CellSet todo = (s.own & ~s.men) | (s.men & jumping);
+    if (todo.isEmpty())
+        return;
     LegalMove m;
-    for (int x = 0; x < n; ++x) {
-        // A man only ever jumps a piece diagonally next to it: the men with no
-        // enemy piece beside them have nothing to capture, and listing skips them.
-        const unsigned beside = enemy[x] | enemy[x + 2];
-        unsigned todo = own[x] & (~men[x] | (beside << 1) | (beside >> 1));
-        while (todo) {
-            const int y = qCountTrailingZeroBits(todo);
-            todo &= todo - 1;
-            const XY from(x, y);
-            m.taken.clear();
-            m.insPath(from, 0);
-            if (men[x] & (1u << y))
-                genCapManMove(from, b, 1, &m);
-            else
-                genCapKingMove(from, b, 1, &m);
-        }
-    }
+    todo.forEach([&](int i) {
+        const XY from(CellSet::column(i), CellSet::row(i));
+        m.taken.clear();
+        m.insPath(from, 0);
+        if (s.men.has(i))
+            genCapManMove(from, b, 1, &m);
+        else
+            genCapKingMove(from, b, 1, &m);
+    });
 }
 
 void IntEngine::FillCaptureMoves()
@@ -196,7 +261,7 @@ void IntEngine::genCapManMove(XY from, board* b, int level, LegalMove* m)
 
 void IntEngine::recordCapture(const LegalMove* m)
 {
-    moveList.append(*m);
+    *grow(&moveList, 1) = *m;
 }
 
 void IntEngine::levelTooHigh(const char* caption)

@@ -2,6 +2,7 @@
 #define TAVELO_INTENGINE_H
 
 #include "abstractengine.h"
+#include "cellset.h"
 
 // International rules: flying kings, men capture backwards, the majority rule.
 class IntEngine : public AbstractEngine {
@@ -27,8 +28,20 @@ public:
     void leaveMaxCapture();
 
 protected:
+    // The position as the listing reads it, from the side to move.
+    struct Sides {
+        CellSet own;   // the pieces of the side to move on the board
+        CellSet enemy; // the other colour's pieces
+        CellSet men;   // the side to move's men
+        CellSet marks; // cells with the quiet-move mark
+        CellSet empty; // cells holding nothing at all
+        void read(const board* b, int size);
+    };
+
     // Every complete capture of the position, before any rule drops some.
     void listCaptures();
+    // FillNormalMoves on what was read of b.
+    void listQuietMoves(MoveList* list, board* b, const Sides& s);
 
     static constexpr int AllDirections = 15;
 
@@ -79,11 +92,25 @@ protected:
     // The random term, drawn for every evaluation; a range below 1 adds nothing.
     int randomTerm() const;
 
+    // n new moves, as LegalMove() makes them, at the end of the list. Growing
+    // the list once for several moves costs much less than adding them one by one.
+    static LegalMove* grow(MoveList* list, int n)
+    {
+        const qsizetype at = list->size();
+        list->resize(at + n);
+        return list->data() + at;
+    }
+
     // Out of the hot path of the generators.
     void recordCapture(const LegalMove* m);
     static void levelTooHigh(const char* caption);
 
     void jumpOn(XY from, board* b, int level, LegalMove* m, int dirs, bool king);
+
+private:
+    // What listCaptures read of the position, for the quiet moves after it.
+    Sides sides;
+    bool sidesRead = false;
 };
 
 #endif

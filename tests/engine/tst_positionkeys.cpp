@@ -1,6 +1,7 @@
 #include "enginefixture.h"
 
 #include "abstractengine.h"
+#include "cellset.h"
 #include "enginefactory.h"
 #include "hashtable.h"
 
@@ -13,10 +14,10 @@
 
 using fixture::position;
 
-// A position's key, its column masks and the table's comparison are computed
-// from the occupied cells only, or from many cells at once. Each must give what
-// the cell-by-cell definition gives, on the positions the engines reach and on
-// cell tables no game produces.
+// A position's key, its column masks and cell sets, and the table's comparison
+// are computed from the occupied cells only, or from many cells at once. Each
+// must give what the cell-by-cell definition gives, on the positions the
+// engines reach and on cell tables no game produces.
 class tst_positionkeys : public QObject {
     Q_OBJECT
 
@@ -82,6 +83,17 @@ void tst_positionkeys::check(const board& b)
         QCOMPARE(m.men, bitsWith(b, x, CellMan));
         QCOMPARE(m.kings, bitsWith(b, x, CellKing));
         QCOMPARE(m.occupied, bitsWith(b, x, CellPieceBits));
+    }
+    const CellSets sets(b);
+    for (int x = 0; x < MaxBoardSize; ++x) {
+        unsigned empty = 0;
+        for (int y = 0; y < MaxBoardSize; ++y)
+            empty |= unsigned(b.cells[x][y] == 0) << y;
+        QCOMPARE(sets.white.columnBits(x), bitsWith(b, x, CellWhite));
+        QCOMPARE(sets.black.columnBits(x), bitsWith(b, x, CellBlack));
+        QCOMPARE(sets.men.columnBits(x), bitsWith(b, x, CellMan));
+        QCOMPARE(sets.marks.columnBits(x), bitsWith(b, x, CellQuietMark));
+        QCOMPARE(sets.empty.columnBits(x), empty);
     }
 }
 

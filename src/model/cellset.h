@@ -1,0 +1,169 @@
+#ifndef TAVELO_CELLSET_H
+#define TAVELO_CELLSET_H
+
+#include "board.h"
+
+#include <QtAlgorithms>
+#include <QtGlobal>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A set of cells of the table as bits x * ColumnBits + y, the order in which
+// the generators list squares: column by column, row by row. Rows 12 to 15 of
+// every column are a gutter no piece stands on, so a diagonal step is a shift
+// of the whole set that never lands on a real cell of another column:
+// (x + 1, y + 1) is 17 bits on, (x + 1, y - 1) 15, (x - 1, y - 1) 17 back,
+// (x - 1, y + 1) 15 back.
+class CellSet {
+public:
+    static constexpr int Words = 3;
+    static constexpr int ColumnBits = 16;
+    static constexpr int UpRight = ColumnBits + 1;
+    static constexpr int DownRight = ColumnBits - 1;
+    static constexpr int DownLeft = -(ColumnBits + 1);
+    static constexpr int UpLeft = -(ColumnBits - 1);
+
+    static int index(int x, int y) { return x * ColumnBits + y; }
+    static int column(int i) { return i / ColumnBits; }
+    static int row(int i) { return i % ColumnBits; }
+
+    // The cells x < columns, y < rows: every word holds four columns.
+    static constexpr CellSet rect(int columns, int rows)
+    {
+        CellSet s;
+        const quint64 column = (quint64(1) << rows) - 1;
+        for (int k = 0; k < Words; ++k) {
+            const int inWord = columns - 4 * k < 0 ? 0 : (columns - 4 * k > 4 ? 4 : columns - 4 * k);
+            const quint64 four = column * 0x0001000100010001ull;
+            s.w[k] = inWord == 4 ? four : four & ((quint64(1) << (ColumnBits * inWord)) - 1);
+        }
+        return s;
+    }
+
+    void addColumn(int x, unsigned bits) { w[x / 4] |= quint64(bits) << (ColumnBits * (x % 4)); }
+    unsigned columnBits(int x) const { return unsigned(w[x / 4] >> (ColumnBits * (x % 4))) & 0xFFFFu; }
+    bool has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
+    bool isEmpty() const { return (w[0] | w[1] | w[2]) == 0; }
+
+    // The set moved by d bits: bit i of the result is bit i - d of this.
+    CellSet shifted(int d) const
+    {
+        CellSet s;
+        if (d > 0) {
+            s.w[0] = w[0] << d;
+            s.w[1] = (w[1] << d) | (w[0] >> (64 - d));
+            s.w[2] = (w[2] << d) | (w[1] >> (64 - d));
+        } else {
+            d = -d;
+            s.w[0] = (w[0] >> d) | (w[1] << (64 - d));
+            s.w[1] = (w[1] >> d) | (w[2] << (64 - d));
+            s.w[2] = w[2] >> d;
+        }
+        return s;
+    }
+
+    CellSet operator&(const CellSet& o) const { return combine(o, [](quint64 a, quint64 b) { return a & b; }); }
+    CellSet operator|(const CellSet& o) const { return combine(o, [](quint64 a, quint64 b) { return a | b; }); }
+    CellSet operator^(const CellSet& o) const { return combine(o, [](quint64 a, quint64 b) { return a ^ b; }); }
+    CellSet operator~() const
+    {
+        CellSet s;
+        for (int k = 0; k < Words; ++k)
+            s.w[k] = ~w[k];
+        return s;
+    }
+    bool operator==(const CellSet& o) const { return w[0] == o.w[0] && w[1] == o.w[1] && w[2] == o.w[2]; }
+
+    // f(i) for every cell of the set, in listing order.
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (int k = 0; k < Words; ++k)
+            for (quint64 bits = w[k]; bits; bits &= bits - 1)
+                f(64 * k + int(qCountTrailingZeroBits(bits)));
+    }
+
+    quint64 w[Words] = {0, 0, 0};
+
+private:
+    template <typename Op>
+    CellSet combine(const CellSet& o, Op op) const
+    {
+        CellSet s;
+        for (int k = 0; k < Words; ++k)
+            s.w[k] = op(w[k], o.w[k]);
+        return s;
+    }
+};
+
+static_assert(MaxBoardSize * CellSet::ColumnBits == CellSet::Words * 64, "a cell set covers the table");
+
+// The cells of a position as sets, read column by column: one load and a
+// mask per kind of bit for each column. Columns from `columns` on are left out:
+// no piece, and no empty cell either.
+struct CellSets {
+    CellSet white;
+    CellSet black;
+    CellSet men;   // the man bit
+    CellSet marks; // the quiet-move mark
+    CellSet empty; // nothing at all, no mark either
+
+    explicit CellSets(const board& b, int columns = MaxBoardSize)
+    {
+        for (int k = 0; k < CellSet::Words; ++k) {
+            quint64 wh = 0, bl = 0, mn = 0, mk = 0, em = 0;
+            for (int j = 0; j < 4; ++j) {
+                const int x = 4 * k + j;
+                if (x >= columns)
+                    break;
+                const int at = CellSet::ColumnBits * j;
+#if defined(__SSE2__)
+                // 16 bytes from the column start stay inside the table except
+                // for the last column, whose 12 bytes are read as 8 and 4; the
+                // bytes past the column's 12 are masked off.
+                __m128i v;
+                if (x < MaxBoardSize - 1) {
+                    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cells[x]));
+                } else {
+                    long long lo;
+                    int hi;
+                    std::memcpy(&lo, b.cells[x], 8);
+                    std::memcpy(&hi, b.cells[x] + 8, 4);
+                    v = _mm_set_epi64x(hi, lo);
+                }
+                constexpr unsigned column = (1u << MaxBoardSize) - 1;
+                auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m)) & column); };
+                // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
+                wh |= bits(_mm_slli_epi16(v, 7 - 2)) << at;
+                bl |= bits(_mm_slli_epi16(v, 7 - 3)) << at;
+                mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;
+                mk |= bits(_mm_slli_epi16(v, 7 - 5)) << at;
+                em |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
+#else
+                for (int y = 0; y < MaxBoardSize; ++y) {
+                    const quint64 c = b.cells[x][y];
+                    wh |= ((c >> 2) & 1u) << (at + y);
+                    bl |= ((c >> 3) & 1u) << (at + y);
+                    mn |= (c & 1u) << (at + y);
+                    mk |= ((c >> 5) & 1u) << (at + y);
+                    em |= quint64(c == 0) << (at + y);
+                }
+#endif
+            }
+            white.w[k] = wh;
+            black.w[k] = bl;
+            men.w[k] = mn;
+            marks.w[k] = mk;
+            empty.w[k] = em;
+        }
+    }
+};
+
+static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8 && CellQuietMark == 32,
+              "the cell sets read these bits");
+
+#endif
