@@ -88,28 +88,25 @@ int AmEngine::materialScore(heuristic*)
     const int N = XY::B_SIZE;
     const int q = N / 2 - 2;
     ++statistic->evaluations;
-    Side sides[2];
-    readSides(sides);
+    const Pieces pieces(position, n);
     int total = 0;
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
-        const Side& side = sides[c];
-        int v = protectionTotal(side);
+        const CellSet men = pieces.all[c] & ~pieces.kings[c];
+        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * men.count();
+        men.forEach([&](int i) { v += squareValue(CellSet::column(i), CellSet::row(i), white); });
         int kings = 0;
-        for (int x = 0; x < n; ++x) {
-            for (unsigned men = side.pieces[x] & ~side.kings[x]; men; men &= men - 1)
-                v += Score::ManValue + squareValue(x, qCountTrailingZeroBits(men), white);
-            for (unsigned k = side.kings[x]; k; k &= k - 1) {
-                const int y = qCountTrailingZeroBits(k);
-                v += kings++ == 0 ? KingValue : FurtherKingValue;
-                if (x >= q && x < N - q && y >= q && y < N - q)
-                    v += KingCentreBonus;
-                if (x > 0 && x < N - 1 && y > 0 && y < N - 1)
-                    v += KingInnerBonus;
-                else
-                    v -= KingEdgePenalty;
-            }
-        }
+        pieces.kings[c].forEach([&](int i) {
+            const int x = CellSet::column(i);
+            const int y = CellSet::row(i);
+            v += kings++ == 0 ? KingValue : FurtherKingValue;
+            if (x >= q && x < N - q && y >= q && y < N - q)
+                v += KingCentreBonus;
+            if (x > 0 && x < N - 1 && y > 0 && y < N - 1)
+                v += KingInnerBonus;
+            else
+                v -= KingEdgePenalty;
+        });
         total += white ? v : -v;
     }
     if (!position->whiteToMove)

@@ -1,18 +1,25 @@
 #include "heuristic.h"
 
-#include <QtAlgorithms>
-
 #include <algorithm>
 
 namespace {
 
-// The squares diagonally next to xs in an adjacent row, before the row's bounds.
-inline unsigned besides(unsigned xs)
+// The cells one diagonal step from the squares, in every direction.
+CellSet around(const CellSet& s)
 {
-    return (xs << 1) | (xs >> 1);
+    return s.shifted(CellSet::UpRight) | s.shifted(CellSet::DownRight) | s.shifted(CellSet::DownLeft)
+           | s.shifted(CellSet::UpLeft);
 }
 
 } // namespace
+
+CellSet heuristic::row(int y)
+{
+    CellSet s;
+    for (quint64& w : s.w)
+        w = quint64(0x0001000100010001ull) << y;
+    return s;
+}
 
 // The side to move spreads first in every wave, so its new squares control
 // their neighbours before the other colour moves on.
@@ -37,14 +44,14 @@ void heuristic::analyse(board* b)
 
 bool heuristic::canPass(bool& white, bool& black)
 {
-    white = (reached[0][size - 1] | reached[1][size - 1]) != 0;
-    black = reached[1][0] != 0;
+    white = !((reached[0] | reached[1]) & row(size - 1)).isEmpty();
+    black = !(reached[1] & row(0)).isEmpty();
     return white || black;
 }
 
 // Walks back from the crowning row along squares reached one wave earlier each,
 // marking every run that leads there. Only the marks of the row behind are
-// needed, one word per layer.
+// needed, one set per layer.
 void heuristic::findPassage(int colour)
 {
     markLastLinePassage(colour);
@@ -53,21 +60,28 @@ void heuristic::findPassage(int colour)
     const int first = white ? size - 2 : 1;
     const int last = white ? 1 : size - 3;
     const int dir = white ? -1 : 1;
-    const int succ = white ? 1 : -1;
-    unsigned ahead[MaxLayers + 1] = {};
+    // The two steps from a square to the squares that continue it.
+    const int ahead1 = white ? CellSet::UpLeft : CellSet::DownLeft;
+    const int ahead2 = white ? CellSet::UpRight : CellSet::DownRight;
+    CellSet ahead[MaxLayers + 1];
+    const CellSet crown = row(first - dir);
+    ahead[0] = CellSet{};
     for (int k = 1; k <= waves; ++k)
-        ahead[k] = layer[c][k][first + succ];
+        ahead[k] = layer[c][k] & crown;
+    ahead[waves + 1] = CellSet{};
     for (int y = first; white ? y >= last : y <= last; y += dir) {
-        // A square of reach k + 1 continues a marked square of reach k + 2 beside it.
-        unsigned marked = 0;
+        // A square of reach k + 1 continues a marked square of reach k + 2 next to it.
+        const CellSet here = row(y);
+        CellSet marked{};
         for (int k = 0; k <= waves; ++k) {
-            const unsigned m = layer[c][k][y] & besides(ahead[k + 1]);
+            const CellSet next = ahead[k + 1];
+            const CellSet m = layer[c][k] & here & (next.shifted(-ahead1) | next.shifted(-ahead2));
             ahead[k] = m;
-            marked |= m;
+            marked = marked | m;
         }
-        passage[c][y] |= marked;
+        passage[c] = passage[c] | marked;
         // A row without a mark leaves nothing for the rows behind it.
-        if (!marked)
+        if (marked.isEmpty())
             break;
     }
 }
@@ -79,10 +93,10 @@ int heuristic::freedom()
 
 int heuristic::getPassage(int x, int y)
 {
-    const unsigned bit = 1u << x;
-    if (passage[1][y] & bit)
+    const int i = CellSet::index(x, y);
+    if (passage[1].has(i))
         return 8;
-    if (passage[0][y] & bit)
+    if (passage[0].has(i))
         return 4;
     return 0;
 }
@@ -91,58 +105,33 @@ void heuristic::fromBoard(board* b)
 {
     size = b->size;
     waves = 0;
-    rowMask = (1u << size) - 1;
-    innerMask = rowMask & ~1u & ~(1u << (size - 1));
-    for (int y = 0; y < size; ++y) {
-        occupied[y] = 0;
-        for (int c = 0; c < 2; ++c) {
-            layer[c][0][y] = 0;
-            men[c][y] = 0;
-            control[c][y] = 0;
-            reached[c][y] = 0;
-            passage[c][y] = 0;
-        }
-    }
-    count[0] = count[1] = 0;
-    // The board is kept by columns, the race by rows.
-    for (int x = 0; x < size; ++x) {
-        const ColumnMasks m = b->columnMasks(x);
-        const unsigned bit = 1u << x;
-        for (int c = 0; c < 2; ++c) {
-            unsigned pieces = (c == 0 ? m.white : m.black) & rowMask;
-            count[c] += bitCount(pieces);
-            while (pieces) {
-                const int y = qCountTrailingZeroBits(pieces);
-                pieces &= pieces - 1;
-                layer[c][0][y] |= bit;
-                occupied[y] |= bit;
-                if (m.men & (1u << y))
-                    men[c][y] |= bit;
-            }
-        }
+    inside = CellSet::rect(size, size);
+    // Squares on the edge are never controlled: no piece can jump onto them
+    // from both sides.
+    inner = CellSet::rect(size - 1, size - 1) & ~CellSet::rect(1, CellSet::ColumnBits) & ~row(0);
+    const CellSets sets(*b, size);
+    occupied = ~sets.empty & inside;
+    layer[0][0] = sets.white & inside;
+    layer[1][0] = sets.black & inside;
+    for (int c = 0; c < 2; ++c) {
+        men[c] = layer[c][0] & sets.men;
+        control[c] = reached[c] = passage[c] = CellSet{};
+        count[c] = layer[c][0].count();
     }
 }
 
 void heuristic::markAround(int n)
 {
-    for (int y = 0; y < n; ++y) {
-        markXYAround(y, layer[0][0][y], CellWhite);
-        markXYAround(y, layer[1][0][y], CellBlack);
-    }
+    const CellSet within = CellSet::rect(n, n);
+    markXYAround(layer[0][0] & within, CellWhite);
+    markXYAround(layer[1][0] & within, CellBlack);
 }
 
-// Squares on the edge are never controlled: no piece can jump onto them from
-// both sides. A mark on a square that is or becomes occupied is never read.
-void heuristic::markXYAround(int y, unsigned xs, int colour)
+// A mark on a square that is or becomes occupied is never read.
+void heuristic::markXYAround(const CellSet& squares, int colour)
 {
-    if (!xs)
-        return;
-    unsigned* marks = control[side(colour)];
-    const unsigned around = besides(xs) & innerMask;
-    if (y - 1 >= 1 && y - 1 <= size - 2)
-        marks[y - 1] |= around;
-    if (y + 1 >= 1 && y + 1 <= size - 2)
-        marks[y + 1] |= around;
+    CellSet& marks = control[side(colour)];
+    marks = marks | (around(squares) & inner);
 }
 
 // Men (never kings) reached in this wave step onto the free squares ahead that
@@ -150,55 +139,45 @@ void heuristic::markXYAround(int y, unsigned xs, int colour)
 bool heuristic::onePass(int dy, int wave, int colour)
 {
     const int c = side(colour);
-    const unsigned* front = wave == 1 ? men[c] : layer[c][wave - 1];
-    const unsigned* forbidden = control[1 - c];
-    unsigned* next = layer[c][wave];
-    bool any = false;
-    for (int y = 0; y < size; ++y)
-        next[y] = 0;
-    for (int y = 0; y < size; ++y) {
-        const int ny = y + dy;
-        if (!front[y] || ny < 0 || ny >= size)
-            continue;
-        const unsigned to = besides(front[y]) & rowMask & ~occupied[ny] & ~forbidden[ny];
-        if (!to)
-            continue;
-        next[ny] = to;
-        occupied[ny] |= to;
-        reached[c][ny] |= to;
-        count[c] += bitCount(to);
-        markXYAround(ny, to, colour);
-        any = true;
-    }
-    return any;
+    const CellSet& front = wave == 1 ? men[c] : layer[c][wave - 1];
+    const int step1 = dy > 0 ? CellSet::UpLeft : CellSet::DownLeft;
+    const int step2 = dy > 0 ? CellSet::UpRight : CellSet::DownRight;
+    const CellSet to = (front.shifted(step1) | front.shifted(step2)) & inside & ~occupied & ~control[1 - c];
+    layer[c][wave] = to;
+    if (to.isEmpty())
+        return false;
+    occupied = occupied | to;
+    reached[c] = reached[c] | to;
+    count[c] += to.count();
+    markXYAround(to, colour);
+    return true;
 }
 
 void heuristic::markLastLinePassage(int colour)
 {
     const int c = side(colour);
-    const int y = colour == CellBlack ? 0 : size - 1;
-    passage[c][y] |= reached[c][y];
+    passage[c] = passage[c] | (reached[c] & row(colour == CellBlack ? 0 : size - 1));
 }
 
 heuristic::Entry heuristic::entry(int x, int y) const
 {
     Entry e;
-    const unsigned bit = 1u << x;
+    const int i = CellSet::index(x, y);
     for (int c = 0; c < 2; ++c) {
         const int colourBit = c == 0 ? CellWhite : CellBlack;
         for (int k = 0; k <= waves; ++k) {
-            if (!(layer[c][k][y] & bit))
+            if (!layer[c][k].has(i))
                 continue;
             e.reach = k + 1;
-            e.flags = colourBit | (k > 0 || (men[c][y] & bit) ? CellMan : CellKing);
-            if (passage[c][y] & bit)
+            e.flags = colourBit | (k > 0 || men[c].has(i) ? CellMan : CellKing);
+            if (passage[c].has(i))
                 e.flags |= PassageMark;
             return e;
         }
     }
-    if (control[0][y] & bit)
+    if (control[0].has(i))
         e.flags |= WhiteControl;
-    if (control[1][y] & bit)
+    if (control[1].has(i))
         e.flags |= BlackControl;
     return e;
 }

@@ -202,7 +202,7 @@ void IntEngine::listCaptures()
     // behind: the men for which no direction offers both are skipped. The test
     // is loose (a taken mark or the edge of a smaller game stops a jump it lets
     // through); the generator decides. Every king is tried.
-    CellSet jumping;
+    CellSet jumping{};
     for (const int d : {CellSet::UpRight, CellSet::DownRight, CellSet::DownLeft, CellSet::UpLeft})
         jumping = jumping | (s.enemy.shifted(-d) & s.empty.shifted(-2 * d));
     const CellSet todo = (s.own & ~s.men) | (s.men & jumping);
@@ -389,13 +389,6 @@ int IntEngine::SafeDiag(XY& p, int d)
     return count;
 }
 
-int IntEngine::squareValue(int x, int y, bool white) const
-{
-    const SquaresValue& sqv = *pSQV;
-    const int m = sqv.size;
-    return white ? sqv.table[x][y] : sqv.table[m - 1 - x][m - 1 - y];
-}
-
 int IntEngine::protection(int x, int y)
 {
     XY p(x, y);
@@ -412,42 +405,29 @@ int IntEngine::randomTerm() const
     return range > 0 ? r % range : 0;
 }
 
-void IntEngine::readSides(Side (&sides)[2]) const
+IntEngine::Pieces::Pieces(const board* b, int n)
 {
-    for (int x = 0; x < size; ++x) {
-        const ColumnMasks m = position->columnMasks(x);
-        sides[0].pieces[x] = m.white;
-        sides[0].kings[x] = m.white & m.kings;
-        sides[1].pieces[x] = m.black;
-        sides[1].kings[x] = m.black & m.kings;
-    }
+    const CellSets sets(*b, n);
+    inside = Inside[n];
+    all[0] = sets.white & inside;
+    all[1] = sets.black & inside;
+    kings[0] = all[0] & sets.kings;
+    kings[1] = all[1] & sets.kings;
 }
 
 // protection(x, y) for all the pieces at once: a piece's side of a diagonal is
-// covered when the square beyond is off the board or holds a piece of its own
-// colour, so one shift of the neighbouring column tells it for the whole column.
-int IntEngine::protectionTotal(const Side& side) const
+// covered unless the square beyond is on the board without a piece of its own
+// colour, so one shift of those squares tells it for every piece.
+int IntEngine::protectionTotal(const CellSet& pieces, const CellSet& inside)
 {
-    const int n = size;
-    const unsigned rows = (1u << n) - 1;
-    const unsigned top = 1u << (n - 1);
-    int covered = 0;
-    for (int x = 0; x < n; ++x) {
-        const unsigned p = side.pieces[x];
-        if (!p)
-            continue;
-        const unsigned right = x + 1 < n ? side.pieces[x + 1] : rows;
-        const unsigned left = x > 0 ? side.pieces[x - 1] : rows;
-        const unsigned upRight = (right >> 1) | top;  // direction 0
-        const unsigned downLeft = (left << 1) | 1u;   // direction 2
-        const unsigned downRight = (right << 1) | 1u; // direction 1
-        const unsigned upLeft = (left >> 1) | top;    // direction 3
-        // Each covered side counts once, and covering on both diagonals once more.
-        const unsigned both = (upRight | downLeft) & (downRight | upLeft);
-        covered += bitCount((quint64(p & upRight)) | (quint64(p & downLeft) << 12)
-                            | (quint64(p & downRight) << 24) | (quint64(p & upLeft) << 36)
-                            | (quint64(p & both) << 48));
-    }
+    const CellSet open = inside & ~pieces;
+    const CellSet upRight = ~open.shifted(-CellSet::UpRight);     // direction 0
+    const CellSet downRight = ~open.shifted(-CellSet::DownRight); // direction 1
+    const CellSet downLeft = ~open.shifted(-CellSet::DownLeft);   // direction 2
+    const CellSet upLeft = ~open.shifted(-CellSet::UpLeft);       // direction 3
+    // Each covered side counts once, and covering on both diagonals once more.
+    const int covered = (pieces & upRight).count() + (pieces & downLeft).count() + (pieces & downRight).count()
+                        + (pieces & upLeft).count() + (pieces & (upRight | downLeft) & (downRight | upLeft)).count();
     return ProtectionValue * covered;
 }
 
@@ -458,23 +438,20 @@ int IntEngine::materialScore(heuristic* h)
     // man over the whole board.
     const int step = ((Score::ManValue / n) * 2) / 3;
     ++statistic->evaluations;
-    Side sides[2];
-    readSides(sides);
+    const Pieces pieces(position, n);
     int total = 0;
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
-        const Side& side = sides[c];
-        int v = protectionTotal(side);
-        int kings = 0;
-        for (int x = 0; x < n; ++x) {
-            kings += bitCount(side.kings[x]);
-            for (unsigned men = side.pieces[x] & ~side.kings[x]; men; men &= men - 1) {
-                const int y = qCountTrailingZeroBits(men);
-                v += Score::ManValue + squareValue(x, y, white);
-                if (h && h->getPassage(x, y) != 0)
-                    v += step * (white ? y : n - 1 - y);
-            }
-        }
+        const CellSet men = pieces.all[c] & ~pieces.kings[c];
+        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * men.count();
+        men.forEach([&](int i) {
+            const int x = CellSet::column(i);
+            const int y = CellSet::row(i);
+            v += squareValue(x, y, white);
+            if (h && h->getPassage(x, y) != 0)
+                v += step * (white ? y : n - 1 - y);
+        });
+        const int kings = pieces.kings[c].count();
         if (kings > 0)
             v += (AbstractEngine::isGambit ? KingValueLate : KingValue) + (kings - 1) * FurtherKingValue;
         total += white ? v : -v;

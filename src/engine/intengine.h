@@ -3,6 +3,7 @@
 
 #include "abstractengine.h"
 #include "cellset.h"
+#include "squaresvalue.h"
 
 // International rules: flying kings, men capture backwards, the majority rule.
 class IntEngine : public AbstractEngine {
@@ -77,18 +78,23 @@ protected:
 
     // The terms both evaluations give every piece: the square value of a man
     // (read from Black's side for Black) and the protection along the two diagonals.
-    int squareValue(int x, int y, bool white) const;
+    int squareValue(int x, int y, bool white) const
+    {
+        const int m = pSQV->size;
+        return white ? pSQV->table[x][y] : pSQV->table[m - 1 - x][m - 1 - y];
+    }
     int protection(int x, int y);
 
-    // The pieces of one colour by column, bit y for row y, as the evaluations read them.
-    struct Side {
-        unsigned pieces[MaxBoardSize];
-        unsigned kings[MaxBoardSize];
+    // The pieces of the position as the evaluations read them: White's in [0],
+    // Black's in [1], inside the board.
+    struct Pieces {
+        CellSet inside;
+        CellSet all[2];
+        CellSet kings[2];
+        Pieces(const board* b, int size);
     };
-    // White's pieces in sides[0], Black's in sides[1].
-    void readSides(Side (&sides)[2]) const;
-    // The protection of every piece of the side, summed column by column.
-    int protectionTotal(const Side& side) const;
+    // protection(x, y) summed over all the pieces.
+    static int protectionTotal(const CellSet& pieces, const CellSet& inside);
     // The random term, drawn for every evaluation; a range below 1 adds nothing.
     int randomTerm() const;
 

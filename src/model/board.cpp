@@ -74,27 +74,29 @@ namespace {
 // rotation brought a set bit 0, + 2.
 constexpr int CellCount = MaxBoardSize * MaxBoardSize;
 
-// k % 31 for every run length, without a division per piece.
-struct Modulo31 {
-    unsigned char r[CellCount + 1];
+// A rotation of 31 bits by r is a product with 2^r folded back: the bits
+// pushed past bit 30 come round to the bottom. A shift by a variable count is
+// slow on common processors; a product from a table is not. Rotate[k] is
+// 2^(k % 31) for every run length k.
+struct Rotations {
+    quint64 by[CellCount + 1];
 };
 
-constexpr Modulo31 modulo31()
+constexpr Rotations rotations()
 {
-    Modulo31 m{};
+    Rotations t{};
     for (int k = 0; k <= CellCount; ++k)
-        m.r[k] = static_cast<unsigned char>(k % 31);
-    return m;
+        t.by[k] = quint64(1) << (k % 31);
+    return t;
 }
 
-constexpr Modulo31 Mod31 = modulo31();
+constexpr Rotations Rotate = rotations();
 
 // k >= 1 empty steps.
 inline unsigned rotateSteps(unsigned h, int k)
 {
-    const int r = Mod31.r[k];
-    const unsigned low = h & 0x7FFFFFFFu;
-    const unsigned rotated = ((low << r) | (low >> (31 - r))) & 0x7FFFFFFFu;
+    const quint64 t = quint64(h & 0x7FFFFFFFu) * Rotate.by[k];
+    const unsigned rotated = unsigned(t & 0x7FFFFFFFu) | unsigned(t >> 31);
     return rotated | ((rotated & 1u) << 31);
 }
 

@@ -34,7 +34,7 @@ public:
     // The cells x < columns, y < rows: every word holds four columns.
     static constexpr CellSet rect(int columns, int rows)
     {
-        CellSet s;
+        CellSet s{};
         const quint64 column = (quint64(1) << rows) - 1;
         for (int k = 0; k < Words; ++k) {
             const int inWord = columns - 4 * k < 0 ? 0 : (columns - 4 * k > 4 ? 4 : columns - 4 * k);
@@ -44,10 +44,10 @@ public:
         return s;
     }
 
-    void addColumn(int x, unsigned bits) { w[x / 4] |= quint64(bits) << (ColumnBits * (x % 4)); }
     unsigned columnBits(int x) const { return unsigned(w[x / 4] >> (ColumnBits * (x % 4))) & 0xFFFFu; }
     bool has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
     bool isEmpty() const { return (w[0] | w[1] | w[2]) == 0; }
+    int count() const { return bitCount(w[0]) + bitCount(w[1]) + bitCount(w[2]); }
 
     // The set moved by d bits: bit i of the result is bit i - d of this.
     CellSet shifted(int d) const
@@ -87,7 +87,9 @@ public:
                 f(64 * k + int(qCountTrailingZeroBits(bits)));
     }
 
-    quint64 w[Words] = {0, 0, 0};
+    // No initialiser, so that arrays of sets cost nothing until written:
+    // CellSet{} is the empty set.
+    quint64 w[Words];
 
 private:
     template <typename Op>
@@ -109,13 +111,14 @@ struct CellSets {
     CellSet white;
     CellSet black;
     CellSet men;   // the man bit
+    CellSet kings; // the king bit
     CellSet marks; // the quiet-move mark
     CellSet empty; // nothing at all, no mark either
 
     explicit CellSets(const board& b, int columns = MaxBoardSize)
     {
         for (int k = 0; k < CellSet::Words; ++k) {
-            quint64 wh = 0, bl = 0, mn = 0, mk = 0, em = 0;
+            quint64 wh = 0, bl = 0, mn = 0, kg = 0, mk = 0, em = 0;
             for (int j = 0; j < 4; ++j) {
                 const int x = 4 * k + j;
                 if (x >= columns)
@@ -141,6 +144,7 @@ struct CellSets {
                 wh |= bits(_mm_slli_epi16(v, 7 - 2)) << at;
                 bl |= bits(_mm_slli_epi16(v, 7 - 3)) << at;
                 mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;
+                kg |= bits(_mm_slli_epi16(v, 7 - 1)) << at;
                 mk |= bits(_mm_slli_epi16(v, 7 - 5)) << at;
                 em |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
 #else
@@ -149,6 +153,7 @@ struct CellSets {
                     wh |= ((c >> 2) & 1u) << (at + y);
                     bl |= ((c >> 3) & 1u) << (at + y);
                     mn |= (c & 1u) << (at + y);
+                    kg |= ((c >> 1) & 1u) << (at + y);
                     mk |= ((c >> 5) & 1u) << (at + y);
                     em |= quint64(c == 0) << (at + y);
                 }
@@ -157,13 +162,14 @@ struct CellSets {
             white.w[k] = wh;
             black.w[k] = bl;
             men.w[k] = mn;
+            kings.w[k] = kg;
             marks.w[k] = mk;
             empty.w[k] = em;
         }
     }
 };
 
-static_assert(CellMan == 1 && CellWhite == 4 && CellBlack == 8 && CellQuietMark == 32,
+static_assert(CellMan == 1 && CellKing == 2 && CellWhite == 4 && CellBlack == 8 && CellQuietMark == 32,
               "the cell sets read these bits");
 
 #endif

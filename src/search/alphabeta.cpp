@@ -266,13 +266,16 @@ void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Scor
         cur.set(previous.value, horizon());
         childLine.setTop(ply + 1);
     } else {
-        const unsigned int key = child->HKey();
-        if (canUseHT(child, key, parentAlpha.value, alpha.value)) {
+        // A position the table certainly lacks needs no key until it is stored.
+        const bool probe = pHT->mayHold(child);
+        const unsigned int key = probe ? child->HKey() : 0;
+        if (probe && canUseHT(child, key, parentAlpha.value, alpha.value)) {
             statistic->hashHits += 1;
             cur.set(child->storedScore, child->storedHorizon);
             childLine.setTop(ply + 1);
         } else {
-            engine->setPositionKey(key);
+            if (probe)
+                engine->setPositionKey(key);
             if (!scratch) {
                 engine->scratchBoard = std::move(scratchBoard);
                 engine->scratchEngine = std::move(scratchEngine);
@@ -360,7 +363,7 @@ heuristic* AbstractEngine::doHeuristic(heuristic* h, int& freedomScore, bool& pa
 // current one; a stored result that reaches the child's beta is no result here.
 bool AbstractEngine::canUseHT(board* child, int childAlpha, int childParentAlpha)
 {
-    return canUseHT(child, child->HKey(), childAlpha, childParentAlpha);
+    return pHT->mayHold(child) && canUseHT(child, child->HKey(), childAlpha, childParentAlpha);
 }
 
 bool AbstractEngine::canUseHT(board* child, unsigned int childKey, int childAlpha, int childParentAlpha)

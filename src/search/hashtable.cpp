@@ -2,6 +2,7 @@
 
 #include "uiseam.h"
 
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -15,20 +16,25 @@ hashTable::hashTable(int n) : size(n)
     Tboards = new (std::nothrow) board[n];
     Tscore = new (std::nothrow) unsigned int[n];
     Tempty = new (std::nothrow) unsigned char[n];
+    Tkey = new (std::nothrow) unsigned int[n]();
     if (!Tboards)
         uiInformation("hashTable ", "can NOT alloc Tboards");
     if (!Tscore)
         uiInformation("hashTable ", "can NOT alloc Tscore");
     if (!Tempty)
         uiInformation("hashTable ", "can NOT alloc Tempty");
-    // Without all three arrays the table holds nothing: every lookup misses.
-    if (!Tboards || !Tscore || !Tempty) {
+    if (!Tkey)
+        uiInformation("hashTable ", "can NOT alloc Tkey");
+    // Without all the arrays the table holds nothing: every lookup misses.
+    if (!Tboards || !Tscore || !Tempty || !Tkey) {
         delete[] Tboards;
         delete[] Tscore;
         delete[] Tempty;
+        delete[] Tkey;
         Tboards = nullptr;
         Tscore = nullptr;
         Tempty = nullptr;
+        Tkey = nullptr;
         size = 0;
     }
     clear();
@@ -39,13 +45,38 @@ hashTable::~hashTable()
     delete[] Tboards;
     delete[] Tscore;
     delete[] Tempty;
+    delete[] Tkey;
 }
 
 void hashTable::clear()
 {
     for (int i = 0; i < size; ++i)
         Tempty[i] = 1;
+    std::memset(Tseen, 0, sizeof Tseen);
     count = 0;
+}
+
+// The pieces of each column inside the board, each column with its own odd
+// multiplier, summed and mixed; equal for positions areEqual finds equal.
+unsigned hashTable::filterKey(const board* b)
+{
+    static constexpr quint64 Odd[MaxBoardSize] = {
+        0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0xD6E8FEB86659FD93ull,
+        0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull,
+        0x1D8E4E27C47D124Full, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+    const int n = b->size < 0 ? 0 : (b->size > MaxBoardSize ? MaxBoardSize : b->size);
+    const unsigned rows = (1u << n) - 1;
+    quint64 h = quint64(b->whiteToMove ? 1 : 0) | (quint64(n) << 1);
+    for (int x = 0; x < n; ++x) {
+        const ColumnMasks m = b->columnMasks(x);
+        const quint64 column = quint64(m.white & rows) | (quint64(m.black & rows) << 12)
+                               | (quint64(m.men & rows) << 24) | (quint64(m.kings & rows) << 36);
+        h += column * Odd[x];
+    }
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return unsigned(h >> (64 - FilterBits));
 }
 
 unsigned int hashTable::HKey(const board* b) const
@@ -63,7 +94,7 @@ int hashTable::find(const board* b, unsigned int key, unsigned int& index) const
             index = s;
             return Free;
         }
-        if (areEqual(&Tboards[s], b)) {
+        if (Tkey[s] == key && areEqual(&Tboards[s], b)) {
             index = s;
             return Found;
         }
@@ -143,6 +174,9 @@ bool hashTable::insert(const board* b, unsigned int key)
     if (r == Free) {
         ++count;
         slot = *b;
+        Tkey[index] = key;
+        const unsigned f = filterKey(b);
+        Tseen[f >> 6] |= quint64(1) << (f & 63);
     }
     slot.storedScore = b->storedScore;
     slot.storedHorizon = b->storedHorizon;

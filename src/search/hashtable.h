@@ -3,9 +3,16 @@
 
 #include "board.h"
 
+#include <QtGlobal>
+
 // Positions searched in the current iteration, kept whole and compared square by
 // square. Open addressing with quadratic probing over at most ProbeLimit slots;
-// entries are never replaced within an iteration nor removed one by one.
+// entries are never replaced within an iteration nor removed one by one. Each
+// slot also keeps its position's whole key, so that a probe compares positions
+// only when the keys agree: the boards are many cache lines, the keys few.
+// Slots are filled through insert, which keeps the two together. A filter of
+// short hashes of the positions stored tells at little cost that a position is
+// certainly not in the table: its key then need not be computed at all.
 class hashTable {
 public:
     static constexpr int ProbeLimit = 11;
@@ -25,12 +32,23 @@ public:
     int find(const board* b, unsigned int key, unsigned int& index) const;
     bool insert(const board* b, unsigned int key);
     board* getBoard(int index) { return &Tboards[index]; }
+    // False when the table certainly does not hold the position.
+    bool mayHold(const board* b) const
+    {
+        const unsigned f = filterKey(b);
+        return size > 0 && ((Tseen[f >> 6] >> (f & 63)) & 1);
+    }
+    // A short hash of what areEqual compares, for the filter.
+    static unsigned filterKey(const board* b);
+    static constexpr int FilterBits = 17;
 
     int size;
     int count = 0;
     board* Tboards = nullptr;
     unsigned int* Tscore = nullptr;
     unsigned char* Tempty = nullptr;
+    unsigned int* Tkey = nullptr;
+    quint64 Tseen[(1 << FilterBits) / 64];
 };
 
 // The table every engine shares, through AbstractEngine::pHT.
