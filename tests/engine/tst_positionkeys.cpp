@@ -157,8 +157,18 @@ void tst_positionkeys::reachedPositions()
             for (size_t j : same) {
                 const bool equal = referenceEqual(seen[i], seen[j]);
                 QCOMPARE(hashTable::areEqual(&seen[i], &seen[j]), equal);
+                if (equal)
+                    QCOMPARE(hashTable::filterKey(&seen[i]), hashTable::filterKey(&seen[j]));
                 transpositions += equal && i != j ? 1 : 0;
             }
+    // The table's filter never denies a position it holds.
+    hashTable table(20011);
+    for (const board& b : seen) {
+        table.insert(&b);
+        unsigned index = 0;
+        if (table.find(&b, index) == hashTable::Found)
+            QVERIFY(table.mayHold(&b));
+    }
     for (size_t i = 1; i < seen.size(); ++i)
         QCOMPARE(hashTable::areEqual(&seen[i - 1], &seen[i]), referenceEqual(seen[i - 1], seen[i]));
     // The walk went through every kind of move.
@@ -192,6 +202,8 @@ void tst_positionkeys::arbitraryCells()
         check(b);
         QCOMPARE(hashTable::areEqual(&a, &b), referenceEqual(a, b));
         QVERIFY(hashTable::areEqual(&a, &a));
+        if (referenceEqual(a, b))
+            QCOMPARE(hashTable::filterKey(&a), hashTable::filterKey(&b));
     }
 }
 
