@@ -1,0 +1,61 @@
+// The FEN reader and writer, and the move lists of whatever position it takes:
+// no input may crash it or the engines; what it reads it writes back so that
+// it reads the same; a refusal says why and leaves the board alone.
+#include "fuzzcheck.h"
+
+#include "abstractengine.h"
+#include "enginefactory.h"
+#include "notation.h"
+#include "perft.h"
+#include "thinkstatistic.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool samePosition(const board& a, const board& b)
+{
+    return a.size == b.size && bool(a.whiteToMove) == bool(b.whiteToMove)
+        && std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const int sizes[] = {6, 8, 10, 12};
+    static const Rules rules[] = {Rules::International, Rules::American, Rules::Polish};
+    const int boardSize = sizes[data[0] & 3];
+    const Rules r = rules[(data[0] >> 2) % 3];
+    const QString fen = QString::fromUtf8(fuzzBytes(data + 1, size - 1));
+
+    board b(boardSize);
+    const board before = b;
+    QString error;
+    if (!notation::parseFen(fen, boardSize, b, error)) {
+        FUZZ_CHECK(!error.isEmpty(), fen);
+        FUZZ_CHECK(samePosition(b, before), fen);
+        return 0;
+    }
+    const QString text = notation::formatFen(b);
+    board again(boardSize);
+    FUZZ_CHECK(notation::parseFen(text, boardSize, again, error), text + ": " + error);
+    FUZZ_CHECK(samePosition(b, again), fen + " -> " + text);
+    FUZZ_CHECK(notation::formatFen(again) == text, text);
+
+    // The tools list, count and play the moves of any position they read.
+    XY::B_SIZE = boardSize;
+    thinkStatistic st;
+    std::unique_ptr<AbstractEngine> engine(createEngine(r, &b, 1, &st, boardSize));
+    engine->FillMoveList();
+    for (const LegalMove& m : *engine->getMoveList()) {
+        const QString move = notation::moveText(m, boardSize);
+        FUZZ_CHECK(!move.isEmpty(), fen);
+    }
+    Perft perft(engine.get(), b, 2, false);
+    perft.count(2);
+    return 0;
+}
