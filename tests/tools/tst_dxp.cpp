@@ -216,7 +216,7 @@ Served serve(const QList<QByteArray>& script, const DxpConfig& config = testConf
     return r;
 }
 
-Served match(const QList<QByteArray>& script, int games, const QString& fen)
+Served match(const QList<QByteArray>& script, int games, const QString& fen, GameClock::Clock clock = {})
 {
     Served r;
     ScriptLink link(script);
@@ -226,7 +226,7 @@ Served match(const QList<QByteArray>& script, int games, const QString& fen)
         QString e;
         c.setUp = notation::parseFen(fen, 10, c.start, e);
     }
-    DxpSession s(c, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; });
+    DxpSession s(c, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; }, clock);
     r.matchOk = s.runMatch(&link);
     r.sent = sent(link.written);
     return r;
@@ -312,6 +312,7 @@ private slots:
     void drawRule();
     void initiator_data();
     void initiator();
+    void chatterIsNoAnswer();
     void loopbackMatch();
     void followerStaysUp();
 };
@@ -557,6 +558,19 @@ void tst_dxp::initiator()
         QCOMPARE(first.squares, dxpSquares(b));
         QCOMPARE(first.whiteToMove, bool(b.whiteToMove));
     }
+}
+
+// A follower that chats on and never answers the request is given up on all
+// the same when the wait is over, not when it falls silent.
+void tst_dxp::chatterIsNoAnswer()
+{
+    qint64 ms = 0;
+    const Served r = match(QList<QByteArray>(200, encodeDxp(DxpMessage::chat("still thinking"))), 1, QString(),
+                           [&ms] { return ms += 1000; });
+    QCOMPARE(r.sent.words, QString("RZ"));
+    QVERIFY(!r.matchOk);
+    QCOMPARE(r.log.last(), QString("the follower did not answer the game request"));
+    QVERIFY2(ms < 200 * 1000, qPrintable(QString::number(ms)));
 }
 
 // Two processes play a match over loopback, colours alternating, and each

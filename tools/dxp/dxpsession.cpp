@@ -10,7 +10,6 @@
 #include "score.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -97,7 +96,8 @@ QByteArray dxpSquares(const board& b)
 }
 
 DxpSession::DxpSession(const DxpConfig& c, Output o, Output l, GameClock::Clock now)
-    : config(c), out(std::move(o)), log(std::move(l)), clock(now)
+    : config(c), waitClock(now ? now : GameClock::Clock(thinkStatistic::steadyMs)), out(std::move(o)), log(std::move(l)),
+      clock(now)
 {
     if (now)
         stat.setClock(now);
@@ -141,8 +141,7 @@ int DxpSession::stopCode() const
 // be read is answered here (Bad); Closed when the link closed or nothing came in time.
 DxpSession::Next DxpSession::nextMessage(DxpMessage& m, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
+    const qint64 start = waitClock();
     while (true) {
         QString error;
         const DxpDecoder::Status s = decoder.next(m, error);
@@ -152,7 +151,7 @@ DxpSession::Next DxpSession::nextMessage(DxpMessage& m, int timeoutMs)
             badInput(error);
             return Next::Bad;
         }
-        const int left = timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - waited.elapsed()));
+        const int left = timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - (waitClock() - start)));
         QByteArray data;
         if (!link->read(data, left))
             return Next::Closed;
@@ -453,11 +452,10 @@ void DxpSession::finishGame(pdn::Result r, const QString& note)
 // as the end of the next game.
 void DxpSession::awaitEnd()
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!endHeard && waited.elapsed() < AnswerWaitMs) {
+    const qint64 start = waitClock();
+    while (!endHeard && waitClock() - start < AnswerWaitMs) {
         DxpMessage m;
-        const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - waited.elapsed())));
+        const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - (waitClock() - start))));
         if (n == Next::Closed)
             return;
         if (n == Next::Bad)
@@ -488,11 +486,12 @@ bool DxpSession::runMatch(DxpLink* l)
         }
         send(req);
         DxpMessage m;
-        QElapsedTimer waited;
-        waited.start();
+        const qint64 start = waitClock();
         bool answered = false;
         while (!answered) {
-            const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - waited.elapsed())));
+            // Chats and garbage are no answer: they do not put off the end of the wait.
+            const qint64 left = AnswerWaitMs - (waitClock() - start);
+            const Next n = left > 0 ? nextMessage(m, int(left)) : Next::Closed;
             if (n == Next::Bad)
                 continue;
             if (n == Next::Closed) {

@@ -47,7 +47,8 @@ class DxpSession : public UiSeam {
 public:
     using Output = std::function<void(const QString&)>;
 
-    // `out` gets one line per game played, `log` what happened on the way.
+    // `out` gets one line per game played, `log` what happened on the way;
+    // `clock` (by default the steady clock) times the game, the search and the waits for the peer.
     DxpSession(const DxpConfig& config, Output out, Output log, GameClock::Clock clock = GameClock::Clock());
     ~DxpSession() override;
 
@@ -89,6 +90,7 @@ private:
     int stopCode() const;
 
     DxpConfig config;
+    GameClock::Clock waitClock; // times the waits for the peer
     Output out;
     Output log;
     DxpLink* link = nullptr;
