@@ -51,9 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     thinkStatistic st;
     std::unique_ptr<AbstractEngine> engine(createEngine(r, &b, 1, &st, boardSize));
     engine->FillMoveList();
+    const unsigned char own = b.whiteToMove ? CellWhite : CellBlack;
+    const unsigned char other = b.whiteToMove ? CellBlack : CellWhite;
     for (const LegalMove& m : *engine->getMoveList()) {
         const QString move = notation::moveText(m, boardSize);
-        FUZZ_CHECK(!move.isEmpty(), fen);
+        FUZZ_CHECK(!m.path.isEmpty() && (*b.Get(m.path.first()) & own), fen + ": " + move);
+        for (const XY& p : m.path)
+            FUZZ_CHECK(notation::squareNumber(p, boardSize) > 0, fen + ": " + move);
+        for (const XY& p : m.taken)
+            FUZZ_CHECK(notation::squareNumber(p, boardSize) > 0 && (*b.Get(p) & other), fen + ": " + move);
     }
     Perft perft(engine.get(), b, 2, false);
     perft.count(2);
