@@ -6,6 +6,7 @@
 
 #include "toolrun.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -282,6 +283,10 @@ void tst_pdn::captureText_data()
                                   << QStringList{"38x29x18x9", "38x38", "38x27x18x9", "38x38"};
     QTest::newRow("two ends") << Rules::International << "W:W28:B22,23"
                               << QStringList{"28x19", "28x17"};
+    // The king jumps from 2 to 35 over one piece, or goes round over four to end
+    // there too: the single jump's whole way is "2x35", which the other passes as well.
+    QTest::newRow("one jump and a way round, polish") << Rules::Polish << "B:W7,30,32,33:BK2"
+                                                      << QStringList{"2x35", "2x11x39x25", "2x16x38x24x35", "2x16x43x25"};
 }
 
 void tst_pdn::captureText()
@@ -294,6 +299,20 @@ void tst_pdn::captureText()
     for (const LegalMove& m : list)
         got << pdn::moveText(m, list, 10);
     QCOMPARE(got, texts);
+    // What is written reads back as the move, or one that takes the same pieces.
+    for (int i = 0; i < list.size(); ++i) {
+        QString why;
+        const int j = pdn::findMove(got[i], list, 10, why);
+        QVERIFY2(j >= 0, qPrintable(got[i] + ": " + why));
+        const auto taken = [](const LegalMove& m) {
+            QSet<int> s;
+            for (const XY& t : m.taken)
+                s.insert(notation::squareNumber(t, 10));
+            return s;
+        };
+        QVERIFY2(list[j].path.last() == list[i].path.last() && taken(list[j]) == taken(list[i]),
+                 qPrintable(got[i] + " read as " + got[j]));
+    }
 }
 
 void tst_pdn::findMove_data()

@@ -543,6 +543,7 @@ int findMove(const QString& text, const MoveList& legal, int size, QString& erro
         return -1;
     }
     int found = -1;
+    bool ambiguous = false;
     for (int i = 0; i < legal.size(); ++i) {
         const LegalMove& m = legal[i];
         if (m.isCapture() != capture || square(m.path.first(), size) != sq.first()
@@ -555,12 +556,21 @@ int findMove(const QString& text, const MoveList& legal, int size, QString& erro
                 ++k;
         if (k + 1 < sq.size())
             continue;
-        if (found >= 0 && takenSet(legal[found], size) != takenSet(m, size)) {
-            error = QStringLiteral("ambiguous: more than one capture takes that way");
-            return -1;
-        }
+        // A capture whose whole way is the squares given is the move, even where a
+        // longer one passes them too: "2x35" is the single jump, not 2x16x38x24x35.
+        bool whole = m.path.size() == sq.size();
+        for (int j = 0; whole && j < sq.size(); ++j)
+            whole = square(m.path[j], size) == sq[j];
+        if (whole)
+            return i;
+        if (found >= 0 && takenSet(legal[found], size) != takenSet(m, size))
+            ambiguous = true;
         if (found < 0)
             found = i;
+    }
+    if (ambiguous) {
+        error = QStringLiteral("ambiguous: more than one capture takes that way");
+        return -1;
     }
     if (found < 0)
         error = QStringLiteral("not a legal move");
