@@ -5,9 +5,13 @@
 
 #include "abstractengine.h"
 #include "enginefactory.h"
+#include "hubprotocol.h"
 #include "notation.h"
+#include "pdn.h"
 #include "perft.h"
 #include "thinkstatistic.h"
+
+#include <QSet>
 
 #include <cstring>
 #include <memory>
@@ -18,6 +22,22 @@ bool samePosition(const board& a, const board& b)
 {
     return a.size == b.size && bool(a.whiteToMove) == bool(b.whiteToMove)
         && std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+}
+
+QSet<int> takenSquares(const LegalMove& m, int size)
+{
+    QSet<int> s;
+    for (const XY& p : m.taken)
+        s.insert(notation::squareNumber(p, size));
+    return s;
+}
+
+// The same move as far as a reader can tell: the same start, end and pieces taken.
+bool sameMove(const LegalMove& a, const LegalMove& b, int size)
+{
+    return notation::squareNumber(a.path.first(), size) == notation::squareNumber(b.path.first(), size)
+        && notation::squareNumber(a.path.last(), size) == notation::squareNumber(b.path.last(), size)
+        && a.isCapture() == b.isCapture() && takenSquares(a, size) == takenSquares(b, size);
 }
 
 } // namespace
@@ -60,6 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(notation::squareNumber(p, boardSize) > 0, fen + ": " + move);
         for (const XY& p : m.taken)
             FUZZ_CHECK(notation::squareNumber(p, boardSize) > 0 && (*b.Get(p) & other), fen + ": " + move);
+    }
+    // Each move as PDN and Hub write it reads back as that move.
+    const MoveList& list = *engine->getMoveList();
+    for (const LegalMove& m : list) {
+        const QString text = pdn::moveText(m, list, boardSize);
+        QString why;
+        const int i = pdn::findMove(text, list, boardSize, why);
+        FUZZ_CHECK(i >= 0 && sameMove(list[i], m, boardSize), fen + ": " + text + ": " + why);
+        if (boardSize == HubBoardSize) {
+            const QString hub = formatHubMove(m);
+            const int h = findHubMove(hub, list);
+            FUZZ_CHECK(h >= 0 && sameMove(list[h], m, boardSize), fen + ": " + hub);
+        }
     }
     Perft perft(engine.get(), b, 2, false);
     perft.count(2);
