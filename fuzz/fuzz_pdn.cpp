@@ -12,17 +12,6 @@
 
 namespace {
 
-bool samePieces(const board& a, const board& b)
-{
-    if (a.size != b.size || bool(a.whiteToMove) != bool(b.whiteToMove))
-        return false;
-    for (int x = 0; x < a.size; ++x)
-        for (int y = 0; y < a.size; ++y)
-            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
-                return false;
-    return true;
-}
-
 QString spaced(QString s)
 {
     for (QChar& c : s)
@@ -96,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pdn::Setup s2;
         FUZZ_CHECK(pdn::setup(b, s2, why), written + why);
         FUZZ_CHECK(s2.rules == s.rules && s2.size == s.size && s2.giveAway == s.giveAway, written);
-        FUZZ_CHECK(samePieces(s2.start, s.start), written);
+        FUZZ_CHECK(s2.start.samePosition(s.start), written);
         const pdn::Replay r2 = pdn::replay(b);
         FUZZ_CHECK(r2.ok, written + r2.error);
-        FUZZ_CHECK(r2.plies == r.plies && samePieces(r2.final, r.final), written);
+        FUZZ_CHECK(r2.plies == r.plies && r2.final.samePosition(r.final), written);
     }
     return 0;
 }

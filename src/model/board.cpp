@@ -60,6 +60,17 @@ bool board::isGambit() const
     return occupied <= (StaringNumber() * 5) / 8;
 }
 
+bool board::samePosition(const board& other) const
+{
+    if (size != other.size || bool(whiteToMove) != bool(other.whiteToMove))
+        return false;
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            if ((cells[x][y] & CellPieceBits) != (other.cells[x][y] & CellPieceBits))
+                return false;
+    return true;
+}
+
 namespace {
 
 // The key's step over a cell with piece bits v is h = (h << 1) ^ v, plus one

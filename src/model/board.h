@@ -67,6 +67,9 @@ public:
     int StaringNumber() const;
     bool isGambit() const;
     unsigned int HKey() const;
+    // The same pieces on the same squares of a board of the same size, the same
+    // side to move: the marks a listing or a capture leaves are not compared.
+    bool samePosition(const board& other) const;
 
     // Values a never-searched position carries.
     static constexpr int UnsearchedAlpha = 777;

@@ -51,17 +51,6 @@ unsigned referenceKey(const board& b)
     return h;
 }
 
-bool referenceEqual(const board& a, const board& b)
-{
-    if (a.size != b.size || a.whiteToMove != b.whiteToMove)
-        return false;
-    for (int x = 0; x < a.size; ++x)
-        for (int y = 0; y < a.size; ++y)
-            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
-                return false;
-    return true;
-}
-
 unsigned bitsWith(const board& b, int x, int bits)
 {
     unsigned m = 0;
@@ -155,7 +144,7 @@ void tst_positionkeys::reachedPositions()
     for (const auto& [key, same] : byKey)
         for (size_t i : same)
             for (size_t j : same) {
-                const bool equal = referenceEqual(seen[i], seen[j]);
+                const bool equal = seen[i].samePosition(seen[j]);
                 QCOMPARE(hashTable::areEqual(&seen[i], &seen[j]), equal);
                 if (equal)
                     QCOMPARE(hashTable::filterKey(&seen[i]), hashTable::filterKey(&seen[j]));
@@ -170,7 +159,7 @@ void tst_positionkeys::reachedPositions()
             QVERIFY(table.mayHold(&b));
     }
     for (size_t i = 1; i < seen.size(); ++i)
-        QCOMPARE(hashTable::areEqual(&seen[i - 1], &seen[i]), referenceEqual(seen[i - 1], seen[i]));
+        QCOMPARE(hashTable::areEqual(&seen[i - 1], &seen[i]), seen[i - 1].samePosition(seen[i]));
     // The walk went through every kind of move.
     QVERIFY(captures > 0);
     QVERIFY(transpositions > 0);
@@ -200,9 +189,9 @@ void tst_positionkeys::arbitraryCells()
         const int y = int(random() % MaxBoardSize);
         b.cells[x][y] ^= static_cast<unsigned char>(1u << (random() % 6));
         check(b);
-        QCOMPARE(hashTable::areEqual(&a, &b), referenceEqual(a, b));
+        QCOMPARE(hashTable::areEqual(&a, &b), a.samePosition(b));
         QVERIFY(hashTable::areEqual(&a, &a));
-        if (referenceEqual(a, b))
+        if (a.samePosition(b))
             QCOMPARE(hashTable::filterKey(&a), hashTable::filterKey(&b));
     }
 }

@@ -26,17 +26,6 @@ board fen(const QString& text, int size)
     return b;
 }
 
-bool samePieces(const board& a, const board& b)
-{
-    if (a.size != b.size || bool(a.whiteToMove) != bool(b.whiteToMove))
-        return false;
-    for (int x = 0; x < a.size; ++x)
-        for (int y = 0; y < a.size; ++y)
-            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
-                return false;
-    return true;
-}
-
 MoveList legalMoves(Rules rules, const board& position)
 {
     board b = position;
@@ -259,11 +248,11 @@ void tst_pdn::roundTrip()
     QVERIFY(s.rules == rules);
     QCOMPARE(s.size, size);
     QCOMPARE(s.giveAway, giveAway);
-    QVERIFY(samePieces(s.start, g.setup.start));
+    QVERIFY(s.start.samePosition(g.setup.start));
     const pdn::Replay r = pdn::replay(t);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.plies, g.moves.size());
-    QVERIFY(samePieces(r.final, end));
+    QVERIFY(r.final.samePosition(end));
 }
 
 void tst_pdn::captureText_data()

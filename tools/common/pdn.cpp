@@ -72,17 +72,6 @@ board defaultStart(int size, bool whiteStarts)
     return b;
 }
 
-bool samePosition(const board& a, const board& b)
-{
-    if (a.size != b.size || bool(a.whiteToMove) != bool(b.whiteToMove))
-        return false;
-    for (int x = 0; x < a.size; ++x)
-        for (int y = 0; y < a.size; ++y)
-            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
-                return false;
-    return true;
-}
-
 int square(const XY& p, int size)
 {
     return notation::squareNumber(p, size);
@@ -220,7 +209,7 @@ QString format(const Game& g)
     const QString result = resultText(g.result, s.rules);
     tag("Result", result);
     tag("GameType", type);
-    if (!samePosition(s.start, defaultStart(s.size, whiteStarts)))
+    if (!s.start.samePosition(defaultStart(s.size, whiteStarts)))
         tag("FEN", notation::formatFen(s.start));
     if (s.giveAway)
         tag("Variant", QLatin1String(GiveAwayVariant));

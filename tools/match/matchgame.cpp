@@ -24,17 +24,6 @@ QString resultText(GameRecord::Result r)
 
 namespace {
 
-bool samePieces(const board& a, const board& b)
-{
-    if (a.whiteToMove != b.whiteToMove)
-        return false;
-    for (int x = 0; x < a.size; ++x)
-        for (int y = 0; y < a.size; ++y)
-            if ((a.cells[x][y] & CellPieceBits) != (b.cells[x][y] & CellPieceBits))
-                return false;
-    return true;
-}
-
 bool sameMove(const LegalMove& a, const LegalMove& b)
 {
     if (a.path.size() != b.path.size() || a.taken.size() != b.taken.size())
@@ -125,7 +114,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
                             .arg(where, who).arg(referee->getMoveList()->size());
             break;
         }
-        if (!samePieces(before, b)) {
+        if (!before.samePosition(b)) {
             rec.error = QStringLiteral("%1: the search of %2 changed the game position").arg(where, who);
             break;
         }
