@@ -11,6 +11,29 @@ CellSet around(const CellSet& s)
            | s.shifted(CellSet::UpLeft);
 }
 
+// The squares off every edge of a board of n: no piece can jump onto a square
+// on the edge from both sides, so those are never controlled.
+constexpr CellSet innerSquares(int n)
+{
+    if (n < 2)
+        return CellSet{};
+    CellSet s = CellSet::rect(n - 1, n - 1);
+    for (quint64& w : s.w)
+        w &= ~0x0001000100010001ull; // row 0
+    s.w[0] &= ~0xFFFFull;            // column 0
+    return s;
+}
+
+// Both for every size, made once.
+constexpr CellSet Inside[MaxBoardSize + 1] = {
+    CellSet::rect(0, 0), CellSet::rect(1, 1), CellSet::rect(2, 2),   CellSet::rect(3, 3),   CellSet::rect(4, 4),
+    CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
+    CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
+constexpr CellSet Inner[MaxBoardSize + 1] = {
+    innerSquares(0), innerSquares(1), innerSquares(2),   innerSquares(3),   innerSquares(4),
+    innerSquares(5), innerSquares(6), innerSquares(7),   innerSquares(8),   innerSquares(9),
+    innerSquares(10), innerSquares(11), innerSquares(12)};
+
 } // namespace
 
 CellSet heuristic::row(int y)
@@ -19,6 +42,23 @@ CellSet heuristic::row(int y)
     for (quint64& w : s.w)
         w = quint64(0x0001000100010001ull) << y;
     return s;
+}
+
+// onePass with the steps as constants, so that each shift of a set is a few
+// instructions.
+template <int Step1, int Step2>
+bool heuristic::spread(int wave, int c)
+{
+    const CellSet& front = wave == 1 ? men[c] : layer[c][wave - 1];
+    const CellSet to = (front.shifted(Step1) | front.shifted(Step2)) & inside & ~occupied & ~control[1 - c];
+    layer[c][wave] = to;
+    if (to.isEmpty())
+        return false;
+    occupied = occupied | to;
+    reached[c] = reached[c] | to;
+    // A mark on a square that is or becomes occupied is never read.
+    control[c] = control[c] | (around(to) & inner);
+    return true;
 }
 
 // The side to move spreads first in every wave, so its new squares control
@@ -31,11 +71,11 @@ void heuristic::analyse(board* b)
     bool moved;
     do {
         if (b->whiteToMove) {
-            moved = onePass(+1, wave, CellWhite);
-            moved = onePass(-1, wave, CellBlack) || moved;
+            moved = spread<CellSet::UpLeft, CellSet::UpRight>(wave, 0);
+            moved = spread<CellSet::DownLeft, CellSet::DownRight>(wave, 1) || moved;
         } else {
-            moved = onePass(-1, wave, CellBlack);
-            moved = onePass(+1, wave, CellWhite) || moved;
+            moved = spread<CellSet::DownLeft, CellSet::DownRight>(wave, 1);
+            moved = spread<CellSet::UpLeft, CellSet::UpRight>(wave, 0) || moved;
         }
         waves = wave;
         ++wave;
@@ -86,9 +126,12 @@ void heuristic::findPassage(int colour)
     }
 }
 
+// Pieces and reached squares of each colour, counted once the race is over.
 int heuristic::freedom()
 {
-    return std::min(count[0], 4) - std::min(count[1], 4);
+    const int white = cellCount(layer[0][0] | reached[0]);
+    const int black = cellCount(layer[1][0] | reached[1]);
+    return std::min(white, 4) - std::min(black, 4);
 }
 
 int heuristic::getPassage(int x, int y)
@@ -105,18 +148,16 @@ void heuristic::fromBoard(board* b)
 {
     size = b->size;
     waves = 0;
-    inside = CellSet::rect(size, size);
-    // Squares on the edge are never controlled: no piece can jump onto them
-    // from both sides.
-    inner = CellSet::rect(size - 1, size - 1) & ~CellSet::rect(1, CellSet::ColumnBits) & ~row(0);
-    const CellSets sets(*b, size);
+    inside = Inside[size];
+    inner = Inner[size];
+    // Every column read, with no bound to test: those past the board are masked off.
+    const CellSets sets(*b);
     occupied = ~sets.empty & inside;
     layer[0][0] = sets.white & inside;
     layer[1][0] = sets.black & inside;
     for (int c = 0; c < 2; ++c) {
         men[c] = layer[c][0] & sets.men;
         control[c] = reached[c] = passage[c] = CellSet{};
-        count[c] = layer[c][0].count();
     }
 }
 
@@ -139,18 +180,8 @@ void heuristic::markXYAround(const CellSet& squares, int colour)
 bool heuristic::onePass(int dy, int wave, int colour)
 {
     const int c = side(colour);
-    const CellSet& front = wave == 1 ? men[c] : layer[c][wave - 1];
-    const int step1 = dy > 0 ? CellSet::UpLeft : CellSet::DownLeft;
-    const int step2 = dy > 0 ? CellSet::UpRight : CellSet::DownRight;
-    const CellSet to = (front.shifted(step1) | front.shifted(step2)) & inside & ~occupied & ~control[1 - c];
-    layer[c][wave] = to;
-    if (to.isEmpty())
-        return false;
-    occupied = occupied | to;
-    reached[c] = reached[c] | to;
-    count[c] += to.count();
-    markXYAround(to, colour);
-    return true;
+    return dy > 0 ? spread<CellSet::UpLeft, CellSet::UpRight>(wave, c)
+                  : spread<CellSet::DownLeft, CellSet::DownRight>(wave, c);
 }
 
 void heuristic::markLastLinePassage(int colour)

@@ -421,14 +421,21 @@ IntEngine::Pieces::Pieces(const board* b, int n)
 int IntEngine::protectionTotal(const CellSet& pieces, const CellSet& inside)
 {
     const CellSet open = inside & ~pieces;
-    const CellSet upRight = ~open.shifted(-CellSet::UpRight);     // direction 0
-    const CellSet downRight = ~open.shifted(-CellSet::DownRight); // direction 1
-    const CellSet downLeft = ~open.shifted(-CellSet::DownLeft);   // direction 2
-    const CellSet upLeft = ~open.shifted(-CellSet::UpLeft);       // direction 3
-    // Each covered side counts once, and covering on both diagonals once more.
-    const int covered = (pieces & upRight).count() + (pieces & downLeft).count() + (pieces & downRight).count()
-                        + (pieces & upLeft).count() + (pieces & (upRight | downLeft) & (downRight | upLeft)).count();
-    return ProtectionValue * covered;
+    const CellSet upRight = pieces & ~open.shifted(-CellSet::UpRight);     // direction 0
+    const CellSet downRight = pieces & ~open.shifted(-CellSet::DownRight); // direction 1
+    const CellSet downLeft = pieces & ~open.shifted(-CellSet::DownLeft);   // direction 2
+    const CellSet upLeft = pieces & ~open.shifted(-CellSet::UpLeft);       // direction 3
+    // Each covered side counts once, and covering on both diagonals once more:
+    // up to 5 for a piece, added bit by bit over all the pieces into the bits
+    // of 1, 2 and 4 of each piece's count.
+    const CellSet one0 = upRight ^ downLeft, two0 = upRight & downLeft; // diagonal 0
+    const CellSet one1 = downRight ^ upLeft, two1 = downRight & upLeft; // diagonal 1
+    const CellSet both = (upRight | downLeft) & (downRight | upLeft);
+    const CellSet ones = one0 ^ one1 ^ both;
+    const CellSet carry = (one0 & one1) | (both & (one0 ^ one1));
+    const CellSet twos = two0 ^ two1 ^ carry;
+    const CellSet fours = (two0 & two1) | (carry & (two0 ^ two1));
+    return ProtectionValue * (cellCount(ones) + 2 * cellCount(twos) + 4 * cellCount(fours));
 }
 
 int IntEngine::materialScore(heuristic* h)
@@ -443,17 +450,17 @@ int IntEngine::materialScore(heuristic* h)
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
         const CellSet men = pieces.all[c] & ~pieces.kings[c];
-        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * men.count();
-        men.forEach([&](int i) {
-            const int x = CellSet::column(i);
-            const int y = CellSet::row(i);
-            v += squareValue(x, y, white);
-            if (h && h->getPassage(x, y) != 0)
+        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * cellCount(men);
+        men.forEach([&](int i) { v += squareValue(i, c); });
+        if (h)
+            (men & h->passages()).forEach([&](int i) {
+                const int y = CellSet::row(i);
                 v += step * (white ? y : n - 1 - y);
-        });
-        const int kings = pieces.kings[c].count();
-        if (kings > 0)
+            });
+        if (!pieces.kings[c].isEmpty()) {
+            const int kings = cellCount(pieces.kings[c]);
             v += (AbstractEngine::isGambit ? KingValueLate : KingValue) + (kings - 1) * FurtherKingValue;
+        }
         total += white ? v : -v;
     }
     if (!position->whiteToMove)

@@ -76,13 +76,10 @@ protected:
         return dirs;
     }
 
-    // The terms both evaluations give every piece: the square value of a man
-    // (read from Black's side for Black) and the protection along the two diagonals.
-    int squareValue(int x, int y, bool white) const
-    {
-        const int m = pSQV->size;
-        return white ? pSQV->table[x][y] : pSQV->table[m - 1 - x][m - 1 - y];
-    }
+    // The terms both evaluations give every piece: the square value of a man on
+    // cell i for colour c, White 0 (read from Black's side for Black), and the
+    // protection along the two diagonals.
+    int squareValue(int i, int c) const { return pSQV->byCell[c][i]; }
     int protection(int x, int y);
 
     // The pieces of the position as the evaluations read them: White's in [0],

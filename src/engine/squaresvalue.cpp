@@ -21,6 +21,20 @@ void SquaresValue::reFill(int n, bool gambit)
     }
     fillCenterSQ(gambit);
     fillSpecial(gambit);
+    fillByCell();
+}
+
+// A cell with no square of Black's side of the table gets nothing.
+void SquaresValue::fillByCell()
+{
+    std::memset(byCell, 0, sizeof byCell);
+    for (int x = 0; x < MaxBoardSize; ++x)
+        for (int y = 0; y < MaxBoardSize; ++y) {
+            const int i = CellSet::index(x, y);
+            byCell[0][i] = table[x][y];
+            if (x < size && y < size)
+                byCell[1][i] = table[size - 1 - x][size - 1 - y];
+        }
 }
 
 void SquaresValue::clear()

@@ -2,6 +2,7 @@
 #define TAVELO_SQUARESVALUE_H
 
 #include "board.h"
+#include "cellset.h"
 
 // Value of a man on each square, for White; Black reads it turned half a circle.
 class SquaresValue {
@@ -19,6 +20,12 @@ public:
 
     int table[MaxBoardSize][MaxBoardSize];
     int size = 10;
+    // The table by cell set index, as the evaluations read it: White's in [0],
+    // Black's turned half a circle in [1]. Made by reFill.
+    int byCell[2][CellSet::Words * 64];
+
+private:
+    void fillByCell();
 };
 
 #endif
