@@ -150,8 +150,8 @@ void heuristic::fromBoard(board* b)
     waves = 0;
     inside = Inside[size];
     inner = Inner[size];
-    // Every column read, with no bound to test: those past the board are masked off.
-    const CellSets sets(*b);
+    PieceSets sets;
+    sets.read<PieceSets::White | PieceSets::Black | PieceSets::Men | PieceSets::Empty>(*b, size);
     occupied = ~sets.empty & inside;
     layer[0][0] = sets.white & inside;
     layer[1][0] = sets.black & inside;

@@ -407,7 +407,8 @@ int IntEngine::randomTerm() const
 
 IntEngine::Pieces::Pieces(const board* b, int n)
 {
-    const CellSets sets(*b, n);
+    PieceSets sets;
+    sets.read<PieceSets::White | PieceSets::Black | PieceSets::Kings>(*b, n);
     inside = Inside[n];
     all[0] = sets.white & inside;
     all[1] = sets.black & inside;
