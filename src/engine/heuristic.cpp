@@ -4,8 +4,9 @@
 
 namespace {
 
-// The cells one diagonal step from the squares, in every direction.
-CellSet around(const CellSet& s)
+// The cells one diagonal step from the squares, in every direction. Inlined:
+// a set returned through memory costs the race more than the shifts.
+Q_ALWAYS_INLINE CellSet around(const CellSet& s)
 {
     return s.shifted(CellSet::UpRight) | s.shifted(CellSet::DownRight) | s.shifted(CellSet::DownLeft)
            | s.shifted(CellSet::UpLeft);
