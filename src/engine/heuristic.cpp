@@ -4,12 +4,11 @@
 
 namespace {
 
-// The cells one diagonal step from the squares, in every direction. Inlined:
-// a set returned through memory costs the race more than the shifts.
-Q_ALWAYS_INLINE CellSet around(const CellSet& s)
+// The cells one diagonal step from the squares, in every direction.
+CellVector around(const CellVector& s)
 {
-    return s.shifted(CellSet::UpRight) | s.shifted(CellSet::DownRight) | s.shifted(CellSet::DownLeft)
-           | s.shifted(CellSet::UpLeft);
+    return s.shifted<CellSet::UpRight>() | s.shifted<CellSet::DownRight>() | s.shifted<CellSet::DownLeft>()
+           | s.shifted<CellSet::UpLeft>();
 }
 
 // The squares off every edge of a board of n: no piece can jump onto a square
@@ -50,15 +49,17 @@ CellSet heuristic::row(int y)
 template <int Step1, int Step2>
 bool heuristic::spread(int wave, int c)
 {
-    const CellSet& front = wave == 1 ? men[c] : layer[c][wave - 1];
-    const CellSet to = (front.shifted(Step1) | front.shifted(Step2)) & inside & ~occupied & ~control[1 - c];
-    layer[c][wave] = to;
-    if (to.isEmpty())
+    const CellVector front(wave == 1 ? men[c] : layer[c][wave - 1]);
+    const CellVector occupiedNow(occupied);
+    const CellVector to = (front.shifted<Step1>() | front.shifted<Step2>()) & CellVector(inside);
+    const CellVector free = to.without(occupiedNow).without(CellVector(control[1 - c]));
+    free.store(layer[c][wave]);
+    if (free.isEmpty())
         return false;
-    occupied = occupied | to;
-    reached[c] = reached[c] | to;
+    (occupiedNow | free).store(occupied);
+    (CellVector(reached[c]) | free).store(reached[c]);
     // A mark on a square that is or becomes occupied is never read.
-    control[c] = control[c] | (around(to) & inner);
+    (CellVector(control[c]) | (around(free) & CellVector(inner))).store(control[c]);
     return true;
 }
 
@@ -173,7 +174,7 @@ void heuristic::markAround(int n)
 void heuristic::markXYAround(const CellSet& squares, int colour)
 {
     CellSet& marks = control[side(colour)];
-    marks = marks | (around(squares) & inner);
+    (CellVector(marks) | (around(CellVector(squares)) & CellVector(inner))).store(marks);
 }
 
 // Men (never kings) reached in this wave step onto the free squares ahead that

@@ -18,6 +18,78 @@ inline int cellCount(const CellSet& s)
     return int((v * 0x0101010101010101ull) >> 56);
 }
 
+// A cell set held in SSE registers, words 0 and 1 in one, word 2 in the other,
+// for chains of whole-set operations. CellSet's words are shifted in general
+// registers and combined in SSE ones, and each passage between the two goes
+// through memory, which costs more than the operations themselves.
+class CellVector {
+public:
+    CellVector() = default;
+#if defined(__SSE2__)
+    explicit CellVector(const CellSet& s)
+        : lo(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.w))),
+          hi(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.w + 2)))
+    {
+    }
+    void store(CellSet& s) const
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.w), lo);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s.w + 2), hi);
+    }
+
+    // As CellSet::shifted(D), for a step of less than a word.
+    template <int D>
+    CellVector shifted() const
+    {
+        static_assert(D != 0 && D > -64 && D < 64, "a step within a word");
+        constexpr int d = D > 0 ? D : -D;
+        CellVector r;
+        if constexpr (D > 0) {
+            // Word k takes the top bits of word k - 1.
+            r.lo = _mm_or_si128(_mm_slli_epi64(lo, d), _mm_srli_epi64(_mm_slli_si128(lo, 8), 64 - d));
+            r.hi = _mm_or_si128(_mm_slli_epi64(hi, d), _mm_srli_epi64(_mm_srli_si128(lo, 8), 64 - d));
+        } else {
+            // Word k takes the low bits of word k + 1.
+            const __m128i next = _mm_unpacklo_epi64(_mm_srli_si128(lo, 8), hi);
+            r.lo = _mm_or_si128(_mm_srli_epi64(lo, d), _mm_slli_epi64(next, 64 - d));
+            r.hi = _mm_srli_epi64(hi, d);
+        }
+        return r;
+    }
+    CellVector operator&(const CellVector& o) const { return {_mm_and_si128(lo, o.lo), _mm_and_si128(hi, o.hi)}; }
+    CellVector operator|(const CellVector& o) const { return {_mm_or_si128(lo, o.lo), _mm_or_si128(hi, o.hi)}; }
+    CellVector operator^(const CellVector& o) const { return {_mm_xor_si128(lo, o.lo), _mm_xor_si128(hi, o.hi)}; }
+    // The cells of this set not in o.
+    CellVector without(const CellVector& o) const { return {_mm_andnot_si128(o.lo, lo), _mm_andnot_si128(o.hi, hi)}; }
+    bool isEmpty() const
+    {
+        const __m128i any = _mm_or_si128(lo, hi);
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+    }
+
+private:
+    CellVector(__m128i l, __m128i h) : lo(l), hi(h) {}
+    __m128i lo;
+    __m128i hi; // its upper word is always 0
+#else
+    explicit CellVector(const CellSet& s) : set(s) {}
+    void store(CellSet& s) const { s = set; }
+    template <int D>
+    CellVector shifted() const
+    {
+        return CellVector(set.shifted(D));
+    }
+    CellVector operator&(const CellVector& o) const { return CellVector(set & o.set); }
+    CellVector operator|(const CellVector& o) const { return CellVector(set | o.set); }
+    CellVector operator^(const CellVector& o) const { return CellVector(set ^ o.set); }
+    CellVector without(const CellVector& o) const { return CellVector(set & ~o.set); }
+    bool isEmpty() const { return set.isEmpty(); }
+
+private:
+    CellSet set;
+#endif
+};
+
 // The kinds of cell the race and the evaluations read, as CellSets reads them
 // but only the kinds asked for (Kinds, a sum of the flags below) and only the
 // first Columns columns. The bytes a column load takes past the column's 12
