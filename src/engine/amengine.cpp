@@ -94,8 +94,8 @@ int AmEngine::materialScore(heuristic*)
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
         const CellSet men = pieces.all[c] & ~pieces.kings[c];
-        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * cellCount(men);
-        men.forEach([&](int i) { v += squareValue(i, c); });
+        const int count = cellCount(men);
+        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * count + squaresValue(men, count, c);
         int kings = 0;
         pieces.kings[c].forEach([&](int i) {
             const int x = CellSet::column(i);

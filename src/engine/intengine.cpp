@@ -421,22 +421,34 @@ IntEngine::Pieces::Pieces(const board* b, int n)
 // colour, so one shift of those squares tells it for every piece.
 int IntEngine::protectionTotal(const CellSet& pieces, const CellSet& inside)
 {
-    const CellSet open = inside & ~pieces;
-    const CellSet upRight = pieces & ~open.shifted(-CellSet::UpRight);     // direction 0
-    const CellSet downRight = pieces & ~open.shifted(-CellSet::DownRight); // direction 1
-    const CellSet downLeft = pieces & ~open.shifted(-CellSet::DownLeft);   // direction 2
-    const CellSet upLeft = pieces & ~open.shifted(-CellSet::UpLeft);       // direction 3
+    const CellVector own(pieces);
+    const CellVector open = CellVector(inside).without(own);
+    const CellVector upRight = own.without(open.shifted<-CellSet::UpRight>());     // direction 0
+    const CellVector downRight = own.without(open.shifted<-CellSet::DownRight>()); // direction 1
+    const CellVector downLeft = own.without(open.shifted<-CellSet::DownLeft>());   // direction 2
+    const CellVector upLeft = own.without(open.shifted<-CellSet::UpLeft>());       // direction 3
     // Each covered side counts once, and covering on both diagonals once more:
     // up to 5 for a piece, added bit by bit over all the pieces into the bits
     // of 1, 2 and 4 of each piece's count.
-    const CellSet one0 = upRight ^ downLeft, two0 = upRight & downLeft; // diagonal 0
-    const CellSet one1 = downRight ^ upLeft, two1 = downRight & upLeft; // diagonal 1
-    const CellSet both = (upRight | downLeft) & (downRight | upLeft);
-    const CellSet ones = one0 ^ one1 ^ both;
-    const CellSet carry = (one0 & one1) | (both & (one0 ^ one1));
-    const CellSet twos = two0 ^ two1 ^ carry;
-    const CellSet fours = (two0 & two1) | (carry & (two0 ^ two1));
-    return ProtectionValue * (cellCount(ones) + 2 * cellCount(twos) + 4 * cellCount(fours));
+    const CellVector one0 = upRight ^ downLeft, two0 = upRight & downLeft; // diagonal 0
+    const CellVector one1 = downRight ^ upLeft, two1 = downRight & upLeft; // diagonal 1
+    const CellVector both = (upRight | downLeft) & (downRight | upLeft);
+    const CellVector ones = one0 ^ one1 ^ both;
+    const CellVector carry = (one0 & one1) | (both & (one0 ^ one1));
+    const CellVector twos = two0 ^ two1 ^ carry;
+    const CellVector fours = (two0 & two1) | (carry & (two0 ^ two1));
+    return ProtectionValue * (ones.count() + 2 * twos.count() + 4 * fours.count());
+}
+
+// The men on each bit plane of the table, with no branch per man.
+int IntEngine::squaresValue(const CellSet& men, int count, int c)
+{
+    const SquaresValue& table = *pSQV;
+    const CellVector on(men);
+    int planes = 0;
+    for (int k = table.planeCount[c] - 1; k >= 0; --k)
+        planes = 2 * planes + (on & CellVector(table.planes[c][k])).count();
+    return table.base[c] * count + table.unit[c] * planes;
 }
 
 int IntEngine::materialScore(heuristic* h)
@@ -451,8 +463,8 @@ int IntEngine::materialScore(heuristic* h)
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
         const CellSet men = pieces.all[c] & ~pieces.kings[c];
-        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * cellCount(men);
-        men.forEach([&](int i) { v += squareValue(i, c); });
+        const int count = cellCount(men);
+        int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * count + squaresValue(men, count, c);
         if (h)
             (men & h->passages()).forEach([&](int i) {
                 const int y = CellSet::row(i);

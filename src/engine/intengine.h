@@ -76,10 +76,10 @@ protected:
         return dirs;
     }
 
-    // The terms both evaluations give every piece: the square value of a man on
-    // cell i for colour c, White 0 (read from Black's side for Black), and the
-    // protection along the two diagonals.
-    int squareValue(int i, int c) const { return pSQV->byCell[c][i]; }
+    // The terms both evaluations give every piece: the square values of the men
+    // (count of them) of colour c, White 0 (read from Black's side for Black),
+    // and the protection along the two diagonals.
+    static int squaresValue(const CellSet& men, int count, int c);
     int protection(int x, int y);
 
     // The pieces of the position as the evaluations read them: White's in [0],

@@ -20,12 +20,18 @@ public:
 
     int table[MaxBoardSize][MaxBoardSize];
     int size = 10;
-    // The table by cell set index, as the evaluations read it: White's in [0],
-    // Black's turned half a circle in [1]. Made by reFill.
-    int byCell[2][CellSet::Words * 64];
+    // The table as the evaluations read it, White's in [0] and Black's turned
+    // half a circle in [1], cut into bit planes so that a whole set of men is
+    // summed at once: a man on cell i is worth base[c] + unit[c] times the
+    // number whose bit b is cell i of planes[c][b]. Made by reFill.
+    static constexpr int MaxPlanes = 16;
+    CellSet planes[2][MaxPlanes];
+    int planeCount[2];
+    int base[2];
+    int unit[2];
 
 private:
-    void fillByCell();
+    void fillPlanes();
 };
 
 #endif
