@@ -63,16 +63,25 @@ bool heuristic::spread(int wave, int c)
     return true;
 }
 
-// The side to move spreads first in every wave, so its new squares control
-// their neighbours before the other colour moves on.
 void heuristic::analyse(board* b)
 {
     fromBoard(b);
     markAround(size);
+    whiteFirst = b->whiteToMove;
+    raced = false;
+}
+
+// The side to move spreads first in every wave, so its new squares control
+// their neighbours before the other colour moves on.
+void heuristic::race()
+{
+    if (raced)
+        return;
+    raced = true;
     int wave = 1;
     bool moved;
     do {
-        if (b->whiteToMove) {
+        if (whiteFirst) {
             moved = spread<CellSet::UpLeft, CellSet::UpRight>(wave, 0);
             moved = spread<CellSet::DownLeft, CellSet::DownRight>(wave, 1) || moved;
         } else {
@@ -84,8 +93,33 @@ void heuristic::analyse(board* b)
     } while (moved && wave <= size);
 }
 
+// The race with the other colour standing still: its moves only take and
+// control more squares, so every square of wave w of the race is one of wave w
+// here.
+template <int Step1, int Step2>
+bool heuristic::mayReach(int c, const CellSet& goal) const
+{
+    const CellVector open = CellVector(inside).without(CellVector(occupied)).without(CellVector(control[1 - c]));
+    const CellVector target(goal);
+    CellVector front(men[c]);
+    for (int wave = 1; wave <= size; ++wave) {
+        front = (front.shifted<Step1>() | front.shifted<Step2>()) & open;
+        if (front.isEmpty())
+            return false;
+        if (!(front & target).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 bool heuristic::canPass(bool& white, bool& black)
 {
+    if (!raced && !mayReach<CellSet::UpLeft, CellSet::UpRight>(0, row(size - 1))
+        && !mayReach<CellSet::DownLeft, CellSet::DownRight>(1, row(0))) {
+        white = black = false;
+        return false;
+    }
+    race();
     white = !((reached[0] | reached[1]) & row(size - 1)).isEmpty();
     black = !(reached[1] & row(0)).isEmpty();
     return white || black;
@@ -96,6 +130,7 @@ bool heuristic::canPass(bool& white, bool& black)
 // needed, one set per layer.
 void heuristic::findPassage(int colour)
 {
+    race();
     markLastLinePassage(colour);
     const int c = side(colour);
     const bool white = colour == CellWhite;
@@ -131,6 +166,11 @@ void heuristic::findPassage(int colour)
 // Pieces and reached squares of each colour, counted once the race is over.
 int heuristic::freedom()
 {
+    // Each side counts at most 4 squares: with 4 pieces each it is 0, whatever
+    // the race.
+    if (!raced && cellCount(layer[0][0]) >= 4 && cellCount(layer[1][0]) >= 4)
+        return 0;
+    race();
     const int white = cellCount(layer[0][0] | reached[0]);
     const int black = cellCount(layer[1][0] | reached[1]);
     return std::min(white, 4) - std::min(black, 4);
@@ -188,12 +228,18 @@ bool heuristic::onePass(int dy, int wave, int colour)
 
 void heuristic::markLastLinePassage(int colour)
 {
+    race();
     const int c = side(colour);
     passage[c] = passage[c] | (reached[c] & row(colour == CellBlack ? 0 : size - 1));
 }
 
 heuristic::Entry heuristic::entry(int x, int y) const
 {
+    if (!raced) {
+        heuristic done = *this;
+        done.race();
+        return done.entry(x, y);
+    }
     Entry e;
     const int i = CellSet::index(x, y);
     for (int c = 0; c < 2; ++c) {

@@ -183,6 +183,9 @@ public:
 
     heuristic() = default;
 
+    // Reads the position and its control marks. The waves of the race run when
+    // a result first needs them: most positions are settled without (no man
+    // could crown, both sides have their 4 pieces for the freedom).
     void analyse(board* b);
     bool canPass(bool& white, bool& black);
     void findPassage(int colour);
@@ -211,6 +214,15 @@ private:
     // onePass for colour side c, stepping by Step1 and Step2.
     template <int Step1, int Step2>
     bool spread(int wave, int c);
+    // The waves of the race, once.
+    void race();
+    // Whether a man of colour side c, stepping by Step1 and Step2, might reach
+    // the squares of goal.
+    template <int Step1, int Step2>
+    bool mayReach(int c, const CellSet& goal) const;
+
+    bool raced = true;      // the waves have run, or there is nothing to run
+    bool whiteFirst = true; // the side to move of the race
 
     int waves = 0;      // waves of the last race
     CellSet inside;     // the squares of the board

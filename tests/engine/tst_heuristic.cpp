@@ -2,6 +2,7 @@
 
 #include "heuristic.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using fixture::position;
@@ -18,6 +19,7 @@ private slots:
     void edgeSquaresAreNeverControlled();
     void onlyKings();
     void startingPosition();
+    void shortcutsAgreeWithTheRace();
 };
 
 void tst_heuristic::runawayMan()
@@ -121,6 +123,60 @@ void tst_heuristic::startingPosition()
         bool w = true, bl = true;
         QVERIFY(!h.canPass(w, bl));
     }
+}
+
+// canPass and freedom answer most positions without running the race: on
+// random positions, from a few pieces to many, they must say what the race says.
+void tst_heuristic::shortcutsAgreeWithTheRace()
+{
+    QRandomGenerator random(7);
+    int passing = 0;
+    for (int size : {8, 10, 12}) {
+        XY::B_SIZE = size;
+        for (int round = 0; round < 300; ++round) {
+            board b(size);
+            b.clear();
+            b.whiteToMove = random.bounded(2);
+            for (const int colour : {CellWhite, CellBlack})
+                for (int k = 1 + random.bounded(size + 4); k > 0; --k) {
+                    const int x = random.bounded(size);
+                    const int y = random.bounded(size);
+                    const bool king = random.bounded(6) == 0;
+                    b.cells[x][y] = colour | (king ? CellKing : CellMan);
+                }
+            heuristic quick;
+            quick.analyse(&b);
+            bool white = false, black = false;
+            const bool pass = quick.canPass(white, black);
+            heuristic raced;
+            raced.analyse(&b);
+            raced.findPassage(CellWhite); // runs the race first
+            bool raceWhite = false, raceBlack = false;
+            QCOMPARE(pass, raced.canPass(raceWhite, raceBlack));
+            QCOMPARE(white, raceWhite);
+            QCOMPARE(black, raceBlack);
+            QCOMPARE(quick.freedom(), raced.freedom());
+            passing += pass;
+            heuristic unraced;
+            unraced.analyse(&b);
+            for (int x = 0; x < size; ++x)
+                for (int y = 0; y < size; ++y) {
+                    const heuristic::Entry e = unraced.entry(x, y);
+                    const heuristic::Entry r = raced.entry(x, y);
+                    QCOMPARE(e.reach, r.reach);
+                    QCOMPARE(e.flags, r.flags & ~heuristic::PassageMark);
+                }
+        }
+    }
+    QVERIFY(passing > 0);
+
+    // Under 4 pieces a side the race decides: White's men on the crowning row
+    // have nowhere to go, Black's have.
+    XY::B_SIZE = 10;
+    board b = position(10, "W09 W29 W49 B35 B55 B75");
+    heuristic h;
+    h.analyse(&b);
+    QCOMPARE(h.freedom(), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_heuristic)
