@@ -5,6 +5,7 @@
 #include "intengine.h"
 #include "squaresvalue.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +46,8 @@ private slots:
     void baseRowOfEight();
     void everySize_data();
     void everySize();
+    void wholeBoard_data();
+    void wholeBoard();
 
 private:
     thinkStatistic st;
@@ -274,6 +277,51 @@ void tst_evaluation::everySize()
         for (int y = 0; y < MaxBoardSize; ++y)
             if (x >= size || y >= size)
                 QCOMPARE(v.table[x][y], 0);
+}
+
+void tst_evaluation::wholeBoard_data()
+{
+    everySize_data();
+}
+
+// The evaluation works on whole sets of pieces; square by square, on random
+// positions reaching every column and row of the board, it must come to the same.
+void tst_evaluation::wholeBoard()
+{
+    QFETCH(int, size);
+    QFETCH(bool, gambit);
+    XY::B_SIZE = size;
+    AbstractEngine::isGambit = gambit;
+    sqv.reFill(size, gambit);
+    QRandomGenerator random{quint32(size)};
+    for (int round = 0; round < 50; ++round) {
+        board b(size);
+        b.clear();
+        b.whiteToMove = random.bounded(2);
+        for (int k = random.bounded(size * size); k > 0; --k)
+            b.cells[random.bounded(size)][random.bounded(size)] =
+                (random.bounded(2) ? CellWhite : CellBlack) | (random.bounded(5) == 0 ? CellKing : CellMan);
+        IntEngine in(&b, 1, &st, size);
+        int total = 0;
+        int kings[2] = {0, 0};
+        for (int x = 0; x < size; ++x)
+            for (int y = 0; y < size; ++y) {
+                const int cell = b.cells[x][y];
+                if (!cell)
+                    continue;
+                const bool white = cell & CellWhite;
+                XY p(x, y);
+                const int d0 = in.SafeDiag(p, 0);
+                const int d1 = in.SafeDiag(p, 1);
+                int v = 5 * (d0 + d1 + (d0 > 0 && d1 > 0 ? 1 : 0));
+                if (cell & CellMan)
+                    v += 1000 + (white ? sqv.table[x][y] : sqv.table[size - 1 - x][size - 1 - y]);
+                else
+                    v += kings[white ? 0 : 1]++ == 0 ? (gambit ? 3200 : 2800) : 2100;
+                total += white ? v : -v;
+            }
+        QCOMPARE(in.materialScore(nullptr), b.whiteToMove ? total : -total);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_evaluation)
