@@ -35,9 +35,8 @@ void SquaresValue::fillPlanes()
         int value[MaxBoardSize][MaxBoardSize];
         for (int x = 0; x < MaxBoardSize; ++x)
             for (int y = 0; y < MaxBoardSize; ++y) {
-                const bool turned = c == 1;
-                const bool mirrored = x < size && y < size;
-                value[x][y] = !turned ? table[x][y] : mirrored ? table[size - 1 - x][size - 1 - y] : 0;
+                const bool onTable = x < size && y < size;
+                value[x][y] = c == 0 ? table[x][y] : onTable ? table[size - 1 - x][size - 1 - y] : 0;
             }
         int low = value[0][0];
         for (const auto& column : value)
@@ -50,10 +49,11 @@ void SquaresValue::fillPlanes()
         step = std::max(step, 1);
         int planesNeeded = 0;
         for (const auto& column : value)
-            for (const int v : column)
-                while ((v - low) / step >= (1 << planesNeeded))
+            for (const int v : column) {
+                Q_ASSERT((v - low) / step < (1 << MaxPlanes));
+                while (planesNeeded < MaxPlanes && (v - low) / step >= (1 << planesNeeded))
                     ++planesNeeded;
-        Q_ASSERT(planesNeeded <= MaxPlanes);
+            }
         base[c] = low;
         unit[c] = step;
         planeCount[c] = planesNeeded;
