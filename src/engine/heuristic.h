@@ -66,22 +66,23 @@ public:
         const __m128i any = _mm_or_si128(lo, hi);
         return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
     }
-    // The cells of the set: counts of each byte, the two registers added (at
-    // most 16 a byte), then summed by the sum of absolute differences to 0.
+    // The cells of the set: counts of every 4 bits, the two registers added (at
+    // most 8 each), then of every byte, summed by the sum of absolute
+    // differences to 0.
     int count() const
     {
-        const __m128i v = _mm_add_epi8(byteCounts(lo), byteCounts(hi));
+        __m128i v = _mm_add_epi8(fourBitCounts(lo), fourBitCounts(hi));
+        v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), _mm_set1_epi8(0x0F));
         const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
         return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
 
 private:
     CellVector(__m128i l, __m128i h) : lo(l), hi(h) {}
-    static __m128i byteCounts(__m128i v)
+    static __m128i fourBitCounts(__m128i v)
     {
         v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), _mm_set1_epi8(0x55)));
-        v = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x33)), _mm_and_si128(_mm_srli_epi64(v, 2), _mm_set1_epi8(0x33)));
-        return _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), _mm_set1_epi8(0x0F));
+        return _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x33)), _mm_and_si128(_mm_srli_epi64(v, 2), _mm_set1_epi8(0x33)));
     }
     __m128i lo;
     __m128i hi; // its upper word is always 0
