@@ -12,6 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace {
 
@@ -77,15 +81,55 @@ bool IntEngine::FillNotCapturingMoveList(MoveList* list, board* b)
 }
 
 // The listing never looks beyond the board or the bounds of the game played.
+// Only the bits it uses are read, each column with one load; the rows past the
+// table's 12 are dropped once per word.
 void IntEngine::Sides::read(const board* b, int n)
 {
-    const CellSets sets(*b, std::max(n, XY::B_SIZE));
-    const CellSet& inside = Inside[n];
-    own = (b->whiteToMove ? sets.white : sets.black) & inside;
-    enemy = b->whiteToMove ? sets.black : sets.white;
-    men = own & sets.men;
-    marks = sets.marks;
-    empty = sets.empty;
+    const int columns = std::max(n, XY::B_SIZE);
+    const bool white = b->whiteToMove;
+    constexpr quint64 Rows = CellSet::rect(4, MaxBoardSize).w[0];
+    for (int k = 0; k < CellSet::Words; ++k) {
+        quint64 wh = 0, bl = 0, mn = 0, mk = 0, em = 0;
+        for (int j = 0; j < 4; ++j) {
+            const int x = 4 * k + j;
+            if (x >= columns)
+                break;
+            const int at = CellSet::ColumnBits * j;
+#if defined(__SSE2__)
+            // As CellSets reads a column.
+            __m128i v;
+            if (x < MaxBoardSize - 1) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b->cells[x]));
+            } else {
+                long long lo;
+                int hi;
+                std::memcpy(&lo, b->cells[x], 8);
+                std::memcpy(&hi, b->cells[x] + 8, 4);
+                v = _mm_set_epi64x(hi, lo);
+            }
+            auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m))); };
+            wh |= bits(_mm_slli_epi16(v, 7 - 2)) << at;
+            bl |= bits(_mm_slli_epi16(v, 7 - 3)) << at;
+            mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;
+            mk |= bits(_mm_slli_epi16(v, 7 - 5)) << at;
+            em |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
+#else
+            for (int y = 0; y < MaxBoardSize; ++y) {
+                const quint64 c = b->cells[x][y];
+                wh |= ((c >> 2) & 1u) << (at + y);
+                bl |= ((c >> 3) & 1u) << (at + y);
+                mn |= (c & 1u) << (at + y);
+                mk |= ((c >> 5) & 1u) << (at + y);
+                em |= quint64(c == 0) << (at + y);
+            }
+#endif
+        }
+        own.w[k] = (white ? wh : bl) & Inside[n].w[k];
+        enemy.w[k] = (white ? bl : wh) & Rows;
+        men.w[k] = mn & own.w[k];
+        marks.w[k] = mk & Rows;
+        empty.w[k] = em & Rows;
+    }
 }
 
 void IntEngine::FillNormalMoves(MoveList* list, board* b)

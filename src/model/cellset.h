@@ -28,8 +28,9 @@ public:
     static constexpr int UpLeft = -(ColumnBits - 1);
 
     static int index(int x, int y) { return x * ColumnBits + y; }
-    static int column(int i) { return i / ColumnBits; }
-    static int row(int i) { return i % ColumnBits; }
+    // Bit numbers are never negative: a shift and a mask, no signed division.
+    static int column(int i) { return int(unsigned(i) / ColumnBits); }
+    static int row(int i) { return int(unsigned(i) % ColumnBits); }
 
     // The cells x < columns, y < rows: every word holds four columns.
     static constexpr CellSet rect(int columns, int rows)
