@@ -189,16 +189,35 @@ void IntEngine::listQuietMoves(MoveList* list, board* b, const Sides& s)
 
     const CellSet kings = s.own & ~s.men;
     if (kings.isEmpty()) {
-        stepping.forEach(stepsOf);
-    } else {
-        (s.own & (stepping | kings)).forEach([&](int i) {
-            if (!kings.has(i))
-                return stepsOf(i);
-            listSteps();
-            const XY from(CellSet::column(i), CellSet::row(i));
-            genNKingMove(from, b->cells[from.x][from.y], list, b);
-        });
+        // Men only: the list grows once and every step is written in place,
+        // word by word with the sets in registers.
+        const int total = left.count() + right.count();
+        if (total == 0)
+            return;
+        LegalMove* m = grow(list, total);
+        auto square = [](int i) { return XY(CellSet::column(i), CellSet::row(i)); };
+        for (int k = 0; k < CellSet::Words; ++k) {
+            const quint64 l = left.w[k];
+            const quint64 r = right.w[k];
+            for (quint64 bits = l | r; bits; bits &= bits - 1) {
+                const int bit = int(qCountTrailingZeroBits(bits));
+                const int i = 64 * k + bit;
+                const XY from = square(i);
+                if ((l >> bit) & 1)
+                    (m++)->path.setPair(from, square(i + leftward));
+                if ((r >> bit) & 1)
+                    (m++)->path.setPair(from, square(i + rightward));
+            }
+        }
+        return;
     }
+    (s.own & (stepping | kings)).forEach([&](int i) {
+        if (!kings.has(i))
+            return stepsOf(i);
+        listSteps();
+        const XY from(CellSet::column(i), CellSet::row(i));
+        genNKingMove(from, b->cells[from.x][from.y], list, b);
+    });
     listSteps();
 }
 

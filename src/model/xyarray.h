@@ -59,6 +59,14 @@ public:
         reserve(n + 1);
         d[n++] = p;
     }
+    // The two squares of a quiet move in place of what the array held: there
+    // is always room for two.
+    void setPair(const XY& a, const XY& b)
+    {
+        d[0] = a;
+        d[1] = b;
+        n = 2;
+    }
     // Writes index i and cuts the array after it.
     void setAt(int i, const XY& p)
     {
