@@ -24,16 +24,18 @@ AbstractEngine::~AbstractEngine()
 
 void AbstractEngine::freeChildren()
 {
-    // Through the data pointer: indexing a QList checks for sharing at every step.
-    LegalMove* moves = moveList.data();
+    // Through the data pointer: indexing a QList checks for sharing at every
+    // step. The look needs no write access, so it does not detach either.
     const qsizetype n = moveList.size();
     // Most lists, and every list of a perft or of the search's deeper plies,
     // have no child at all: one branch-free look at every move tells.
     quintptr any = 0;
+    const LegalMove* seen = moveList.constData();
     for (qsizetype i = 0; i < n; ++i)
-        any |= quintptr(moves[i].childEngine) | quintptr(moves[i].childBoard);
+        any |= quintptr(seen[i].childEngine) | quintptr(seen[i].childBoard);
     if (!any)
         return;
+    LegalMove* moves = moveList.data();
     for (qsizetype i = n - 1; i >= 0; --i) {
         LegalMove& m = moves[i];
         if (!m.childEngine && !m.childBoard)

@@ -151,8 +151,9 @@ void IntEngine::listQuietMoves(MoveList* list, board* b, const Sides& s)
     const int leftward = white ? CellSet::UpLeft : CellSet::DownLeft;
     const int rightward = white ? CellSet::UpRight : CellSet::DownRight;
     const CellSet free = s.empty & Inside[XY::B_SIZE];
-    const CellSet left = s.men & free.shifted(-leftward);
-    const CellSet right = s.men & free.shifted(-rightward);
+    // Written out per side, so that every shift is by a constant.
+    const CellSet left = s.men & (white ? free.shifted(-CellSet::UpLeft) : free.shifted(-CellSet::DownLeft));
+    const CellSet right = s.men & (white ? free.shifted(-CellSet::UpRight) : free.shifted(-CellSet::DownRight));
     const CellSet stepping = left | right;
 
     // Every man records whether it had a step: only those whose mark is wrong change.
@@ -324,7 +325,7 @@ void IntEngine::genCapManMove(XY from, board* b, int level, LegalMove* m)
 
 void IntEngine::recordCapture(const LegalMove* m)
 {
-    *grow(&moveList, 1) = *m;
+    moveList.append(*m);
 }
 
 void IntEngine::levelTooHigh(const char* caption)
@@ -337,9 +338,8 @@ void IntEngine::levelTooHigh(const char* caption)
 void IntEngine::jumpOn(XY from, board* b, int level, LegalMove* m, int dirs, bool king)
 {
     const unsigned char piece = *b->Get(from);
-    for (int d = 0; d < 4; ++d) {
-        if (!(dirs & (1 << d)))
-            continue;
+    for (; dirs != 0; dirs &= dirs - 1) {
+        const int d = int(qCountTrailingZeroBits(unsigned(dirs)));
         const XY land(from.x + jmpEnd[d].x, from.y + jmpEnd[d].y);
         const XY over(from.x + jmpInter[d].x, from.y + jmpInter[d].y);
         m->insPath(land, level);

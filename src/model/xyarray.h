@@ -87,7 +87,8 @@ public:
 private:
     void reserve(int len)
     {
-        if (len <= cap)
+        // cap is never below InlineCapacity: short lengths need no look at it.
+        if (len <= InlineCapacity || len <= cap)
             return;
         int newCap = cap * 2;
         if (newCap < len)
@@ -104,7 +105,12 @@ private:
     void assign(const XYArray& o)
     {
         reserve(o.n);
-        std::memcpy(static_cast<void*>(d), o.d, sizeof(XY) * o.n);
+        // Both arrays have room for InlineCapacity squares: a short array is
+        // copied as that fixed block, which needs no call.
+        if (o.n <= InlineCapacity)
+            std::memcpy(static_cast<void*>(d), o.d, sizeof(XY) * InlineCapacity);
+        else
+            std::memcpy(static_cast<void*>(d), o.d, sizeof(XY) * o.n);
         n = o.n;
     }
 
