@@ -45,6 +45,14 @@ constexpr CellSet Inside[MaxBoardSize + 1] = {
     CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
     CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
 
+// The whole columns below each count, every row of the table.
+constexpr CellSet Columns[MaxBoardSize + 1] = {
+    CellSet::rect(0, MaxBoardSize),  CellSet::rect(1, MaxBoardSize),  CellSet::rect(2, MaxBoardSize),
+    CellSet::rect(3, MaxBoardSize),  CellSet::rect(4, MaxBoardSize),  CellSet::rect(5, MaxBoardSize),
+    CellSet::rect(6, MaxBoardSize),  CellSet::rect(7, MaxBoardSize),  CellSet::rect(8, MaxBoardSize),
+    CellSet::rect(9, MaxBoardSize),  CellSet::rect(10, MaxBoardSize), CellSet::rect(11, MaxBoardSize),
+    CellSet::rect(12, MaxBoardSize)};
+
 } // namespace
 
 IntEngine::IntEngine(board* b, int depth, thinkStatistic* st, int n) : AbstractEngine(b, depth, st, n)
@@ -82,14 +90,20 @@ bool IntEngine::FillNotCapturingMoveList(MoveList* list, board* b)
 
 // The listing never looks beyond the board or the bounds of the game played.
 // Only the bits it uses are read, each column with one load; the rows past the
-// table's 12 are dropped once per word.
+// table's 12 are dropped once per word. An occupied cell holds a piece of one
+// colour, so the other side's pieces are the cells neither empty nor the side's
+// own; at worst that takes in a cell the capture test need not see, and the test
+// is loose anyway.
 void IntEngine::Sides::read(const board* b, int n)
 {
     const int columns = std::max(n, XY::B_SIZE);
-    const bool white = b->whiteToMove;
+    const int ownBit = b->whiteToMove ? 2 : 3; // CellWhite or CellBlack
+#if defined(__SSE2__)
+    const __m128i ownShift = _mm_cvtsi32_si128(7 - ownBit);
+#endif
     constexpr quint64 Rows = CellSet::rect(4, MaxBoardSize).w[0];
     for (int k = 0; k < CellSet::Words; ++k) {
-        quint64 wh = 0, bl = 0, mn = 0, mk = 0, em = 0;
+        quint64 ow = 0, mn = 0, mk = 0, em = 0;
         for (int j = 0; j < 4; ++j) {
             const int x = 4 * k + j;
             if (x >= columns)
@@ -108,24 +122,22 @@ void IntEngine::Sides::read(const board* b, int n)
                 v = _mm_set_epi64x(hi, lo);
             }
             auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m))); };
-            wh |= bits(_mm_slli_epi16(v, 7 - 2)) << at;
-            bl |= bits(_mm_slli_epi16(v, 7 - 3)) << at;
+            ow |= bits(_mm_sll_epi16(v, ownShift)) << at;
             mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;
             mk |= bits(_mm_slli_epi16(v, 7 - 5)) << at;
             em |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
 #else
             for (int y = 0; y < MaxBoardSize; ++y) {
                 const quint64 c = b->cells[x][y];
-                wh |= ((c >> 2) & 1u) << (at + y);
-                bl |= ((c >> 3) & 1u) << (at + y);
+                ow |= ((c >> ownBit) & 1u) << (at + y);
                 mn |= (c & 1u) << (at + y);
                 mk |= ((c >> 5) & 1u) << (at + y);
                 em |= quint64(c == 0) << (at + y);
             }
 #endif
         }
-        own.w[k] = (white ? wh : bl) & Inside[n].w[k];
-        enemy.w[k] = (white ? bl : wh) & Rows;
+        own.w[k] = ow & Inside[n].w[k];
+        enemy.w[k] = ~(ow | em) & Columns[columns].w[k];
         men.w[k] = mn & own.w[k];
         marks.w[k] = mk & Rows;
         empty.w[k] = em & Rows;

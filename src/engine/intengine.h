@@ -32,7 +32,7 @@ protected:
     // The position as the listing reads it, from the side to move.
     struct Sides {
         CellSet own;   // the pieces of the side to move on the board
-        CellSet enemy; // the other colour's pieces
+        CellSet enemy; // the other colour's pieces (or any occupied cell not the side's own)
         CellSet men;   // the side to move's men
         CellSet marks; // cells with the quiet-move mark
         CellSet empty; // cells holding nothing at all
