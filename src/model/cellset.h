@@ -48,7 +48,19 @@ public:
     unsigned columnBits(int x) const { return unsigned(w[x / 4] >> (ColumnBits * (x % 4))) & 0xFFFFu; }
     bool has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
     bool isEmpty() const { return (w[0] | w[1] | w[2]) == 0; }
-    int count() const { return bitCount(w[0]) + bitCount(w[1]) + bitCount(w[2]); }
+    // bitCount for the three words at once: their 4-bit partial counts (at most
+    // 12) are added before the last step, so only one multiply is needed.
+    int count() const
+    {
+        constexpr quint64 m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull, m4 = 0x0F0F0F0F0F0F0F0Full;
+        auto nibbles = [](quint64 v) {
+            v -= (v >> 1) & m1;
+            return (v & m2) + ((v >> 2) & m2);
+        };
+        quint64 v = nibbles(w[0]) + nibbles(w[1]) + nibbles(w[2]);
+        v = (v & m4) + ((v >> 4) & m4);
+        return int((v * 0x0101010101010101ull) >> 56);
+    }
 
     // The set moved by d bits: bit i of the result is bit i - d of this.
     CellSet shifted(int d) const
