@@ -68,15 +68,18 @@ AbstractEngine* IntEngine::selfClone(board* b, int depth, thinkStatistic* st, in
 bool IntEngine::FillMoveList()
 {
     freeChildren();
-    moveList.clear(); // keeps the storage for the next fill
+    // The moves of the last fill stay until a listing replaces them: the quiet
+    // listing writes over them in place, the capture listing clears them first.
+    staleList = true;
     if (moveList.capacity() == 0)
         moveList.reserve(ListReserve);
     sidesRead = false;
     FillCaptureMoves();
-    if (moveList.isEmpty()) {
+    if (staleList || moveList.isEmpty()) {
         if (!sidesRead)
             sides.read(position, size);
         listQuietMoves(&moveList, position, sides);
+        staleList = false;
     }
     return moveList.isEmpty();
 }
@@ -202,12 +205,13 @@ void IntEngine::listQuietMoves(MoveList* list, board* b, const Sides& s)
 
     const CellSet kings = s.own & ~s.men;
     if (kings.isEmpty()) {
-        // Men only: the list grows once and every step is written in place,
-        // word by word with the sets in registers.
+        // Men only: the list takes its length once and every step is written
+        // over one of its moves, word by word with the sets in registers.
         const int total = left.count() + right.count();
+        list->resize(total);
         if (total == 0)
             return;
-        LegalMove* m = grow(list, total);
+        LegalMove* m = list->data();
         auto square = [](int i) { return XY(CellSet::column(i), CellSet::row(i)); };
         for (int k = 0; k < CellSet::Words; ++k) {
             const quint64 l = left.w[k];
@@ -217,13 +221,14 @@ void IntEngine::listQuietMoves(MoveList* list, board* b, const Sides& s)
                 const int i = 64 * k + bit;
                 const XY from = square(i);
                 if ((l >> bit) & 1)
-                    (m++)->path.setPair(from, square(i + leftward));
+                    writeStep(m++, from, square(i + leftward));
                 if ((r >> bit) & 1)
-                    (m++)->path.setPair(from, square(i + rightward));
+                    writeStep(m++, from, square(i + rightward));
             }
         }
         return;
     }
+    list->clear();
     (s.own & (stepping | kings)).forEach([&](int i) {
         if (!kings.has(i))
             return stepsOf(i);
@@ -284,6 +289,10 @@ void IntEngine::listCaptures()
     const CellSet todo = (s.own & ~s.men) | (s.men & jumping);
     if (todo.isEmpty())
         return;
+    if (staleList) {
+        moveList.clear(); // keeps the storage for the next fill
+        staleList = false;
+    }
     LegalMove m;
     todo.forEach([&](int i) {
         const XY from(CellSet::column(i), CellSet::row(i));
@@ -306,7 +315,7 @@ void IntEngine::FillCaptureMoves()
 void IntEngine::leaveMaxCapture()
 {
     // Most positions have no capture, and a single one is its own majority.
-    if (moveList.size() < 2)
+    if (staleList || moveList.size() < 2)
         return;
     int most = 0;
     int least = 0;

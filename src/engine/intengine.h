@@ -39,10 +39,22 @@ protected:
         void read(const board* b, int size);
     };
 
-    // Every complete capture of the position, before any rule drops some.
+    // Every complete capture of the position, before any rule drops some. The
+    // list is cleared only when some piece may capture.
     void listCaptures();
-    // FillNormalMoves on what was read of b.
+    // FillNormalMoves on what was read of b: the quiet moves in place of the
+    // list's moves, whose children are already freed.
     void listQuietMoves(MoveList* list, board* b, const Sides& s);
+    // A listed move made the quiet step from-to, as LegalMove(from, to) is.
+    static void writeStep(LegalMove* m, const XY& from, const XY& to)
+    {
+        m->score = 0;
+        m->reduction = 0;
+        m->path.setPair(from, to);
+        m->taken.clear();
+        m->childEngine = nullptr;
+        m->childBoard = nullptr;
+    }
 
     static constexpr int AllDirections = 15;
 
@@ -114,6 +126,8 @@ private:
     // What listCaptures read of the position, for the quiet moves after it.
     Sides sides;
     bool sidesRead = false;
+    // The list still holds the moves of the last fill.
+    bool staleList = false;
 };
 
 #endif
