@@ -94,7 +94,7 @@ int AmEngine::materialScore(heuristic*)
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
         const CellSet men = pieces.all[c] & ~pieces.kings[c];
-        const int count = cellCount(men);
+        const int count = men.count();
         int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * count + squaresValue(men, count, c);
         int kings = 0;
         pieces.kings[c].forEach([&](int i) {

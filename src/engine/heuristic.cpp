@@ -168,11 +168,11 @@ int heuristic::freedom()
 {
     // Each side counts at most 4 squares: with 4 pieces each it is 0, whatever
     // the race.
-    if (!raced && cellCount(layer[0][0]) >= 4 && cellCount(layer[1][0]) >= 4)
+    if (!raced && layer[0][0].count() >= 4 && layer[1][0].count() >= 4)
         return 0;
     race();
-    const int white = cellCount(layer[0][0] | reached[0]);
-    const int black = cellCount(layer[1][0] | reached[1]);
+    const int white = (layer[0][0] | reached[0]).count();
+    const int black = (layer[1][0] | reached[1]).count();
     return std::min(white, 4) - std::min(black, 4);
 }
 

@@ -4,20 +4,6 @@
 #include "board.h"
 #include "cellset.h"
 
-// The cells of a set, counted for the three words at once: a word's count of
-// 4 bits is at most 4, so the three add up without a carry, and one multiply
-// sums them all.
-inline int cellCount(const CellSet& s)
-{
-    auto fours = [](quint64 v) {
-        v = v - ((v >> 1) & 0x5555555555555555ull);
-        return (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    };
-    quint64 v = fours(s.w[0]) + fours(s.w[1]) + fours(s.w[2]);
-    v = (v & 0x0F0F0F0F0F0F0F0Full) + ((v >> 4) & 0x0F0F0F0F0F0F0F0Full);
-    return int((v * 0x0101010101010101ull) >> 56);
-}
-
 // A cell set held in SSE registers, words 0 and 1 in one, word 2 in the other,
 // for chains of whole-set operations. CellSet's words are shifted in general
 // registers and combined in SSE ones, and each passage between the two goes
@@ -99,7 +85,7 @@ private:
     CellVector operator^(const CellVector& o) const { return CellVector(set ^ o.set); }
     CellVector without(const CellVector& o) const { return CellVector(set & ~o.set); }
     bool isEmpty() const { return set.isEmpty(); }
-    int count() const { return cellCount(set); }
+    int count() const { return set.count(); }
 
 private:
     CellSet set;

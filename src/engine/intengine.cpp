@@ -547,7 +547,7 @@ int IntEngine::materialScore(heuristic* h)
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
         const CellSet men = pieces.all[c] & ~pieces.kings[c];
-        const int count = cellCount(men);
+        const int count = men.count();
         int v = protectionTotal(pieces.all[c], pieces.inside) + Score::ManValue * count + squaresValue(men, count, c);
         if (h)
             (men & h->passages()).forEach([&](int i) {
@@ -555,7 +555,7 @@ int IntEngine::materialScore(heuristic* h)
                 v += step * (white ? y : n - 1 - y);
             });
         if (!pieces.kings[c].isEmpty()) {
-            const int kings = cellCount(pieces.kings[c]);
+            const int kings = pieces.kings[c].count();
             v += (AbstractEngine::isGambit ? KingValueLate : KingValue) + (kings - 1) * FurtherKingValue;
         }
         total += white ? v : -v;
