@@ -53,14 +53,19 @@ bool giveAwayOn(const thinkStatistic* st)
 
 // A node's entry in the table describes its position before any of its moves,
 // with the window it was searched with; canUseHT decides from that whether a
-// later visit may take the score.
-void storeNode(hashTable* table, board* b, unsigned int key, int score, int entryAlpha, int parentAlpha)
+// later visit may take the score. The table fills early in an iteration: most
+// nodes then find it full and without their position, and need no key.
+void storeNode(hashTable* table, board* b, bool keyKnown, unsigned int key, int score, int entryAlpha,
+               int parentAlpha)
 {
     b->storedHorizon = AbstractEngine::absHorizon;
     b->storedScore = score;
     b->storedAlpha = entryAlpha;
     b->storedParentAlpha = parentAlpha;
-    table->insert(b, key);
+    if (keyKnown)
+        table->insert(b, key);
+    else if (table->mayTake(b))
+        table->insert(b, b->HKey());
 }
 
 // Kept lists are searched best-first of the previous iteration: the move tried
@@ -183,8 +188,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         if (reply <= parentAlpha) {
             statistic->cutoffs += 1;
             best = cur;
-            storeNode(pHT, position, keyKnown ? positionKey : position->HKey(), best.value, entryAlpha,
-                      parentAlpha.value);
+            storeNode(pHT, position, keyKnown, positionKey, best.value, entryAlpha, parentAlpha.value);
             return nullptr;
         }
     }
@@ -193,8 +197,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     // into the table.
     if (ply + 1 >= H)
         updatePoints(best);
-    storeNode(pHT, position, keyKnown ? positionKey : position->HKey(), best.value, entryAlpha,
-              parentAlpha.value);
+    storeNode(pHT, position, keyKnown, positionKey, best.value, entryAlpha, parentAlpha.value);
     return bestMove;
 }
 

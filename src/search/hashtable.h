@@ -38,6 +38,10 @@ public:
         const unsigned f = filterKey(b);
         return size > 0 && ((Tseen[f >> 6] >> (f & 63)) & 1);
     }
+    // False when insert would certainly store nothing: the table is full and
+    // does not hold the position. Entries stay until clear, so a full table
+    // takes no new position, and the filter no longer changes.
+    bool mayTake(const board* b) const { return count < size || mayHold(b); }
     // A short hash of what areEqual compares, for the filter.
     static unsigned filterKey(const board* b);
     static constexpr int FilterBits = 17;
