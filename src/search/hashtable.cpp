@@ -56,23 +56,69 @@ void hashTable::clear()
     count = 0;
 }
 
-// The pieces of each column inside the board, each column with its own odd
-// multiplier, summed and mixed; equal for positions areEqual finds equal.
+namespace {
+
+// The bytes of the cell table areEqual and filterKey compare for a board size:
+// the piece bits of the cells inside the board.
+struct CellMask {
+    alignas(16) unsigned char bytes[MaxBoardSize * MaxBoardSize];
+};
+
+constexpr CellMask cellMask(int size)
+{
+    CellMask m{};
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            m.bytes[x * MaxBoardSize + y] = CellPieceBits;
+    return m;
+}
+
+constexpr CellMask cellMasks[MaxBoardSize + 1] = {
+    cellMask(0), cellMask(1), cellMask(2),  cellMask(3),  cellMask(4),  cellMask(5), cellMask(6),
+    cellMask(7), cellMask(8), cellMask(9), cellMask(10), cellMask(11), cellMask(12)};
+
+static_assert(sizeof(board::cells) == sizeof(CellMask::bytes), "the cell table is one block");
+
+} // namespace
+
+// The piece bits of the cells inside the board with the side to move and the
+// size; equal for positions areEqual finds equal. The piece bits fill the low
+// half of a byte, so two 16-byte blocks of the cell table go into one; the ten
+// 64-bit words that makes, each with its own odd multiplier, are summed and
+// mixed.
 unsigned hashTable::filterKey(const board* b)
 {
-    static constexpr quint64 Odd[MaxBoardSize] = {
+    static constexpr quint64 Odd[10] = {
         0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull, 0xD6E8FEB86659FD93ull,
         0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull,
-        0x1D8E4E27C47D124Full, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+        0x1D8E4E27C47D124Full, 0xC2B2AE3D27D4EB4Full};
     const int n = b->size < 0 ? 0 : (b->size > MaxBoardSize ? MaxBoardSize : b->size);
-    const unsigned rows = (1u << n) - 1;
-    quint64 h = quint64(b->whiteToMove ? 1 : 0) | (quint64(n) << 1);
-    for (int x = 0; x < n; ++x) {
-        const ColumnMasks m = b->columnMasks(x);
-        const quint64 column = quint64(m.white & rows) | (quint64(m.black & rows) << 12)
-                               | (quint64(m.men & rows) << 24) | (quint64(m.kings & rows) << 36);
-        h += column * Odd[x];
+    const unsigned char* p = &b->cells[0][0];
+    const unsigned char* m = cellMasks[n].bytes;
+    quint64 words[10];
+#if defined(__SSE2__)
+    const auto block = [&](int i) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(m + 16 * i)));
+    };
+    for (int k = 0; k < 5; ++k) {
+        __m128i v = block(2 * k);
+        if (k < 4)
+            v = _mm_or_si128(v, _mm_slli_epi16(block(2 * k + 1), 4));
+        words[2 * k] = quint64(_mm_cvtsi128_si64(v));
+        words[2 * k + 1] = quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
     }
+#else
+    std::memset(words, 0, sizeof words);
+    for (int i = 0; i < MaxBoardSize * MaxBoardSize; ++i) {
+        const int inBlock = i % 16;
+        const int shift = (i / 16) % 2 * 4 + inBlock % 8 * 8;
+        words[i / 32 * 2 + inBlock / 8] |= quint64(p[i] & m[i]) << shift;
+    }
+#endif
+    quint64 h = quint64(b->whiteToMove ? 1 : 0) | (quint64(n) << 1);
+    for (int k = 0; k < 10; ++k)
+        h += words[k] * Odd[k];
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
@@ -103,31 +149,6 @@ int hashTable::find(const board* b, unsigned int key, unsigned int& index) const
     }
     return Full;
 }
-
-namespace {
-
-// The bytes of the cell table areEqual compares for a board size: the piece
-// bits of the cells inside the board.
-struct CellMask {
-    alignas(16) unsigned char bytes[MaxBoardSize * MaxBoardSize];
-};
-
-constexpr CellMask cellMask(int size)
-{
-    CellMask m{};
-    for (int x = 0; x < size; ++x)
-        for (int y = 0; y < size; ++y)
-            m.bytes[x * MaxBoardSize + y] = CellPieceBits;
-    return m;
-}
-
-constexpr CellMask cellMasks[MaxBoardSize + 1] = {
-    cellMask(0), cellMask(1), cellMask(2),  cellMask(3),  cellMask(4),  cellMask(5), cellMask(6),
-    cellMask(7), cellMask(8), cellMask(9), cellMask(10), cellMask(11), cellMask(12)};
-
-static_assert(sizeof(board::cells) == sizeof(CellMask::bytes), "the cell table is one block");
-
-} // namespace
 
 // The cells compared as 16 bytes at a time under the size's mask; the same
 // answer as comparing them square by square.
