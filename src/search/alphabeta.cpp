@@ -68,6 +68,10 @@ void storeNode(hashTable* table, board* b, bool keyKnown, unsigned int key, int 
         table->insert(b, b->HKey());
 }
 
+// The line a node hands its children starts as a new one. Copied from this
+// one it costs a block copy, where building it sets every entry one by one.
+const BestLine NewLine;
+
 // Kept lists are searched best-first of the previous iteration: the move tried
 // first is the last one. A stable sort keeps ties in list order, so a search
 // with no random term is reproducible.
@@ -152,7 +156,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         return nullptr;
 
     // Step 8. The move loop, the last listed move first.
-    BestLine childLine;
+    BestLine childLine = NewLine;
     LegalMove* bestMove = nullptr;
     for (int i = moveCount - 1; i >= 0; --i) {
         LegalMove& move = moveList[i];
