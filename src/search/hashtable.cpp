@@ -122,7 +122,7 @@ unsigned hashTable::filterKey(const board* b)
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
-    return unsigned(h >> (64 - FilterBits));
+    return unsigned(h >> (64 - FilterWordBits - FilterBitBits));
 }
 
 unsigned int hashTable::HKey(const board* b) const
@@ -197,7 +197,7 @@ bool hashTable::insert(const board* b, unsigned int key)
         slot = *b;
         Tkey[index] = key;
         const unsigned f = filterKey(b);
-        Tseen[f >> 6] |= quint64(1) << (f & 63);
+        Tseen[f >> FilterBitBits] |= filterBits(f);
     }
     slot.storedScore = b->storedScore;
     slot.storedHorizon = b->storedHorizon;

@@ -36,15 +36,28 @@ public:
     bool mayHold(const board* b) const
     {
         const unsigned f = filterKey(b);
-        return size > 0 && ((Tseen[f >> 6] >> (f & 63)) & 1);
+        const quint64 bits = filterBits(f);
+        return size > 0 && (Tseen[f >> FilterBitBits] & bits) == bits;
     }
     // False when insert would certainly store nothing: the table is full and
     // does not hold the position. Entries stay until clear, so a full table
     // takes no new position, and the filter no longer changes.
     bool mayTake(const board* b) const { return count < size || mayHold(b); }
-    // A short hash of what areEqual compares, for the filter.
+    // A short hash of what areEqual compares, for the filter: which word of
+    // the filter a position marks, and which FilterBitCount bits in it. Three
+    // bits to a position leave fewer false hits than one, and in one word they
+    // cost one read.
     static unsigned filterKey(const board* b);
-    static constexpr int FilterBits = 17;
+    static constexpr int FilterWordBits = 11;
+    static constexpr int FilterBitCount = 3;
+    static constexpr int FilterBitBits = 6 * FilterBitCount;
+    static quint64 filterBits(unsigned f)
+    {
+        quint64 bits = 0;
+        for (int k = 0; k < FilterBitCount; ++k)
+            bits |= quint64(1) << ((f >> (6 * k)) & 63);
+        return bits;
+    }
 
     int size;
     int count = 0;
@@ -52,7 +65,7 @@ public:
     unsigned int* Tscore = nullptr;
     unsigned char* Tempty = nullptr;
     unsigned int* Tkey = nullptr;
-    quint64 Tseen[(1 << FilterBits) / 64];
+    quint64 Tseen[1 << FilterWordBits];
 };
 
 // The table every engine shares, through AbstractEngine::pHT.
