@@ -3,6 +3,7 @@
 #include <QtAlgorithms>
 
 #include <cstring>
+#include <iterator>
 
 board::board(int n)
 {
@@ -82,7 +83,10 @@ namespace {
 //
 // So a run of k empty cells and the piece after it is one rotation by k + 1 of
 // the low 31 bits, bit 31 copied from bit 0, then ^ v and, for a man whose
-// rotation brought a set bit 0, + 2.
+// rotation brought a set bit 0, + 2. The next rotation drops bit 31 again:
+// only the last step's bit 31 reaches the key. Between steps the low 31 bits
+// are kept one place up, in bits 1 to 31, where what carries past them falls
+// out of the word by itself.
 constexpr int CellCount = MaxBoardSize * MaxBoardSize;
 
 // A rotation of 31 bits by r is a product with 2^r folded back: the bits
@@ -103,19 +107,48 @@ constexpr Rotations rotations()
 
 constexpr Rotations Rotate = rotations();
 
-// k >= 1 empty steps.
+// The 31 bits, kept in bits 1 to 31 of h, after k >= 1 empty steps: the bits
+// moved past bit 31 come back from the high word.
 inline unsigned rotateSteps(unsigned h, int k)
 {
-    const quint64 t = quint64(h & 0x7FFFFFFFu) * Rotate.by[k];
-    const unsigned rotated = unsigned(t & 0x7FFFFFFFu) | unsigned(t >> 31);
-    return rotated | ((rotated & 1u) << 31);
+    const quint64 t = quint64(h) * Rotate.by[k];
+    return unsigned(t) + 2 * unsigned(t >> 32);
 }
 
-inline unsigned pieceStep(unsigned h, int emptyBefore, unsigned v)
+// The occupied cells, bit i for the cell at byte i of the cell table. One loop
+// over few long words ends less often at an unforeseen point than one per column.
+struct Occupied {
+    quint64 words[(CellCount + 63) / 64];
+};
+
+static_assert(sizeof(board::cells) == CellCount, "the cell table is one block");
+
+#if defined(__SSE2__)
+inline quint64 occupied16(const unsigned char* cells, int block)
 {
-    const unsigned s = rotateSteps(h, emptyBefore + 1);
-    return (s ^ v) + ((s & v & 1u) << 1);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 16 * block));
+    const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(CellPieceBits)), _mm_setzero_si128());
+    return quint64(~unsigned(_mm_movemask_epi8(empty)) & 0xFFFFu);
 }
+
+inline Occupied occupiedCells(const unsigned char* cells)
+{
+    static_assert(CellCount == 9 * 16, "nine blocks of 16 cells");
+    return {{occupied16(cells, 0) | occupied16(cells, 1) << 16 | occupied16(cells, 2) << 32
+                 | occupied16(cells, 3) << 48,
+             occupied16(cells, 4) | occupied16(cells, 5) << 16 | occupied16(cells, 6) << 32
+                 | occupied16(cells, 7) << 48,
+             occupied16(cells, 8)}};
+}
+#else
+inline Occupied occupiedCells(const unsigned char* cells)
+{
+    Occupied o{};
+    for (int i = 0; i < CellCount; ++i)
+        o.words[i / 64] |= quint64((cells[i] & CellPieceBits) != 0) << (i % 64);
+    return o;
+}
+#endif
 
 } // namespace
 
@@ -124,19 +157,29 @@ inline unsigned pieceStep(unsigned h, int emptyBefore, unsigned v)
 // cells before one is folded into its step.
 unsigned int board::HKey() const
 {
-    unsigned int h = whiteToMove ? 1u : 0u;
-    int next = 0; // the index, x * MaxBoardSize + y, of the first cell not yet in the key
-    for (int x = 0; x < MaxBoardSize; ++x) {
-        unsigned occupied = columnMasks(x).occupied;
-        while (occupied) {
-            const int y = qCountTrailingZeroBits(occupied);
-            occupied &= occupied - 1;
-            const int i = x * MaxBoardSize + y;
-            h = pieceStep(h, i - next, cells[x][y] & CellPieceBits);
+    const unsigned char* c = &cells[0][0];
+    const Occupied occupied = occupiedCells(c);
+    unsigned h = whiteToMove ? 2u : 0u;
+    unsigned rotated = 0; // of the last step, and its piece bits one place up
+    unsigned piece = 0;
+    int next = 0; // the index of the first cell not yet in the key
+    for (int w = 0; w < int(std::size(occupied.words)); ++w) {
+        quint64 bits = occupied.words[w];
+        while (bits) {
+            const int i = 64 * w + qCountTrailingZeroBits(bits);
+            bits &= bits - 1;
+            rotated = rotateSteps(h, i - next + 1);
+            piece = unsigned(c[i] & CellPieceBits) << 1;
+            h = (rotated ^ piece) + 2 * (rotated & piece & 2u);
             next = i + 1;
         }
     }
-    if (next < CellCount)
-        h = rotateSteps(h, CellCount - next);
-    return h;
+    if (next < CellCount) {
+        rotated = rotateSteps(h, CellCount - next);
+        return (rotated >> 1) | ((rotated & 2u) << 30);
+    }
+    // The last step's bit 31: the copy of its rotated bit 0, flipped by what
+    // carried past the 31 bits.
+    const unsigned carried = h < (rotated ^ piece) ? 1u : 0u;
+    return (h >> 1) | ((((rotated >> 1) ^ carried) & 1u) << 31);
 }

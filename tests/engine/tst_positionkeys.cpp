@@ -171,6 +171,17 @@ void tst_positionkeys::reachedPositions()
 // included, and pairs that differ in a single cell.
 void tst_positionkeys::arbitraryCells()
 {
+    // A man on the last cell whose carry runs out through bit 31: the bare
+    // kings before it leave the low 31 bits at 0x7FFFFFFD.
+    board top(10);
+    top.clear();
+    top.whiteToMove = 0;
+    for (int i = 112; i < 142; ++i)
+        top.cells[i / MaxBoardSize][i % MaxBoardSize] = CellKing;
+    top.cells[MaxBoardSize - 1][MaxBoardSize - 1] = WhiteMan;
+    QCOMPARE(referenceKey(top), 0u);
+    check(top);
+
     std::mt19937 random(20240611);
     const int sizes[] = {0, 6, 8, 10, 12};
     for (int round = 0; round < 3000; ++round) {
