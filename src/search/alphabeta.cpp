@@ -112,13 +112,18 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     }
 
     // Step 4. The moves. A first visit lists them; a kept position orders them
-    // by the last iteration's results and reduces the weak ones.
+    // by the last iteration's results and reduces the weak ones. Below the kept
+    // plies a list serves one visit only: each move is marked as without result
+    // when the loop reaches it, none past a cut-off or in an evaluated position.
     bool noMoves = false;
+    bool unmarked = false;
     if (moveList.isEmpty()) {
         noMoves = FillMoveList();
-        randMoveList();
-        if (ply <= KeptPlies)
+        unmarked = ply > KeptPlies;
+        if (!unmarked) {
+            randMoveList();
             statistic->treeBytes += treeBytes(moveList);
+        }
     } else {
         sortByScore(moveList);
         depthUpdate(&moveList);
@@ -160,6 +165,8 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     LegalMove* bestMove = nullptr;
     for (int i = moveCount - 1; i >= 0; --i) {
         LegalMove& move = moveList[i];
+        if (unmarked)
+            move.score = Score::None;
 
         // Step 8.1. The child's result, from the child's point of view.
         Score cur(-Score::Loss, -1);
