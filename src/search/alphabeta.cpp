@@ -257,8 +257,9 @@ void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Scor
         engine = scratchEngine.get();
         *child = *position;
         makeMove(child, &move);
-        // A first visit for the clone: no list, as a new clone has.
-        engine->freeChildren();
+        // A first visit for the clone: no list, as a new clone has. It only
+        // ever searches below the kept plies, where no move keeps a child:
+        // emptying its list frees nothing.
         engine->moveList.clear();
         engine->statistic = statistic;
         engine->size = size;
