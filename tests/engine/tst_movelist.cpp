@@ -1,6 +1,7 @@
 #include "enginefixture.h"
 
 #include "amengine.h"
+#include "enginefactory.h"
 #include "intengine.h"
 #include "polengine.h"
 
@@ -68,6 +69,8 @@ private slots:
     void getLegalMoveBounds();
     void classesAndClones();
     void deletingFreesTheTree();
+    void refillIsAFreshList_data();
+    void refillIsAFreshList();
 };
 
 // The quiet moves of a position on 10 squares, in the order they are listed.
@@ -321,3 +324,45 @@ void tst_movelist::deletingFreesTheTree()
 
 QTEST_GUILESS_MAIN(tst_movelist)
 #include "tst_movelist.moc"
+
+// An engine fills its list again for every position it is bound to, and the
+// listing reuses the moves already there: a refill must give exactly what a new
+// engine lists, with none of the old moves' squares, captures or search results.
+void tst_movelist::refillIsAFreshList_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<board>("before");
+    QTest::addColumn<board>("after");
+    const board capture = position(10, "W33 W53 W73 B44 B64 B84 B06");
+    QTest::newRow("captures, then men") << Rules::International << capture << board(10);
+    QTest::newRow("more men, then fewer") << Rules::International << board(10) << position(10, "W13 B86");
+    QTest::newRow("men, then a king") << Rules::International << board(10) << position(10, "WK44 B99");
+    QTest::newRow("american captures, then men") << Rules::American << capture << position(10, "W22 W44 B77");
+    QTest::newRow("polish men, then captures") << Rules::Polish << board(10) << capture;
+}
+
+void tst_movelist::refillIsAFreshList()
+{
+    QFETCH(Rules, rules);
+    QFETCH(board, before);
+    QFETCH(board, after);
+    thinkStatistic st;
+    board b = before;
+    std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, 10));
+    QVERIFY(!e->FillMoveList());
+    for (LegalMove& m : e->moveList) {
+        m.score = 123;
+        m.reduction = 4;
+    }
+
+    b = after;
+    board fresh = after;
+    std::unique_ptr<AbstractEngine> f(createEngine(rules, &fresh, 1, &st, 10));
+    QCOMPARE(e->FillMoveList(), f->FillMoveList());
+    QCOMPARE(text(e->moveList), text(f->moveList));
+    for (const LegalMove& m : std::as_const(e->moveList)) {
+        QCOMPARE(m.score, 0);
+        QCOMPARE(m.reduction, 0);
+        QVERIFY(!m.childEngine && !m.childBoard);
+    }
+}
