@@ -113,17 +113,7 @@ void IntEngine::Sides::read(const board* b, int n)
                 break;
             const int at = CellSet::ColumnBits * j;
 #if defined(__SSE2__)
-            // As CellSets reads a column.
-            __m128i v;
-            if (x < MaxBoardSize - 1) {
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b->cells[x]));
-            } else {
-                long long lo;
-                int hi;
-                std::memcpy(&lo, b->cells[x], 8);
-                std::memcpy(&hi, b->cells[x] + 8, 4);
-                v = _mm_set_epi64x(hi, lo);
-            }
+            const __m128i v = columnBytes(*b, x);
             auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m))); };
             ow |= bits(_mm_sll_epi16(v, ownShift)) << at;
             mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;

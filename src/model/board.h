@@ -88,20 +88,24 @@ public:
 static_assert(CellMan == 1 && CellKing == 2 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
 
 #if defined(__SSE2__)
+// Column x of b's table in the low 12 bytes of a register; the 4 bytes above
+// are those that follow it, or zero after the last column. 16 bytes from a
+// column's start stay inside the table except for the last column, whose 12
+// bytes are read as 8 and 4.
+inline __m128i columnBytes(const board& b, int x)
+{
+    if (x < MaxBoardSize - 1)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cells[x]));
+    long long lo;
+    int hi;
+    std::memcpy(&lo, b.cells[x], 8);
+    std::memcpy(&hi, b.cells[x] + 8, 4);
+    return _mm_set_epi64x(hi, lo);
+}
+
 inline ColumnMasks board::columnMasks(int x) const
 {
-    // 16 bytes from the column start stay inside the table except for the last
-    // column, whose 12 bytes are read as 8 and 4.
-    __m128i v;
-    if (x < MaxBoardSize - 1) {
-        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[x]));
-    } else {
-        long long lo;
-        int hi;
-        std::memcpy(&lo, cells[x], 8);
-        std::memcpy(&hi, cells[x] + 8, 4);
-        v = _mm_set_epi64x(hi, lo);
-    }
+    const __m128i v = columnBytes(*this, x);
     // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
     const unsigned rows = (1u << MaxBoardSize) - 1;
     const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(CellPieceBits)), _mm_setzero_si128());

@@ -138,19 +138,8 @@ struct CellSets {
                     break;
                 const int at = CellSet::ColumnBits * j;
 #if defined(__SSE2__)
-                // 16 bytes from the column start stay inside the table except
-                // for the last column, whose 12 bytes are read as 8 and 4; the
-                // bytes past the column's 12 are masked off.
-                __m128i v;
-                if (x < MaxBoardSize - 1) {
-                    v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.cells[x]));
-                } else {
-                    long long lo;
-                    int hi;
-                    std::memcpy(&lo, b.cells[x], 8);
-                    std::memcpy(&hi, b.cells[x] + 8, 4);
-                    v = _mm_set_epi64x(hi, lo);
-                }
+                // The bytes past the column's 12 are masked off.
+                const __m128i v = columnBytes(b, x);
                 constexpr unsigned column = (1u << MaxBoardSize) - 1;
                 auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m)) & column); };
                 // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
