@@ -92,66 +92,6 @@ private:
 #endif
 };
 
-// The kinds of cell the race and the evaluations read, as CellSets reads them
-// but only the kinds asked for (Kinds, a sum of the flags below) and only the
-// first Columns columns. The bytes a column load takes past the column's 12
-// land in its gutter rows: every reader masks them off with the board's squares.
-struct PieceSets {
-    enum Kind { White = 1, Black = 2, Men = 4, Kings = 8, Empty = 16 };
-    CellSet white, black, men, kings, empty;
-
-    template <int Columns, int Kinds>
-    void read(const board& b)
-    {
-        static_assert(Columns <= MaxBoardSize, "a column of the table");
-#if defined(__SSE2__)
-        for (int k = 0; k < CellSet::Words; ++k)
-            white.w[k] = black.w[k] = men.w[k] = kings.w[k] = empty.w[k] = 0;
-        for (int x = 0; x < Columns; ++x) {
-            // The last column is read with the 4 bytes before it, inside the table.
-            const bool last = x == MaxBoardSize - 1;
-            const unsigned char* from = &b.cells[0][0] + x * MaxBoardSize - (last ? 4 : 0);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            const int k = x / 4;
-            const int at = CellSet::ColumnBits * (x % 4);
-            auto add = [&](CellSet& s, __m128i m) {
-                s.w[k] |= quint64(unsigned(_mm_movemask_epi8(m)) >> (last ? 4 : 0)) << at;
-            };
-            // Bit 7 of every byte after a left shift by 7 - j is bit j of that byte.
-            if (Kinds & White)
-                add(white, _mm_slli_epi16(v, 7 - 2));
-            if (Kinds & Black)
-                add(black, _mm_slli_epi16(v, 7 - 3));
-            if (Kinds & Men)
-                add(men, _mm_slli_epi16(v, 7 - 0));
-            if (Kinds & Kings)
-                add(kings, _mm_slli_epi16(v, 7 - 1));
-            if (Kinds & Empty)
-                add(empty, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        }
-#else
-        const CellSets sets(b, Columns);
-        white = sets.white;
-        black = sets.black;
-        men = sets.men;
-        kings = sets.kings;
-        empty = sets.empty;
-#endif
-    }
-
-    // read for a board of n columns, n at most MaxBoardSize.
-    template <int Kinds>
-    void read(const board& b, int n)
-    {
-        if (n <= 8)
-            read<8, Kinds>(b);
-        else if (n <= 10)
-            read<10, Kinds>(b);
-        else
-            read<MaxBoardSize, Kinds>(b);
-    }
-};
-
 // Runaway men: a race in which each colour's men spread forward one row per wave
 // onto free squares the other colour does not control.
 //

@@ -29,24 +29,6 @@ enum PieceCodes : unsigned char {
 
 constexpr int MaxBoardSize = 12;
 
-// The pieces of one column as masks: bit y set when cell (x, y) holds one.
-struct ColumnMasks {
-    unsigned white;
-    unsigned black;
-    unsigned men;
-    unsigned kings;
-    unsigned occupied; // any piece bit, even of a cell without a colour
-};
-
-// The set bits of v, with no need of a population-count instruction.
-inline int bitCount(unsigned long long v)
-{
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((v * 0x0101010101010101ull) >> 56);
-}
-
 // A position: a plain value, copied whole wherever it is kept.
 class board {
 public:
@@ -57,9 +39,6 @@ public:
 
     unsigned char* Get(const XY& p) { return &cells[p.x][p.y]; }
     const unsigned char* Get(const XY& p) const { return &cells[p.x][p.y]; }
-
-    // A column is 12 bytes in a row: it is read whole, with no branch per square.
-    ColumnMasks columnMasks(int x) const;
 
     void startPos(int size);
     void clear();
@@ -85,8 +64,6 @@ public:
     int size = 0;
 };
 
-static_assert(CellMan == 1 && CellKing == 2 && CellWhite == 4 && CellBlack == 8, "the column masks read these bits");
-
 #if defined(__SSE2__)
 // Column x of b's table in the low 12 bytes of a register; the 4 bytes above
 // are those that follow it, or zero after the last column. 16 bytes from a
@@ -101,33 +78,6 @@ inline __m128i columnBytes(const board& b, int x)
     std::memcpy(&lo, b.cells[x], 8);
     std::memcpy(&hi, b.cells[x] + 8, 4);
     return _mm_set_epi64x(hi, lo);
-}
-
-inline ColumnMasks board::columnMasks(int x) const
-{
-    const __m128i v = columnBytes(*this, x);
-    // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
-    const unsigned rows = (1u << MaxBoardSize) - 1;
-    const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(CellPieceBits)), _mm_setzero_si128());
-    return {unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 2))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 3))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 0))) & rows,
-            unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 7 - 1))) & rows,
-            ~unsigned(_mm_movemask_epi8(empty)) & rows};
-}
-#else
-inline ColumnMasks board::columnMasks(int x) const
-{
-    ColumnMasks m{0, 0, 0, 0, 0};
-    for (int y = 0; y < MaxBoardSize; ++y) {
-        const unsigned c = cells[x][y];
-        m.white |= ((c >> 2) & 1u) << y;
-        m.black |= ((c >> 3) & 1u) << y;
-        m.men |= (c & 1u) << y;
-        m.kings |= ((c >> 1) & 1u) << y;
-        m.occupied |= unsigned((c & CellPieceBits) != 0) << y;
-    }
-    return m;
 }
 #endif
 

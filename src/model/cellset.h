@@ -117,61 +117,79 @@ private:
 
 static_assert(MaxBoardSize * CellSet::ColumnBits == CellSet::Words * 64, "a cell set covers the table");
 
-// The cells of a position as sets, read column by column: one load and a
-// mask per kind of bit for each column. Columns from `columns` on are left out:
-// no piece, and no empty cell either.
-struct CellSets {
-    CellSet white;
-    CellSet black;
-    CellSet men;   // the man bit
-    CellSet kings; // the king bit
+// The cells of a position as sets, read column by column: only the kinds asked
+// for (Kinds, a sum of the flags below) and only the first Columns columns, one
+// load and a mask per kind for each column. The bytes a column load takes past the column's 12
+// land in its gutter rows: every reader masks them off with the board's squares.
+struct PieceSets {
+    enum Kind { White = 1, Black = 2, Men = 4, Kings = 8, Marks = 16, Empty = 32 };
+    CellSet white, black, men, kings;
     CellSet marks; // the quiet-move mark
     CellSet empty; // nothing at all, no mark either
 
-    explicit CellSets(const board& b, int columns = MaxBoardSize)
+    template <int Columns, int Kinds>
+    void read(const board& b)
     {
-        for (int k = 0; k < CellSet::Words; ++k) {
-            quint64 wh = 0, bl = 0, mn = 0, kg = 0, mk = 0, em = 0;
-            for (int j = 0; j < 4; ++j) {
-                const int x = 4 * k + j;
-                if (x >= columns)
-                    break;
-                const int at = CellSet::ColumnBits * j;
+        static_assert(Columns <= MaxBoardSize, "a column of the table");
 #if defined(__SSE2__)
-                // The bytes past the column's 12 are masked off.
-                const __m128i v = columnBytes(b, x);
-                constexpr unsigned column = (1u << MaxBoardSize) - 1;
-                auto bits = [](__m128i m) { return quint64(unsigned(_mm_movemask_epi8(m)) & column); };
-                // Bit 7 of every byte after a left shift by 7 - k is bit k of that byte.
-                wh |= bits(_mm_slli_epi16(v, 7 - 2)) << at;
-                bl |= bits(_mm_slli_epi16(v, 7 - 3)) << at;
-                mn |= bits(_mm_slli_epi16(v, 7 - 0)) << at;
-                kg |= bits(_mm_slli_epi16(v, 7 - 1)) << at;
-                mk |= bits(_mm_slli_epi16(v, 7 - 5)) << at;
-                em |= bits(_mm_cmpeq_epi8(v, _mm_setzero_si128())) << at;
-#else
-                for (int y = 0; y < MaxBoardSize; ++y) {
-                    const quint64 c = b.cells[x][y];
-                    wh |= ((c >> 2) & 1u) << (at + y);
-                    bl |= ((c >> 3) & 1u) << (at + y);
-                    mn |= (c & 1u) << (at + y);
-                    kg |= ((c >> 1) & 1u) << (at + y);
-                    mk |= ((c >> 5) & 1u) << (at + y);
-                    em |= quint64(c == 0) << (at + y);
-                }
-#endif
-            }
-            white.w[k] = wh;
-            black.w[k] = bl;
-            men.w[k] = mn;
-            kings.w[k] = kg;
-            marks.w[k] = mk;
-            empty.w[k] = em;
+        for (int k = 0; k < CellSet::Words; ++k)
+            white.w[k] = black.w[k] = men.w[k] = kings.w[k] = marks.w[k] = empty.w[k] = 0;
+        for (int x = 0; x < Columns; ++x) {
+            // The last column is read with the 4 bytes before it, inside the table.
+            const bool last = x == MaxBoardSize - 1;
+            const unsigned char* from = &b.cells[0][0] + x * MaxBoardSize - (last ? 4 : 0);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const int k = x / 4;
+            const int at = CellSet::ColumnBits * (x % 4);
+            auto add = [&](CellSet& s, __m128i m) {
+                s.w[k] |= quint64(unsigned(_mm_movemask_epi8(m)) >> (last ? 4 : 0)) << at;
+            };
+            // Bit 7 of every byte after a left shift by 7 - j is bit j of that byte.
+            if (Kinds & White)
+                add(white, _mm_slli_epi16(v, 7 - 2));
+            if (Kinds & Black)
+                add(black, _mm_slli_epi16(v, 7 - 3));
+            if (Kinds & Men)
+                add(men, _mm_slli_epi16(v, 7 - 0));
+            if (Kinds & Kings)
+                add(kings, _mm_slli_epi16(v, 7 - 1));
+            if (Kinds & Marks)
+                add(marks, _mm_slli_epi16(v, 7 - 5));
+            if (Kinds & Empty)
+                add(empty, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
         }
+#else
+        for (int k = 0; k < CellSet::Words; ++k)
+            white.w[k] = black.w[k] = men.w[k] = kings.w[k] = marks.w[k] = empty.w[k] = 0;
+        for (int x = 0; x < Columns; ++x)
+            for (int y = 0; y < MaxBoardSize; ++y) {
+                const unsigned c = b.cells[x][y];
+                const int i = CellSet::index(x, y);
+                auto add = [&](CellSet& s, bool on) { s.w[i / 64] |= quint64(on) << (i % 64); };
+                add(white, c & CellWhite);
+                add(black, c & CellBlack);
+                add(men, c & CellMan);
+                add(kings, c & CellKing);
+                add(marks, c & CellQuietMark);
+                add(empty, c == 0);
+            }
+#endif
+    }
+
+    // read for a board of n columns, n at most MaxBoardSize.
+    template <int Kinds>
+    void read(const board& b, int n)
+    {
+        if (n <= 8)
+            read<8, Kinds>(b);
+        else if (n <= 10)
+            read<10, Kinds>(b);
+        else
+            read<MaxBoardSize, Kinds>(b);
     }
 };
 
 static_assert(CellMan == 1 && CellKing == 2 && CellWhite == 4 && CellBlack == 8 && CellQuietMark == 32,
-              "the cell sets read these bits");
+              "the piece sets read these bits");
 
 #endif

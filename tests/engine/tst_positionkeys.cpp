@@ -14,7 +14,7 @@
 
 using fixture::position;
 
-// A position's key, its column masks and cell sets, and the table's comparison
+// A position's key, the cell sets read from it, and the table's comparison
 // are computed from the occupied cells only, or from many cells at once. Each
 // must give what the cell-by-cell definition gives, on the positions the
 // engines reach and on cell tables no game produces.
@@ -65,24 +65,21 @@ unsigned bitsWith(const board& b, int x, int bits)
 void tst_positionkeys::check(const board& b)
 {
     QCOMPARE(b.HKey(), referenceKey(b));
-    for (int x = 0; x < MaxBoardSize; ++x) {
-        const ColumnMasks m = b.columnMasks(x);
-        QCOMPARE(m.white, bitsWith(b, x, CellWhite));
-        QCOMPARE(m.black, bitsWith(b, x, CellBlack));
-        QCOMPARE(m.men, bitsWith(b, x, CellMan));
-        QCOMPARE(m.kings, bitsWith(b, x, CellKing));
-        QCOMPARE(m.occupied, bitsWith(b, x, CellPieceBits));
-    }
-    const CellSets sets(b);
+    PieceSets sets;
+    sets.read<MaxBoardSize, PieceSets::White | PieceSets::Black | PieceSets::Men | PieceSets::Kings
+                                | PieceSets::Marks | PieceSets::Empty>(b);
+    // Rows past the table's 12 are the gutter: the readers mask them off.
+    constexpr unsigned rows = (1u << MaxBoardSize) - 1;
     for (int x = 0; x < MaxBoardSize; ++x) {
         unsigned empty = 0;
         for (int y = 0; y < MaxBoardSize; ++y)
             empty |= unsigned(b.cells[x][y] == 0) << y;
-        QCOMPARE(sets.white.columnBits(x), bitsWith(b, x, CellWhite));
-        QCOMPARE(sets.black.columnBits(x), bitsWith(b, x, CellBlack));
-        QCOMPARE(sets.men.columnBits(x), bitsWith(b, x, CellMan));
-        QCOMPARE(sets.marks.columnBits(x), bitsWith(b, x, CellQuietMark));
-        QCOMPARE(sets.empty.columnBits(x), empty);
+        QCOMPARE(sets.white.columnBits(x) & rows, bitsWith(b, x, CellWhite));
+        QCOMPARE(sets.black.columnBits(x) & rows, bitsWith(b, x, CellBlack));
+        QCOMPARE(sets.men.columnBits(x) & rows, bitsWith(b, x, CellMan));
+        QCOMPARE(sets.kings.columnBits(x) & rows, bitsWith(b, x, CellKing));
+        QCOMPARE(sets.marks.columnBits(x) & rows, bitsWith(b, x, CellQuietMark));
+        QCOMPARE(sets.empty.columnBits(x) & rows, empty);
     }
 }
 
