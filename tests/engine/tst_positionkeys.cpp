@@ -149,12 +149,16 @@ void tst_positionkeys::reachedPositions()
             }
     // The table's filter never denies a position it holds.
     hashTable table(20011);
+    int found = 0;
     for (const board& b : seen) {
         table.insert(&b);
         unsigned index = 0;
-        if (table.find(&b, index) == hashTable::Found)
+        if (table.find(&b, index) == hashTable::Found) {
             QVERIFY(table.mayHold(&b));
+            ++found;
+        }
     }
+    QVERIFY(found > 0);
     for (size_t i = 1; i < seen.size(); ++i)
         QCOMPARE(hashTable::areEqual(&seen[i - 1], &seen[i]), seen[i - 1].samePosition(seen[i]));
     // The walk went through every kind of move.

@@ -7,6 +7,7 @@
 #include "notation.h"
 #include "pdn.h"
 #include "thinkstatistic.h"
+#include "toolrun.h"
 
 #include <QProcess>
 #include <QTcpSocket>
@@ -323,14 +324,16 @@ void tst_dxp::args_data()
     QTest::addColumn<bool>("follower");
     QTest::addColumn<QString>("address"); // bind address, or HOST:PORT to connect to
     QTest::addColumn<int>("games");
-    QTest::newRow("follower") << QStringList{"--listen", "0"} << true << "127.0.0.1:0" << 0;
+    // Name, depth, minutes/moves and the PDN file, as the configuration holds them.
+    QTest::addColumn<QString>("config");
+    QTest::newRow("follower") << QStringList{"--listen", "0"} << true << "127.0.0.1:0" << 0 << "Tavelo d0 5/75 -";
     QTest::newRow("follower bound") << QStringList{"--listen=27531", "--bind", "::1", "--games", "4"} << true
-                                    << "::1:27531" << 4;
+                                    << "::1:27531" << 4 << "Tavelo d0 5/75 -";
     QTest::newRow("initiator") << QStringList{"--connect", "localhost:27531", "--minutes", "10", "--moves", "50"}
-                               << false << "localhost:27531" << 2;
+                               << false << "localhost:27531" << 2 << "Tavelo d0 10/50 -";
     QTest::newRow("initiator ipv6") << QStringList{"--connect", "[::1]:1", "--games=1", "--name", "Tavelo 2",
                                                    "--depth", "3", "--pdn", "x.pdn"}
-                                    << false << "::1:1" << 1;
+                                    << false << "::1:1" << 1 << "Tavelo 2 d3 5/75 x.pdn";
 }
 
 void tst_dxp::args()
@@ -339,50 +342,83 @@ void tst_dxp::args()
     QFETCH(bool, follower);
     QFETCH(QString, address);
     QFETCH(int, games);
+    QFETCH(QString, config);
     DxpOptions o;
     QString error;
     QVERIFY2(parseDxpArgs(args, o, error), qPrintable(error));
     QCOMPARE(o.follower, follower);
     QCOMPARE(QStringLiteral("%1:%2").arg(follower ? o.bind.toString() : o.host).arg(o.port), address);
     QCOMPARE(o.config.games, games);
+    const DxpConfig& c = o.config;
+    QCOMPARE(QStringLiteral("%1 d%2 %3/%4 %5")
+                 .arg(QString::fromLatin1(c.name))
+                 .arg(c.depth)
+                 .arg(c.minutes)
+                 .arg(c.moves)
+                 .arg(c.pdnFile.isEmpty() ? QStringLiteral("-") : c.pdnFile),
+             config);
 }
 
 void tst_dxp::badArgs_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no role") << QStringList{"--name", "x"};
-    QTest::newRow("both roles") << QStringList{"--listen", "0", "--connect", "h:1"};
-    QTest::newRow("port too big") << QStringList{"--listen", "65536"};
-    QTest::newRow("port sign") << QStringList{"--listen", "+5"};
-    QTest::newRow("connect no port") << QStringList{"--connect", "localhost"};
-    QTest::newRow("connect port 0") << QStringList{"--connect", "localhost:0"};
-    QTest::newRow("connect port word") << QStringList{"--connect", "localhost:dxp"};
-    QTest::newRow("bind a name") << QStringList{"--listen", "0", "--bind", "localhost"};
-    QTest::newRow("bind initiator") << QStringList{"--connect", "h:1", "--bind", "127.0.0.1"};
-    QTest::newRow("minutes follower") << QStringList{"--listen", "0", "--minutes", "5"};
-    QTest::newRow("fen follower") << QStringList{"--listen", "0", "--fen", "W:W31:B1"};
-    QTest::newRow("minutes 1000") << QStringList{"--connect", "h:1", "--minutes", "1000"};
-    QTest::newRow("moves word") << QStringList{"--connect", "h:1", "--moves", "all"};
-    QTest::newRow("games 0") << QStringList{"--connect", "h:1", "--games", "0"};
-    QTest::newRow("depth 31") << QStringList{"--connect", "h:1", "--depth", "31"};
-    QTest::newRow("name long") << QStringList{"--connect", "h:1", "--name", QString(33, u'n')};
-    QTest::newRow("name empty") << QStringList{"--connect", "h:1", "--name="};
-    QTest::newRow("name not ascii") << QStringList{"--connect", "h:1", "--name", QStringLiteral("Tavelö")};
-    QTest::newRow("fen malformed") << QStringList{"--connect", "h:1", "--fen", "W:W51:B1"};
-    QTest::newRow("fen crowned man") << QStringList{"--connect", "h:1", "--fen", "W:W3,31:B20"};
-    QTest::newRow("pdn empty") << QStringList{"--connect", "h:1", "--pdn="};
-    QTest::newRow("value missing") << QStringList{"--connect"};
-    QTest::newRow("unknown") << QStringList{"--listen", "0", "--ponder"};
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no role") << QStringList{"--name", "x"}
+        << "one of --listen PORT or --connect HOST:PORT is needed";
+    QTest::newRow("both roles") << QStringList{"--listen", "0", "--connect", "h:1"}
+        << "one of --listen PORT or --connect HOST:PORT is needed";
+    QTest::newRow("port too big") << QStringList{"--listen", "65536"}
+        << "--listen '65536' is not a whole number from 0 to 65535";
+    QTest::newRow("port sign") << QStringList{"--listen", "+5"}
+        << "--listen '+5' is not a whole number from 0 to 65535";
+    QTest::newRow("connect no port") << QStringList{"--connect", "localhost"}
+        << "'localhost' is not HOST:PORT with a port from 1 to 65535";
+    QTest::newRow("connect port 0") << QStringList{"--connect", "localhost:0"}
+        << "'localhost:0' is not HOST:PORT with a port from 1 to 65535";
+    QTest::newRow("connect port word") << QStringList{"--connect", "localhost:dxp"}
+        << "'localhost:dxp' is not HOST:PORT with a port from 1 to 65535";
+    QTest::newRow("bind a name") << QStringList{"--listen", "0", "--bind", "localhost"}
+        << "--bind 'localhost' is not an IP address";
+    QTest::newRow("bind initiator") << QStringList{"--connect", "h:1", "--bind", "127.0.0.1"}
+        << "--bind is the follower's (--listen)";
+    QTest::newRow("minutes follower") << QStringList{"--listen", "0", "--minutes", "5"}
+        << "--minutes is the initiator's (--connect)";
+    QTest::newRow("fen follower") << QStringList{"--listen", "0", "--fen", "W:W31:B1"}
+        << "--fen is the initiator's (--connect)";
+    QTest::newRow("minutes 1000") << QStringList{"--connect", "h:1", "--minutes", "1000"}
+        << "--minutes '1000' is not a whole number from 0 to 999";
+    QTest::newRow("moves word") << QStringList{"--connect", "h:1", "--moves", "all"}
+        << "--moves 'all' is not a whole number from 0 to 999";
+    QTest::newRow("games 0") << QStringList{"--connect", "h:1", "--games", "0"}
+        << "--games '0' is not a whole number from 1 to 1000000";
+    QTest::newRow("depth 31") << QStringList{"--connect", "h:1", "--depth", "31"}
+        << "--depth '31' is not a whole number from 1 to 30";
+    QTest::newRow("name long") << QStringList{"--connect", "h:1", "--name", QString(33, u'n')}
+        << "--name is 1 to 32 printable ASCII characters";
+    QTest::newRow("name empty") << QStringList{"--connect", "h:1", "--name="}
+        << "--name is 1 to 32 printable ASCII characters";
+    QTest::newRow("name not ascii") << QStringList{"--connect", "h:1", "--name", QStringLiteral("Tavelö")}
+        << "--name is 1 to 32 printable ASCII characters";
+    QTest::newRow("fen malformed") << QStringList{"--connect", "h:1", "--fen", "W:W51:B1"}
+        << "--fen: square 51 out of range (1-50)";
+    QTest::newRow("fen crowned man") << QStringList{"--connect", "h:1", "--fen", "W:W3,31:B20"}
+        << "--fen: a white man on square 3, where it would be a king";
+    QTest::newRow("pdn empty") << QStringList{"--connect", "h:1", "--pdn="}
+        << "--pdn needs a file name";
+    QTest::newRow("value missing") << QStringList{"--connect"}
+        << "option --connect needs a value";
+    QTest::newRow("unknown") << QStringList{"--listen", "0", "--ponder"}
+        << "unknown argument '--ponder'";
 }
 
 void tst_dxp::badArgs()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, reason);
     DxpOptions o;
     QString error;
     QVERIFY(!parseDxpArgs(args, o, error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!error.contains(u'\n'));
+    QCOMPARE(error, reason);
 }
 
 void tst_dxp::follower_data()
@@ -582,15 +618,15 @@ void tst_dxp::loopbackMatch()
     const QString initiatorPdn = dir.filePath("initiator.pdn");
     Follower f;
     QVERIFY(startFollower(f, {"--games", "2", "--depth", "2", "--name", "Follower", "--pdn", followerPdn}));
-    QProcess initiator;
-    initiator.start(QStringLiteral(TAVELO_DXP_EXE), {"--connect", QStringLiteral("127.0.0.1:%1").arg(f.port), "--games",
-                                                     "2", "--depth", "2", "--pdn", initiatorPdn});
-    QVERIFY(initiator.waitForFinished(120000));
-    QCOMPARE(initiator.exitCode(), 0);
+    const ToolRun initiator = runTool(QStringLiteral(TAVELO_DXP_EXE),
+                                      {"--connect", QStringLiteral("127.0.0.1:%1").arg(f.port), "--games", "2",
+                                       "--depth", "2", "--pdn", initiatorPdn},
+                                      120000);
+    QCOMPARE(initiator.code, 0);
     QVERIFY(f.process.waitForFinished(30000));
     QCOMPARE(f.process.exitCode(), 0);
 
-    const QStringList games = QString::fromUtf8(initiator.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList games = initiator.out;
     QCOMPARE(games.size(), 2);
     QVERIFY2(games[0].contains(" plies, Tavelo - Follower"), qPrintable(games[0]));
     QVERIFY2(games[1].contains(" plies, Follower - Tavelo"), qPrintable(games[1]));
