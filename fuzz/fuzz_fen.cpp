@@ -11,7 +11,6 @@
 #include "perft.h"
 #include "thinkstatistic.h"
 
-#include <QSet>
 
 #include <cstring>
 #include <memory>
@@ -24,20 +23,12 @@ bool samePosition(const board& a, const board& b)
         && std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
 }
 
-QSet<int> takenSquares(const LegalMove& m, int size)
-{
-    QSet<int> s;
-    for (const XY& p : m.taken)
-        s.insert(notation::squareNumber(p, size));
-    return s;
-}
-
 // The same move as far as a reader can tell: the same start, end and pieces taken.
 bool sameMove(const LegalMove& a, const LegalMove& b, int size)
 {
     return notation::squareNumber(a.path.first(), size) == notation::squareNumber(b.path.first(), size)
         && notation::squareNumber(a.path.last(), size) == notation::squareNumber(b.path.last(), size)
-        && a.isCapture() == b.isCapture() && takenSquares(a, size) == takenSquares(b, size);
+        && a.isCapture() == b.isCapture() && notation::takenSquares(a, size) == notation::takenSquares(b, size);
 }
 
 } // namespace

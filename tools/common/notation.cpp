@@ -22,6 +22,14 @@ int squareNumber(const XY& p, int size)
     return row * (size / 2) + p.x / 2 + 1;
 }
 
+QSet<int> takenSquares(const LegalMove& m, int size)
+{
+    QSet<int> s;
+    for (const XY& t : m.taken)
+        s.insert(squareNumber(t, size));
+    return s;
+}
+
 bool squareXY(int number, int size, XY& p)
 {
     if (number < 1 || number > squareCount(size))

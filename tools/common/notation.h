@@ -6,6 +6,7 @@
 #include "legalmove.h"
 #include "xy.h"
 
+#include <QSet>
 #include <QString>
 
 class AbstractEngine;
@@ -24,6 +25,10 @@ int squareCount(int size);
 
 // 0 when p is off the board or not a playable square.
 int squareNumber(const XY& p, int size);
+
+// The numbers of the squares m takes: two captures between the same squares
+// that take the same pieces are one move to a reader, whatever their way.
+QSet<int> takenSquares(const LegalMove& m, int size);
 
 // False when number is not between 1 and squareCount(size).
 bool squareXY(int number, int size, XY& p);

@@ -4,7 +4,6 @@
 #include "thinkstatistic.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <memory>
 
@@ -75,14 +74,6 @@ board defaultStart(int size, bool whiteStarts)
 int square(const XY& p, int size)
 {
     return notation::squareNumber(p, size);
-}
-
-QSet<int> takenSet(const LegalMove& m, int size)
-{
-    QSet<int> s;
-    for (const XY& t : m.taken)
-        s.insert(square(t, size));
-    return s;
 }
 
 } // namespace
@@ -176,7 +167,7 @@ QString moveText(const LegalMove& m, const MoveList& legal, int size)
     bool shared = false;
     for (const LegalMove& o : legal)
         if (o.isCapture() && square(o.path.first(), size) == from && square(o.path.last(), size) == to
-            && takenSet(o, size) != takenSet(m, size))
+            && notation::takenSquares(o, size) != notation::takenSquares(m, size))
             shared = true;
     if (!shared)
         return QStringLiteral("%1x%2").arg(from).arg(to);
@@ -552,7 +543,7 @@ int findMove(const QString& text, const MoveList& legal, int size, QString& erro
             whole = square(m.path[j], size) == sq[j];
         if (whole)
             return i;
-        if (found >= 0 && takenSet(legal[found], size) != takenSet(m, size))
+        if (found >= 0 && notation::takenSquares(legal[found], size) != notation::takenSquares(m, size))
             ambiguous = true;
         if (found < 0)
             found = i;

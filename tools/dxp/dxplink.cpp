@@ -1,5 +1,6 @@
 #include "dxplink.h"
 
+#include "argreader.h"
 #include "dxpmessage.h"
 
 #include <QElapsedTimer>
@@ -112,9 +113,7 @@ bool parseHostPort(const QString& text, QString& host, quint16& port, QString& e
     const QString digits = text.mid(colon + 1);
     if (host.startsWith(u'[') && host.endsWith(u']'))
         host = host.mid(1, host.size() - 2);
-    bool ok = colon > 0 && !digits.isEmpty() && digits.size() <= 5;
-    for (QChar c : digits)
-        ok = ok && c >= u'0' && c <= u'9';
+    const bool ok = colon > 0 && digits.size() <= 5 && ArgReader::isDigits(digits);
     const int p = ok ? digits.toInt() : 0;
     if (!ok || host.isEmpty() || p < 1 || p > 65535) {
         error = QStringLiteral("'%1' is not HOST:PORT with a port from 1 to 65535").arg(text);

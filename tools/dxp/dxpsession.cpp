@@ -125,6 +125,13 @@ void DxpSession::send(const DxpMessage& m)
     link->write(encodeDxp(m));
 }
 
+// Every GAMEEND of ours marks the game as ended from our side.
+void DxpSession::sendEnd(int reason)
+{
+    send(DxpMessage::gameEnd(reason, stopCode()));
+    endSent = true;
+}
+
 void DxpSession::chat(const QString& text)
 {
     log(QStringLiteral("to peer: ") + text);
@@ -250,7 +257,6 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     line = {pos};
     stat.newGame();
     clock.setControl(qint64(minutes) * 60000, moves, 0);
-    engine->FillMoveList();
     endSent = endHeard = broken = false;
     phase = Phase::Playing;
 
@@ -298,15 +304,13 @@ bool DxpSession::gameOver()
 {
     if (engine->FillMoveList()) {
         const bool whiteLost = pos.whiteToMove;
-        send(DxpMessage::gameEnd(whiteLost == white ? DxpMessage::ILose : DxpMessage::IWin, stopCode()));
-        endSent = true;
+        sendEnd(whiteLost == white ? DxpMessage::ILose : DxpMessage::IWin);
         finishGame(whiteLost ? pdn::Result::BlackWins : pdn::Result::WhiteWins, QString());
         return true;
     }
     const DrawRule::Kind rule = DrawRule::check(Rules::International, false, line);
     if (rule != DrawRule::None) {
-        send(DxpMessage::gameEnd(DxpMessage::Draw, stopCode()));
-        endSent = true;
+        sendEnd(DxpMessage::Draw);
         finishGame(pdn::Result::Draw, DrawRule::name(rule));
         return true;
     }
@@ -343,10 +347,7 @@ void DxpSession::peerMove(const DxpMessage& m)
         const LegalMove& l = list[i];
         if (square(l.path.first()) != m.from || square(l.path.last()) != m.to || l.taken.size() != taken.size())
             continue;
-        QSet<int> mine;
-        for (const XY& t : l.taken)
-            mine.insert(square(t));
-        if (mine == taken)
+        if (notation::takenSquares(l, BoardSize) == taken)
             found = i;
     }
     if (found < 0) {
@@ -406,8 +407,7 @@ void DxpSession::peerEnds(const DxpMessage& m)
     // The answer says the same from our side.
     static const int mirrored[] = {DxpMessage::Unknown, DxpMessage::IWin, DxpMessage::Draw, DxpMessage::ILose};
     if (!endSent) {
-        send(DxpMessage::gameEnd(mirrored[m.reason], stopCode()));
-        endSent = true;
+        sendEnd(mirrored[m.reason]);
     }
     const bool peerWhite = !white;
     pdn::Result r = pdn::Result::Unknown;
@@ -424,8 +424,7 @@ void DxpSession::peerEnds(const DxpMessage& m)
 // The game cannot go on: the peer is told, and the game is kept without a result.
 void DxpSession::abortGame(const QString& why)
 {
-    send(DxpMessage::gameEnd(DxpMessage::Unknown, stopCode()));
-    endSent = true;
+    sendEnd(DxpMessage::Unknown);
     broken = true;
     finishGame(pdn::Result::Unknown, why);
 }

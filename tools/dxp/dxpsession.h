@@ -71,6 +71,7 @@ private:
 
     Next nextMessage(DxpMessage& m, int timeoutMs);
     void send(const DxpMessage& m);
+    void sendEnd(int reason);
     void chat(const QString& text);
     void badInput(const QString& why);
     void answerIdle(const DxpMessage& m);

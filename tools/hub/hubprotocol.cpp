@@ -221,10 +221,7 @@ int findHubMove(const QString& text, const MoveList& list)
             continue;
         if (capture) {
             // Start and end alone name the first capture between them.
-            QSet<int> mine;
-            for (const XY& t : m.taken)
-                mine.insert(notation::squareNumber(t, HubBoardSize));
-            if (!taken.isEmpty() && mine != taken)
+            if (!taken.isEmpty() && notation::takenSquares(m, HubBoardSize) != taken)
                 continue;
         }
         return i;
