@@ -4,47 +4,30 @@
 
 #include "dxplink.h"
 #include "dxpmessage.h"
+#include "dxpscriptlink.h"
 #include "dxpsession.h"
 
 namespace {
 
 // The fuzz bytes cut into reads at 0xFE; 0xFD stands for a pause that a
 // search's poll does not get past.
-class FuzzLink : public DxpLink {
-public:
-    explicit FuzzLink(const QByteArray& bytes)
-    {
-        QByteArray chunk;
-        for (char c : bytes) {
-            if (uchar(c) == 0xFE || uchar(c) == 0xFD) {
-                chunks << chunk;
-                chunk.clear();
-                if (uchar(c) == 0xFD)
-                    chunks << QByteArray();
-                continue;
-            }
-            chunk += c;
-        }
-        chunks << chunk;
-    }
-    bool read(QByteArray& data, int timeoutMs) override
-    {
-        if (!chunks.isEmpty() && chunks.first().isNull()) {
-            if (timeoutMs == 0)
-                return false;
-            chunks.removeFirst();
-        }
-        if (chunks.isEmpty())
-            return false;
-        data += chunks.takeFirst();
-        return true;
-    }
-    void write(const QByteArray& data) override { written += data; }
-    bool isOpen() const override { return !chunks.isEmpty(); }
-
+QList<QByteArray> chunksOf(const QByteArray& bytes)
+{
     QList<QByteArray> chunks;
-    QByteArray written;
-};
+    QByteArray chunk;
+    for (char c : bytes) {
+        if (uchar(c) == 0xFE || uchar(c) == 0xFD) {
+            chunks << chunk;
+            chunk.clear();
+            if (uchar(c) == 0xFD)
+                chunks << ScriptLink::Hold;
+            continue;
+        }
+        chunk += c;
+    }
+    chunks << chunk;
+    return chunks;
+}
 
 } // namespace
 
@@ -56,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DxpConfig c;
     c.depth = 1 + ((data[0] >> 1) & 3);
     c.games = follower ? 0 : 1 + ((data[0] >> 3) & 3);
-    FuzzLink link(fuzzBytes(data + 1, size - 1));
+    ScriptLink link(chunksOf(fuzzBytes(data + 1, size - 1)));
     {
         DxpSession s(c, [](const QString&) {}, [](const QString&) {});
         if (follower)

@@ -1,6 +1,7 @@
 #include "dxplink.h"
 #include "dxpmessage.h"
 #include "dxpoptions.h"
+#include "dxpscriptlink.h"
 #include "dxpsession.h"
 
 #include "abstractengine.h"
@@ -18,32 +19,7 @@
 
 namespace {
 
-// Bytes handed out one chunk a read. "<hold>" stands for a pause: a search's
-// poll (timeout 0) sees nothing there, a waiting read goes past it. The link
-// closes when the chunks run out.
-class ScriptLink : public DxpLink {
-public:
-    explicit ScriptLink(QList<QByteArray> c) : chunks(std::move(c)) {}
-    bool read(QByteArray& data, int timeoutMs) override
-    {
-        if (!chunks.isEmpty() && chunks.first() == "<hold>") {
-            if (timeoutMs == 0)
-                return false;
-            chunks.removeFirst();
-        }
-        if (chunks.isEmpty())
-            return false;
-        data += chunks.takeFirst();
-        return true;
-    }
-    void write(const QByteArray& data) override { written += data; }
-    bool isOpen() const override { return !chunks.isEmpty(); }
-
-    QList<QByteArray> chunks;
-    QByteArray written;
-};
-
-const QByteArray Hold = "<hold>";
+const QByteArray Hold = ScriptLink::Hold;
 
 // A peer that answers each move with its first legal move that leaves nothing
 // to take, and a GAMEEND with its own; it sends its request, and its first
