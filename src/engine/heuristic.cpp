@@ -24,11 +24,7 @@ constexpr CellSet innerSquares(int n)
     return s;
 }
 
-// Both for every size, made once.
-constexpr CellSet Inside[MaxBoardSize + 1] = {
-    CellSet::rect(0, 0), CellSet::rect(1, 1), CellSet::rect(2, 2),   CellSet::rect(3, 3),   CellSet::rect(4, 4),
-    CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
-    CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
+// For every size, made once.
 constexpr CellSet Inner[MaxBoardSize + 1] = {
     innerSquares(0), innerSquares(1), innerSquares(2),   innerSquares(3),   innerSquares(4),
     innerSquares(5), innerSquares(6), innerSquares(7),   innerSquares(8),   innerSquares(9),

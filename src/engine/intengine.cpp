@@ -16,7 +16,6 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace {
 
 // The generators bound squares by the size of the game being played.
@@ -38,12 +37,6 @@ constexpr int FurtherKingValue = 2100;
 constexpr int ProtectionValue = 5;
 // Room for the moves of most positions: a new clone's list then grows at most once.
 constexpr int ListReserve = 16;
-
-// The cells inside a board of each size.
-constexpr CellSet Inside[MaxBoardSize + 1] = {
-    CellSet::rect(0, 0), CellSet::rect(1, 1), CellSet::rect(2, 2),   CellSet::rect(3, 3),   CellSet::rect(4, 4),
-    CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
-    CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
 
 // The whole columns below each count, every row of the table.
 constexpr CellSet Columns[MaxBoardSize + 1] = {

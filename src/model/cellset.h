@@ -117,6 +117,12 @@ private:
 
 static_assert(MaxBoardSize * CellSet::ColumnBits == CellSet::Words * 64, "a cell set covers the table");
 
+// The cells inside a board of each size.
+inline constexpr CellSet Inside[MaxBoardSize + 1] = {
+    CellSet::rect(0, 0), CellSet::rect(1, 1), CellSet::rect(2, 2),   CellSet::rect(3, 3),   CellSet::rect(4, 4),
+    CellSet::rect(5, 5), CellSet::rect(6, 6), CellSet::rect(7, 7),   CellSet::rect(8, 8),   CellSet::rect(9, 9),
+    CellSet::rect(10, 10), CellSet::rect(11, 11), CellSet::rect(12, 12)};
+
 // The cells of a position as sets, read column by column: only the kinds asked
 // for (Kinds, a sum of the flags below) and only the first Columns columns, one
 // load and a mask per kind for each column. The bytes a column load takes past the column's 12
