@@ -104,12 +104,20 @@ DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, in
     }
 
     // 2. Moves in a row without a capture or a man's move.
+    int run = 0;
+    for (int i = last; i > 0 && quietKingPly(line[i - 1], line[i]); --i)
+        ++run;
     const Kind kind = rules == Rules::American ? QuietMoves : KingMoves;
-    const int limit = limitPlies(kind);
-    int plies = 0;
-    for (int i = last; i > 0 && plies < limit && quietKingPly(line[i - 1], line[i]); --i)
-        ++plies;
-    return plies >= limit ? kind : None;
+    if (run >= limitPlies(kind))
+        return kind;
+
+    // 3. The same position a third time. What came before the run cannot
+    // return, and within it the same side moves every second ply.
+    int seen = 1;
+    for (int back = 2; back <= run; back += 2)
+        if (line[last - back].samePosition(line[last]) && ++seen == 3)
+            return Repetition;
+    return None;
 }
 
 int DrawRule::limitPlies(Kind kind)
@@ -119,6 +127,7 @@ int DrawRule::limitPlies(Kind kind)
     case QuietMoves: return 2 * 40;
     case ThreeAgainstKing: return 2 * 16;
     case TwoAgainstKing: return 2 * 5;
+    case Repetition:
     case None: break;
     }
     return 0;
@@ -131,6 +140,7 @@ QString DrawRule::name(Kind kind)
     case QuietMoves: return QStringLiteral("40 moves each without a capture or a man's move");
     case ThreeAgainstKing: return QStringLiteral("16 moves each, three pieces against a king");
     case TwoAgainstKing: return QStringLiteral("5 moves each, two pieces against a king");
+    case Repetition: return QStringLiteral("the same position three times");
     case None: break;
     }
     return QString();

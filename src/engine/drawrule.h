@@ -24,18 +24,23 @@
 //   a king and two men) against a lone king, 16 moves (ThreeAgainstKing);
 //   two kings, a king and a man, or a lone king against a lone king,
 //   5 moves (TwoAgainstKing).
+// - Every rule set, the give-away game too: the same position for the third
+//   time with the same side to move (Repetition). Only the run of quiet king
+//   moves that ends at the position can hold it again: a man's move, a capture
+//   or a crowning never comes back.
 // A game whose side to move has no move is won or lost, not drawn: callers
 // look at that first.
 class DrawRule {
 public:
-    enum Kind { None = 0, KingMoves, QuietMoves, ThreeAgainstKing, TwoAgainstKing };
+    enum Kind { None = 0, KingMoves, QuietMoves, ThreeAgainstKing, TwoAgainstKing, Repetition };
 
     // The rule that ends the game at line[last] (the last position when last < 0),
     // or None.
     static Kind check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
     static Kind check(Rules rules, bool giveAway, const board* line, int count);
 
-    // How many plies the rule lets run before it ends the game; 0 for None.
+    // How many plies the rule lets run before it ends the game; 0 for None and
+    // for the repetition, which counts positions, not plies.
     static int limitPlies(Kind kind);
     // The rule in words, such as "25 moves each with kings only"; empty for None.
     static QString name(Kind kind);

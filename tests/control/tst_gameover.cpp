@@ -1,6 +1,8 @@
 // How a game ends: the side without a move, the draw rules read from the
 // history, and the result named in the Game Over box.
+#include "enginefactory.h"
 #include "gamedriver.h"
+#include "lockedposition.h"
 #include "thinkstatistic.h"
 
 using namespace driver;
@@ -30,7 +32,93 @@ bool kingPly(Draughts* g)
     return playPath(g, {from, from == a ? b : a});
 }
 
+// Extends `line` by n king moves that take nothing and leave the other side
+// nothing to take, none to a position the line has had: the first such way,
+// kings going first to the squares they have stood on least. `paths` gets the
+// moves' squares.
+bool freshKingWalk(Rules rules, QList<board>& line, int n, QList<QList<XY>>& paths)
+{
+    if (n == 0)
+        return true;
+    board b = line.last();
+    thinkStatistic st;
+    std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, b.size));
+    e->FillMoveList();
+    QList<QPair<int, int>> order; // visits, index
+    QList<board> afters;
+    for (int i = 0; i < e->getMoveList()->size(); ++i) {
+        LegalMove m = *e->getLegalMove(i);
+        const XY from = m.path.first();
+        const XY to = m.path.last();
+        afters.append(b);
+        if (!m.taken.isEmpty() || !(b.cells[from.x][from.y] & CellKing))
+            continue;
+        e->makeMove(&afters.last(), &m);
+        int visits = 0;
+        bool seen = false;
+        for (const board& p : line) {
+            seen = seen || p.samePosition(afters.last());
+            visits += (p.cells[to.x][to.y] & CellPieceBits) == (b.cells[from.x][from.y] & CellPieceBits);
+        }
+        thinkStatistic replySt;
+        board reply = afters.last();
+        std::unique_ptr<AbstractEngine> r(createEngine(rules, &reply, 1, &replySt, b.size));
+        if (!seen && !r->FillMoveList() && !r->isCapture())
+            order.append({visits, i});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [visits, i] : order) {
+        const LegalMove& m = *e->getLegalMove(i);
+        line.append(afters[i]);
+        paths.append({m.path.first(), m.path.last()});
+        if (freshKingWalk(rules, line, n - 1, paths))
+            return true;
+        line.removeLast();
+        paths.removeLast();
+    }
+    return false;
+}
+
+// Plays a man's move of the side to move that leaves the other side nothing to take.
+bool manPly(Draughts* g)
+{
+    board b = *g->gameBoard;
+    thinkStatistic st;
+    std::unique_ptr<AbstractEngine> e(createEngine(g->rules, &b, 1, &st, b.size));
+    e->FillMoveList();
+    for (int i = 0; i < e->getMoveList()->size(); ++i) {
+        LegalMove m = *e->getLegalMove(i);
+        if (!(b.cells[m.path.first().x][m.path.first().y] & CellMan) || !m.taken.isEmpty())
+            continue;
+        board after = b;
+        e->makeMove(&after, &m);
+        thinkStatistic replySt;
+        std::unique_ptr<AbstractEngine> r(createEngine(g->rules, &after, 1, &replySt, b.size));
+        if (!r->FillMoveList() && !r->isCapture())
+            return playPath(g, {m.path.first(), m.path.last()});
+    }
+    return false;
+}
+
+// n such king moves from the position shown, as the squares to press; empty if there are none.
+QList<QList<XY>> freshKingMoves(Draughts* g, int n)
+{
+    QList<board> line = g->history->positions.mid(0, g->history->current + 1);
+    QList<QList<XY>> paths;
+    freshKingWalk(g->rules, line, n, paths);
+    return paths;
+}
+
+bool playPaths(Draughts* g, const QList<QList<XY>>& paths)
+{
+    for (const QList<XY>& p : paths)
+        if (!playPath(g, p))
+            return false;
+    return true;
+}
+
 const QString kingsOnly = QStringLiteral("Game Over\nDraw: 25 moves each with kings only");
+const QString repeated = QStringLiteral("Game Over\nDraw: the same position three times");
 
 } // namespace
 
@@ -89,10 +177,11 @@ private slots:
         humanHuman(g);
         g->statistic->giveAway = giveAway;
         setPosition(g, {{0, 8, WhiteKing}, {9, 1, BlackKing}}, true);
-        for (int ply = 0; ply < 9; ++ply)
-            QVERIFY(kingPly(g));
+        const QList<QList<XY>> walk = freshKingMoves(g, 10);
+        QCOMPARE(walk.size(), 10);
+        QVERIFY(playPaths(g, walk.mid(0, 9)));
         QVERIFY(gameOverTexts(*seam).isEmpty());
-        QVERIFY(kingPly(g));
+        QVERIFY(playPath(g, walk.last()));
         QCOMPARE(gameOverTexts(*seam),
                  giveAway ? QStringList() : QStringList{"Game Over\nDraw: 5 moves each, two pieces against a king"});
     }
@@ -102,11 +191,12 @@ private slots:
     void kingMovesAcrossTheHistory()
     {
         kingsAndMen();
-        for (int ply = 0; ply < 49; ++ply)
-            QVERIFY(kingPly(g));
+        const QList<QList<XY>> walk = freshKingMoves(g, 50);
+        QCOMPARE(walk.size(), 50);
+        QVERIFY(playPaths(g, walk.mid(0, 49)));
         QVERIFY(gameOverTexts(*seam).isEmpty());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
-        QVERIFY(kingPly(g));
+        QVERIFY(playPath(g, walk.last()));
         QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
 
@@ -122,19 +212,21 @@ private slots:
     void manMoveOnABranch()
     {
         kingsAndMen();
-        for (int ply = 0; ply < 50; ++ply)
-            QVERIFY(kingPly(g));
+        QList<QList<XY>> walk = freshKingMoves(g, 50);
+        QCOMPARE(walk.size(), 50);
+        QVERIFY(playPaths(g, walk));
         QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
         seam->reset();
         click(g->btnPrev);
         click(g->btnPrev);
         QVERIFY(g->gameBoard->whiteToMove);
-        QVERIFY(playPath(g, {XY(4, 0), XY(5, 1)}));
+        QVERIFY(manPly(g));
         QCOMPARE(g->history->positions.size(), 50);
-        for (int ply = 0; ply < 49; ++ply)
-            QVERIFY(kingPly(g));
+        walk = freshKingMoves(g, 50);
+        QCOMPARE(walk.size(), 50);
+        QVERIFY(playPaths(g, walk.mid(0, 49)));
         QVERIFY(gameOverTexts(*seam).isEmpty());
-        QVERIFY(kingPly(g));
+        QVERIFY(playPath(g, walk.last()));
         QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
     }
 
@@ -143,12 +235,51 @@ private slots:
     {
         runSettings(g, 1, -1, -1, Draughts::HumanHuman);
         kingsAndMen();
-        for (int ply = 0; ply < 79; ++ply)
+        const QList<QList<XY>> walk = freshKingMoves(g, 80);
+        QCOMPARE(walk.size(), 80);
+        QVERIFY(playPaths(g, walk.mid(0, 79)));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QVERIFY(playPath(g, walk.last()));
+        QCOMPARE(gameOverTexts(*seam),
+                 QStringList{"Game Over\nDraw: 40 moves each without a capture or a man's move"});
+    }
+
+    // The third time the same position comes with the same side to move, in
+    // every rule set and in the give-away game; stepping back resumes the game.
+    void repetition_data()
+    {
+        QTest::addColumn<int>("rules");
+        QTest::addColumn<bool>("giveAway");
+        QTest::newRow("international") << 0 << false;
+        QTest::newRow("american") << 1 << false;
+        QTest::newRow("polish, give-away") << 2 << true;
+    }
+    void repetition()
+    {
+        QFETCH(int, rules);
+        QFETCH(bool, giveAway);
+        runSettings(g, rules, -1, -1, Draughts::HumanHuman);
+        g->statistic->giveAway = giveAway;
+        kingsAndMen();
+        for (int ply = 0; ply < 7; ++ply)
             QVERIFY(kingPly(g));
         QVERIFY(gameOverTexts(*seam).isEmpty());
         QVERIFY(kingPly(g));
-        QCOMPARE(gameOverTexts(*seam),
-                 QStringList{"Game Over\nDraw: 40 moves each without a capture or a man's move"});
+        QCOMPARE(gameOverTexts(*seam), QStringList{repeated});
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+
+        seam->reset();
+        click(g->btnPrev);
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        click(g->btnFwd);
+        QCOMPARE(gameOverTexts(*seam), QStringList{repeated});
+        // Played on another way from two plies back: the position comes a second time only.
+        seam->reset();
+        click(g->btnPrev);
+        click(g->btnPrev);
+        QVERIFY(playPath(g, {XY(4, 0), XY(5, 1)}));
+        QVERIFY(gameOverTexts(*seam).isEmpty());
     }
 
 private:
@@ -179,8 +310,30 @@ private slots:
         for (int x = 0; x < 8; x += 2)
             ps += {{x, 2, WhiteMan}, {x + 1, 3, WhiteMan}, {x, 4, BlackMan}, {x + 1, 5, BlackMan}};
         setPosition(g, ps, true);
-        QCOMPARE(runToTheEnd(60), QStringList{kingsOnly});
-        QCOMPARE(g->gameBoard->plyCount, DrawRule::limitPlies(DrawRule::KingMoves));
+        const QStringList texts = runToTheEnd(60);
+        QCOMPARE(texts.size(), 1);
+        const DrawRule::Kind kind = DrawRule::check(Rules::Polish, false, g->history->positions);
+        QCOMPARE(texts.first(), QStringLiteral("Game Over\n") + DrawRule::resultText(kind));
+        if (kind == DrawRule::Repetition)
+            QVERIFY(g->gameBoard->plyCount < DrawRule::limitPlies(DrawRule::KingMoves));
+        else
+            QCOMPARE(g->gameBoard->plyCount, DrawRule::limitPlies(DrawRule::KingMoves));
+    }
+
+    // Nothing moves but a king a side, each between two squares: the computer
+    // repeats the position, and the game ends at its third time.
+    void computerLocked()
+    {
+        computerComputer();
+        const board locked = lockedPosition(8);
+        QList<Piece> ps;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                if (locked.cells[x][y])
+                    ps += Piece{x, y, locked.cells[x][y]};
+        setPosition(g, ps, true);
+        QCOMPARE(runToTheEnd(20), QStringList{repeated});
+        QCOMPARE(g->gameBoard->plyCount, 8);
     }
 
     // Two kings against one, in the open: drawn in 5 moves each, or won at a

@@ -11,45 +11,94 @@ XY square(const QString& xy)
     return XY(fixture::coord(xy[0]), fixture::coord(xy[1]));
 }
 
-// One king step of the side to move: its first king (column by column) steps
-// to its first free diagonal neighbour, looking first towards its own corner,
-// so that a king keeps stepping between two squares. Kings only, nothing taken.
-board kingStep(const board& from)
+// The first king (column by column) of the side to move; false if it has none.
+bool firstKing(const board& b, XY& at)
 {
-    board b = from;
     const unsigned char king = b.whiteToMove ? WhiteKing : BlackKing;
+    for (int x = 0; x < b.size; ++x)
+        for (int y = 0; y < b.size; ++y)
+            if ((b.cells[x][y] & CellPieceBits) == king) {
+                at = XY(x, y);
+                return true;
+            }
+    return false;
+}
+
+// The king on `at` steps to a free diagonal neighbour, those towards its own
+// corner first; the positions, each with the king's new square. Nothing is taken.
+QList<QPair<board, XY>> kingSteps(const board& from, const XY& at)
+{
+    QList<QPair<board, XY>> out;
     static const int whiteDirs[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
     static const int blackDirs[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
-    const auto& dirs = b.whiteToMove ? whiteDirs : blackDirs;
-    for (int x = 0; x < b.size; ++x)
-        for (int y = 0; y < b.size; ++y) {
-            if ((b.cells[x][y] & CellPieceBits) != king)
-                continue;
-            for (const auto& d : dirs) {
-                const int tx = x + d[0];
-                const int ty = y + d[1];
-                if (tx < 0 || ty < 0 || tx >= b.size || ty >= b.size || b.cells[tx][ty] != 0)
-                    continue;
-                b.cells[tx][ty] = b.cells[x][y];
-                b.cells[x][y] = 0;
-                b.whiteToMove = !b.whiteToMove;
-                return b;
-            }
-        }
-    qFatal("no king step");
-    return b;
+    for (const auto& d : from.whiteToMove ? whiteDirs : blackDirs) {
+        const XY to(at.x + d[0], at.y + d[1]);
+        if (to.x < 0 || to.y < 0 || to.x >= from.size || to.y >= from.size || from.cells[to.x][to.y] != 0)
+            continue;
+        board b = from;
+        b.cells[to.x][to.y] = b.cells[at.x][at.y];
+        b.cells[at.x][at.y] = 0;
+        b.whiteToMove = !b.whiteToMove;
+        out.append({b, to});
+    }
+    return out;
+}
+
+// Extends the line by n steps of the two kings on `kings` (White's, Black's),
+// none to a position the line has had before: the first such way, trying the
+// steps in their order. The other pieces stay where they are.
+bool freshKingSteps(QList<board>& line, int n, XY kings[2])
+{
+    if (n == 0)
+        return true;
+    XY& mover = kings[line.last().whiteToMove ? 0 : 1];
+    const XY from = mover;
+    if (from.x < 0)
+        return false;
+    for (const auto& [b, to] : kingSteps(line.last(), from)) {
+        bool seen = false;
+        for (const board& p : line)
+            seen = seen || p.samePosition(b);
+        if (seen)
+            continue;
+        line.append(b);
+        mover = to;
+        if (freshKingSteps(line, n - 1, kings))
+            return true;
+        mover = from;
+        line.removeLast();
+    }
+    return false;
 }
 
 // The positions of a game from `start`, one ply a position. The script:
-// "kN" N king steps; "m:ab-cd" the piece on ab goes to cd; "c:ab-cd-ef" the
-// piece on ab goes to cd and takes the piece on ef.
+// "kN" N fresh king steps; "bN" N king steps back and forth; "m:ab-cd" the
+// piece on ab goes to cd; "c:ab-cd-ef" the piece on ab goes to cd and takes
+// the piece on ef.
 QList<board> playLine(const board& start, const QString& script)
 {
     QList<board> line{start};
     for (const QString& t : script.split(u' ', Qt::SkipEmptyParts)) {
+        // Each side's first king steps, so that no position comes back.
         if (t.startsWith(u'k')) {
-            for (int n = t.mid(1).toInt(); n > 0; --n)
-                line.append(kingStep(line.last()));
+            board other = line.last();
+            other.whiteToMove = !other.whiteToMove;
+            XY kings[2] = {XY(-1, -1), XY(-1, -1)};
+            firstKing(line.last(), kings[line.last().whiteToMove ? 0 : 1]);
+            firstKing(other, kings[other.whiteToMove ? 0 : 1]);
+            if (!freshKingSteps(line, t.mid(1).toInt(), kings))
+                qFatal("no fresh king steps for %s", qPrintable(t));
+            continue;
+        }
+        // The first king's first step each time: it keeps stepping between two squares.
+        if (t.startsWith(u'b')) {
+            for (int n = t.mid(1).toInt(); n > 0; --n) {
+                XY at;
+                const auto steps = firstKing(line.last(), at) ? kingSteps(line.last(), at) : QList<QPair<board, XY>>();
+                if (steps.isEmpty())
+                    qFatal("no king step for %s", qPrintable(t));
+                line.append(steps.first().first);
+            }
             continue;
         }
         board b = line.last();
@@ -58,7 +107,7 @@ QList<board> playLine(const board& start, const QString& script)
         const XY to = square(sq[1]);
         const unsigned char mover = b.whiteToMove ? CellWhite : CellBlack;
         if (!(*b.Get(from) & mover) || *b.Get(to) != 0)
-            qFatal("script step %s does not fit the position", qPrintable(t));
+            qFatal("script step %s does not fit the position %s", qPrintable(t), qPrintable(QString::number(b.whiteToMove) + " " + [&] { QString s; for (int x = 0; x < b.size; ++x) for (int y = 0; y < b.size; ++y) if (b.cells[x][y]) s += QString(" %1%2:%3").arg(x).arg(y).arg(b.cells[x][y]); return s; }()));
         *b.Get(to) = *b.Get(from);
         *b.Get(from) = 0;
         if (t.startsWith(QLatin1String("c:")))
@@ -149,9 +198,33 @@ void tst_drawrule::rules_data()
         << I << false << 10 << "WK00 WK20 WK62 B73 BK99" << "k20 c:62-84-73 k32" << DrawRule::ThreeAgainstKing;
     // Three against a king, then a capture leaves two: the shorter count starts there.
     QTest::newRow("three become two")
-        << I << false << 10 << "WK08 WK20 WK77 BK99" << "k19 c:88-66-77 k10" << DrawRule::TwoAgainstKing;
+        << I << false << 10 << "WK08 WK20 WK77 BK99" << "b19 c:88-66-77 k10" << DrawRule::TwoAgainstKing;
     QTest::newRow("three become two, 9 plies")
-        << I << false << 10 << "WK08 WK20 WK77 BK99" << "k19 c:88-66-77 k9" << DrawRule::None;
+        << I << false << 10 << "WK08 WK20 WK77 BK99" << "b19 c:88-66-77 k9" << DrawRule::None;
+
+    // The same position a third time with the same side to move. Kings
+    // stepping back and forth come back to the start every fourth ply.
+    QTest::newRow("repetition, second time") << I << false << 10 << tenKings << "b7" << DrawRule::None;
+    QTest::newRow("repetition, third time") << I << false << 10 << tenKings << "b8" << DrawRule::Repetition;
+    QTest::newRow("polish repetition") << P << false << 10 << tenKings << "b8" << DrawRule::Repetition;
+    QTest::newRow("american repetition") << A << false << 8 << eightKings << "b8" << DrawRule::Repetition;
+    QTest::newRow("give-away repetition") << I << true << 10 << tenKings << "b8" << DrawRule::Repetition;
+    QTest::newRow("american give-away repetition") << A << true << 8 << eightKings << "b8" << DrawRule::Repetition;
+    // Within a short ending, before its own count ends it.
+    QTest::newRow("repetition in a short ending") << I << false << 10 << "WK00 WK20 BK99" << "b8"
+                                                  << DrawRule::Repetition;
+    // The same pieces come back with Black to move after White's king went
+    // 00-11-33-00: that is another position, so only Black's turns count.
+    const QString triangle = "m:00-11 m:99-88 m:11-33 m:88-99 m:33-00";
+    const QString backAndForth = " m:99-88 m:00-11 m:88-99 m:11-00";
+    QTest::newRow("the other side to move does not count")
+        << I << false << 10 << tenKings << triangle + backAndForth << DrawRule::None;
+    QTest::newRow("the third time with Black to move")
+        << I << false << 10 << tenKings << triangle + backAndForth + backAndForth << DrawRule::Repetition;
+    // A man's move starts the count again.
+    QTest::newRow("man move, then twice") << I << false << 10 << tenKings << "b6 m:42-53 b7" << DrawRule::None;
+    QTest::newRow("man move, then three times")
+        << I << false << 10 << tenKings << "b6 m:42-53 b8" << DrawRule::Repetition;
 }
 
 void tst_drawrule::rules()
@@ -180,18 +253,35 @@ void tst_drawrule::cursor()
     branch += playLine(branch.last(), "m:42-53 k49").mid(1);
     QCOMPARE(DrawRule::check(Rules::International, false, branch), DrawRule::None);
     QCOMPARE(DrawRule::check(Rules::International, false, QList<board>()), DrawRule::None);
+
+    // The start comes back at 4, 8 and 12: stepped back to 4, the two after it do not count.
+    const QList<board> kings = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "b12");
+    QCOMPARE(DrawRule::check(Rules::International, false, kings, 4), DrawRule::None);
+    QCOMPARE(DrawRule::check(Rules::International, false, kings, 7), DrawRule::None);
+    QCOMPARE(DrawRule::check(Rules::International, false, kings, 8), DrawRule::Repetition);
+    // Played on from 4 another way round: the start comes back a third time at 8 of the branch.
+    QList<board> around = kings.mid(0, 5);
+    around += playLine(around.last(), "m:00-22 m:99-88 m:22-00").mid(1);
+    QCOMPARE(DrawRule::check(Rules::International, false, around), DrawRule::None);
+    around += playLine(around.last(), "m:88-99").mid(1);
+    QCOMPARE(DrawRule::check(Rules::International, false, around), DrawRule::Repetition);
+    // Played on from 6 with a man's move: the count starts again.
+    QList<board> manMove = kings.mid(0, 7);
+    manMove += playLine(manMove.last(), "m:42-53 b7").mid(1);
+    QCOMPARE(DrawRule::check(Rules::International, false, manMove), DrawRule::None);
 }
 
 void tst_drawrule::texts()
 {
     const DrawRule::Kind kinds[] = {DrawRule::KingMoves, DrawRule::QuietMoves, DrawRule::ThreeAgainstKing,
-                                    DrawRule::TwoAgainstKing};
+                                    DrawRule::TwoAgainstKing, DrawRule::Repetition};
     QSet<QString> names;
     for (DrawRule::Kind k : kinds) {
         QVERIFY(DrawRule::resultText(k).startsWith(QLatin1String("Draw: ")));
         names.insert(DrawRule::name(k));
     }
-    QCOMPARE(names.size(), 4);
+    QCOMPARE(names.size(), 5);
+    QCOMPARE(DrawRule::resultText(DrawRule::Repetition), QStringLiteral("Draw: the same position three times"));
     QVERIFY(DrawRule::name(DrawRule::None).isEmpty());
 }
 

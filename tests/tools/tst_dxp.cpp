@@ -3,6 +3,7 @@
 #include "dxpoptions.h"
 #include "dxpscriptlink.h"
 #include "dxpsession.h"
+#include "lockedposition.h"
 
 #include "abstractengine.h"
 #include "notation.h"
@@ -287,6 +288,7 @@ private slots:
     void follower();
     void followerWritesPdn();
     void drawRule();
+    void repetition();
     void initiator_data();
     void initiator();
     void chatterIsNoAnswer();
@@ -518,6 +520,33 @@ void tst_dxp::drawRule()
     DxpSession s(testConfig(), [&](const QString& l) { out << l; }, [](const QString&) {});
     s.serve(&link);
     QCOMPARE(out, QStringList{"game 1 1-1 10 plies, Tavelo - Peer (5 moves each, two pieces against a king)"});
+}
+
+// Every piece locked but a king a side: the third time the start comes back
+// the follower ends the game as a draw, names the rule, and files it as one.
+void tst_dxp::repetition()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("games.pdn");
+    const board start = lockedPosition(10);
+    DxpMessage req = DxpMessage::gameReq("Peer", true, 1, 50);
+    req.setUp = true;
+    req.whiteToMove = true;
+    req.squares = dxpSquares(start);
+    PeerLink link(encodeDxp(req), start);
+    QStringList out;
+    DxpSession s(testConfig(file), [&](const QString& l) { out << l; }, [](const QString&) {});
+    s.serve(&link);
+    QCOMPARE(out, QStringList{"game 1 1-1 8 plies, Tavelo - Peer (the same position three times)"});
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<pdn::Text> games;
+    QString error;
+    QVERIFY2(pdn::read(QString::fromUtf8(f.readAll()), games, error), qPrintable(error));
+    QCOMPARE(games.size(), 1);
+    QCOMPARE(games[0].result, QString("1-1"));
+    QCOMPARE(games[0].tag("Result"), QString("1-1"));
+    QCOMPARE(games[0].moves, (QStringList{"45-50", "6-1", "50-45", "1-6", "45-50", "6-1", "50-45", "1-6"}));
 }
 
 void tst_dxp::initiator_data()

@@ -7,10 +7,12 @@
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 
+#include "lockedposition.h"
 #include "recordingseam.h"
 #include "toolrun.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ private slots:
     void levels();
     void drawRule_data();
     void drawRule();
+    void repetitionThroughTheTool();
     void gameReplays_data();
     void gameReplays();
     void finishedPosition();
@@ -201,17 +204,24 @@ void tst_match::levels()
 void tst_match::drawRule_data()
 {
     QTest::addColumn<Rules>("rules");
+    QTest::addColumn<bool>("locked");
     QTest::addColumn<DrawRule::Kind>("kind");
-    QTest::newRow("international") << Rules::International << DrawRule::KingMoves;
-    QTest::newRow("polish") << Rules::Polish << DrawRule::KingMoves;
-    QTest::newRow("american") << Rules::American << DrawRule::QuietMoves;
+    QTest::newRow("international") << Rules::International << false << DrawRule::KingMoves;
+    QTest::newRow("polish") << Rules::Polish << false << DrawRule::KingMoves;
+    QTest::newRow("american") << Rules::American << false << DrawRule::QuietMoves;
+    QTest::newRow("international, locked") << Rules::International << true << DrawRule::Repetition;
+    QTest::newRow("polish, locked") << Rules::Polish << true << DrawRule::Repetition;
+    QTest::newRow("american, locked") << Rules::American << true << DrawRule::Repetition;
 }
 
 // Two walls of men that can neither move nor take keep each side's kings in
-// its own two rows: whatever the levels play, the game's draw rule ends it.
+// its own two rows: whatever the levels play, the game's draw rules end it, by
+// the repetition or at the limit of the moves with kings only. With every piece
+// locked but a king a side in a pen of two squares, the repetition ends it at ply 8.
 void tst_match::drawRule()
 {
     QFETCH(Rules, rules);
+    QFETCH(bool, locked);
     QFETCH(DrawRule::Kind, kind);
     RecordingSeam seam;
     SquaresValue sqv(8, false);
@@ -222,19 +232,67 @@ void tst_match::drawRule()
     QVERIFY(parseMatchArgs({"0", "1", "--size", "8"}, opt, error));
     opt.rules = rules;
     board start(8);
-    start.clear();
-    start.cells[0][0] = start.cells[4][0] = WhiteKing;
-    start.cells[7][7] = BlackKing;
-    for (int x = 0; x < 8; x += 2) {
-        start.cells[x][2] = start.cells[x + 1][3] = WhiteMan;
-        start.cells[x][4] = start.cells[x + 1][5] = BlackMan;
+    if (locked) {
+        start = lockedPosition(8);
+    } else {
+        start.clear();
+        start.cells[0][0] = start.cells[4][0] = WhiteKing;
+        start.cells[7][7] = BlackKing;
+        for (int x = 0; x < 8; x += 2) {
+            start.cells[x][2] = start.cells[x + 1][3] = WhiteMan;
+            start.cells[x][4] = start.cells[x + 1][5] = BlackMan;
+        }
     }
     PlayerStats ws, bs;
     const GameRecord r = playMatchGame(opt, start, opt.a, opt.b, ws, bs, 1);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.result, GameRecord::Drawn);
-    QCOMPARE(r.drawRule, kind);
-    QCOMPARE(r.plies, DrawRule::limitPlies(kind));
+    if (locked) {
+        QCOMPARE(r.drawRule, kind);
+        QCOMPARE(r.plies, 8);
+    } else if (r.drawRule == DrawRule::Repetition) {
+        QVERIFY(r.plies < DrawRule::limitPlies(kind));
+    } else {
+        QCOMPARE(r.drawRule, kind);
+        QCOMPARE(r.plies, DrawRule::limitPlies(kind));
+    }
+    // The game ends at the first position a rule draws, and only there.
+    board pos = start;
+    thinkStatistic st;
+    std::unique_ptr<AbstractEngine> e(createEngine(rules, &pos, 1, &st, 8));
+    XY::B_SIZE = 8;
+    QList<board> line{pos};
+    for (const QString& text : r.moves) {
+        QCOMPARE(DrawRule::check(rules, false, line), DrawRule::None);
+        e->FillMoveList();
+        const int i = findPath(text, *e->getMoveList(), 8);
+        QVERIFY2(i >= 0, qPrintable(text));
+        LegalMove copy = *e->getLegalMove(i);
+        e->makeMove(&pos, &copy);
+        line.append(pos);
+    }
+    QCOMPARE(DrawRule::check(rules, false, line), r.drawRule);
+}
+
+// The tool ends a locked game by the repetition: a draw on its line and in its PDN file.
+void tst_match::repetitionThroughTheTool()
+{
+    QTemporaryDir dir;
+    const QString fen = dir.filePath("locked.fen");
+    const QString pdnFile = dir.filePath("locked.pdn");
+    QFile f(fen);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(notation::formatFen(lockedPosition(10)).toLatin1() + '\n');
+    f.close();
+    const ToolRun r = runTool({"--games", "1", "--fen-file", fen, "--pdn", pdnFile, "0", "1"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(!r.out.isEmpty());
+    QVERIFY2(r.out.first().startsWith(QLatin1String("game 1 1/2 8 ")), qPrintable(r.out.first()));
+    QFile p(pdnFile);
+    QVERIFY(p.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(p.readAll());
+    QVERIFY2(text.contains(QLatin1String("[Result \"1-1\"]")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("1. 45-50 6-1 2. 50-45 1-6 3. 45-50 6-1 4. 50-45 1-6 1-1")), qPrintable(text));
 }
 
 void tst_match::gameReplays_data()
