@@ -10,6 +10,7 @@
 #include "fabout.h"
 #include "formsettings.h"
 #include "gamehist.h"
+#include "gamelistdialog.h"
 #include "hashtable.h"
 #include "intengine.h"
 #include "legalmove.h"
@@ -23,6 +24,9 @@
 #include <QColor>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QResizeEvent>
 #include <QShortcut>
 
@@ -165,6 +169,10 @@ void Draughts::buildShortcuts()
     }
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this, &Draughts::saveGame);
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(open, &QShortcut::activated, this, &Draughts::openGame);
 }
 
 int Draughts::runDialog(QDialog* dialog)
@@ -264,6 +272,7 @@ void Draughts::newGame()
             return;
     }
     history->clear();
+    gameFile.newGame();
     statistic->newGame();
     whiteIsComputer = 0;
     blackIsComputer = 1;
@@ -390,6 +399,7 @@ void Draughts::userInput(int bx, int by, bool)
         enteredSquares.clear();
         gameBoard->whiteToMove = !gameBoard->whiteToMove;
         currentMove = engine->getLegalMove(matched);
+        moveByComputer = false;
         AnimateLegalMove(currentMove);
         return;
     }
@@ -455,7 +465,7 @@ void Draughts::AfterDance()
     // position restored from the history carries its own ply count.
     unlinkNewGame();
     gameBoard->plyCount += 1;
-    history->insert(gameBoard);
+    history->insert(gameBoard, playerName(moveByComputer));
     btnPrev->setEnabled(true);
     btnFwd->setEnabled(false);
     DoPlayerMove();
@@ -565,7 +575,10 @@ void Draughts::computerMove()
     btnPrev->setEnabled(false);
     btnFwd->setEnabled(false);
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking, Qt::UniqueConnection);
+    thinking = true;
     currentMove = engine->getBestMove(result, line);
+    thinking = false;
+    moveByComputer = true;
     lblThinking->hide();
     view->setCursor(Qt::ArrowCursor);
     gameBoard->whiteToMove = !gameBoard->whiteToMove;
@@ -698,6 +711,154 @@ void Draughts::showSettings()
 void Draughts::showAbout()
 {
     runDialog(aboutDialog);
+}
+
+// --- Game files -------------------------------------------------------------------
+
+QString Draughts::playerName(bool computer) const
+{
+    if (!computer)
+        return QStringLiteral("Human");
+    const Level* level = levels::at(settingsDialog->levelIdx);
+    if (!level)
+        level = levels::at(levels::Default);
+    return QStringLiteral("Tavelo ") + QLatin1String(level->name);
+}
+
+void Draughts::saveGame()
+{
+    if (busy())
+        return;
+    const QString path = chooseFile(true);
+    if (!path.isEmpty())
+        saveGameFile(path);
+}
+
+void Draughts::openGame()
+{
+    if (busy())
+        return;
+    const QString path = chooseFile(false);
+    if (!path.isEmpty())
+        openGameFile(path);
+}
+
+QString Draughts::chooseFile(bool forSaving)
+{
+    if (fileDialogRunner)
+        return fileDialogRunner(forSaving);
+    QFileDialog d(this, forSaving ? tr("Save game") : tr("Open game"));
+    d.setNameFilters({tr("PDN games (*.pdn)"), tr("All files (*)")});
+    d.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (forSaving)
+        d.setDefaultSuffix(QStringLiteral("pdn"));
+    if (!lastGameFile.isEmpty())
+        d.setDirectory(QFileInfo(lastGameFile).absolutePath());
+    if (runDialog(&d) != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    return d.selectedFiles().first();
+}
+
+int Draughts::chooseGame(const QList<pdn::Text>& games)
+{
+    QStringList lines;
+    for (int i = 0; i < games.size(); ++i)
+        lines << GameFile::listLine(games[i], i);
+    GameListDialog d(lines, this);
+    if (runDialog(&d) != QDialog::Accepted)
+        return -1;
+    return d.chosen();
+}
+
+bool Draughts::saveGameFile(const QString& path)
+{
+    pdn::Game g;
+    QString error;
+    if (!gameFile.record(rules, statistic->giveAway, history->positions, history->players,
+                         playerName(whiteIsComputer == 1), playerName(blackIsComputer == 1), g, error)) {
+        uiWarning(QStringLiteral("Save game"),
+                  QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(path), error), this);
+        return false;
+    }
+    if (!GameFile::write(path, g, error)) {
+        uiWarning(QStringLiteral("Save game"), error, this);
+        return false;
+    }
+    lastGameFile = path;
+    return true;
+}
+
+bool Draughts::openGameFile(const QString& path, bool firstGame)
+{
+    if (busy())
+        return false;
+    QList<pdn::Text> games;
+    GameFile::Loaded loaded;
+    QString error;
+    int index = 0;
+    if (GameFile::readGames(path, games, error)) {
+        if (games.size() > 1 && !firstGame)
+            index = chooseGame(games);
+        if (index < 0)
+            return false;
+        if (GameFile::load(path, games, index, loaded, error)) {
+            lastGameFile = path;
+            // The game on the board is thrown away only on the user's word.
+            if (history->positions.size() > 1
+                && uiWarning(QStringLiteral("confirm"), QStringLiteral("confirm Open"), this,
+                             UiSeam::Ok | UiSeam::Cancel) != UiSeam::Ok)
+                return false;
+            installGame(games[index], loaded);
+            return true;
+        }
+    }
+    uiWarning(QStringLiteral("Open game"), error, this);
+    return false;
+}
+
+// The file's rules and board, every move in the history and the cursor on the
+// start; nobody moves by himself until the user chooses.
+void Draughts::installGame(const pdn::Text& t, const GameFile::Loaded& g)
+{
+    formsettings* d = settingsDialog;
+    d->cmbPlayers->setCurrentIndex(HumanHuman);
+    whiteIsComputer = blackIsComputer = 0;
+    statistic->giveAway = d->giveAway = g.setup.giveAway;
+    d->chGiveAway->setChecked(g.setup.giveAway);
+    if (g.setup.rules != rules) {
+        d->rulesIdx = int(g.setup.rules);
+        d->cmbRules->setCurrentIndex(d->rulesIdx);
+        setRules(d->rulesIdx);
+    }
+    if (g.setup.size != metrics->bsize) {
+        for (int i = 0; i < BoardSizeCount; ++i)
+            if (boardSizes[i] == g.setup.size)
+                d->sizeIdx = i;
+        d->cmbSize->setCurrentIndex(d->sizeIdx);
+        setBSize(d->sizeIdx);
+    }
+
+    statistic->newGame();
+    history->clear();
+    const QStringList players = GameFile::players(t, g);
+    for (int i = 0; i < g.positions.size(); ++i) {
+        board b = g.positions[i];
+        history->insert(&b, players.value(i));
+    }
+    while (history->prev()) {
+    }
+    gameFile.opened(t, g);
+
+    enteredSquares.clear();
+    choiceSquares.clear();
+    markSquares(ClearAllMarks);
+    animPath->clear();
+    trashAllPieces();
+    *gameBoard = *history->getBoard();
+    CreateCanvasPieces(canvas, gameBoard);
+    btnForce->setEnabled(true);
+    DoPlayerMove();
 }
 
 // --- Geometry -------------------------------------------------------------------

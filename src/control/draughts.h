@@ -4,10 +4,12 @@
 #include "MainForm.h"
 #include "drawrule.h"
 #include "enginefactory.h"
+#include "gamefile.h"
 #include "squaresvalue.h"
 #include "xyarray.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -50,9 +52,13 @@ public:
     explicit Draughts(QWidget* parent = nullptr, const char* name = nullptr);
     ~Draughts() override;
 
-    // How the settings and about dialogs are run; QDialog::exec() unless a
-    // test puts an answer in, returning QDialog::Accepted or Rejected.
+    // How the settings and about dialogs, the list of a file's games and the
+    // file dialogs are run; QDialog::exec() unless a test puts an answer in,
+    // returning QDialog::Accepted or Rejected.
     std::function<int(QDialog*)> dialogRunner;
+    // The file chosen to save a game in (forSaving) or to open one from, empty
+    // when the user chose none; the file dialog unless a test puts a name in.
+    std::function<QString(bool forSaving)> fileDialogRunner;
 
     board* gameBoard = nullptr;
     AbstractEngine* engine = nullptr;
@@ -76,6 +82,22 @@ public:
     bool moveInFlight = false;
     // The rule set of the engine, for the draw rules.
     Rules rules = Rules::International;
+    // True while the computer searches its move.
+    bool thinking = false;
+    // Whether the move being shown is the computer's, for the history's players.
+    bool moveByComputer = false;
+    // The tags of the game, for saving it.
+    GameFile gameFile;
+    // While the computer thinks or a move is shown, nothing may change the game.
+    bool busy() const { return moveInFlight || thinking; }
+
+    // Saves the game in `path` as PDN; false, after a message box, when it cannot.
+    bool saveGameFile(const QString& path);
+    // Opens a game of the PDN file `path`: the first, or the one the user
+    // chooses from a list when there are several and firstGame is false. False,
+    // after a message box naming the file, the game and the move, when the file
+    // will not do; the game on the board then stays as it was.
+    bool openGameFile(const QString& path, bool firstGame = false);
 
     // Turn cycle.
     void DoPlayerMove();
@@ -112,6 +134,9 @@ public slots:
     void setBSize(int index);
     void showSettings();
     void showAbout();
+    // Ctrl+S and Ctrl+O: a file dialog, then saveGameFile or openGameFile.
+    void saveGame();
+    void openGame();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -134,6 +159,14 @@ private:
     void buildShortcuts();
     // Marks the pieces that can capture, when a capture is compulsory.
     void markCapturingPieces();
+
+    // Game files.
+    QString chooseFile(bool forSaving);
+    int chooseGame(const QList<pdn::Text>& games);
+    void installGame(const pdn::Text& t, const GameFile::Loaded& g);
+    // "Human", or "Tavelo" and the level.
+    QString playerName(bool computer) const;
+    QString lastGameFile;
 
     void linkNewGame();
     void unlinkNewGame();

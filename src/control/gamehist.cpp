@@ -5,16 +5,20 @@ gameHist::gameHist() : QObject(nullptr) {}
 void gameHist::clear()
 {
     positions.clear();
+    players.clear();
     current = 0;
 }
 
-void gameHist::insert(board* b)
+void gameHist::insert(board* b, const QString& player)
 {
     // Copy first: the caller's position may be one we are about to drop.
     const board copy(*b);
-    if (!positions.isEmpty())
+    if (!positions.isEmpty()) {
         positions.erase(positions.begin() + current + 1, positions.end());
+        players.erase(players.begin() + current + 1, players.end());
+    }
     positions.append(copy);
+    players.append(player);
     current = int(positions.size()) - 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 // The positions of the game, oldest first, with a cursor on the one shown.
 // Whole positions are kept, so stepping restores the side to move and every
@@ -16,7 +17,9 @@ public:
     gameHist();
 
     void clear();
-    void insert(board* b);
+    // player: who played the move that led to b, for a game file ("Human",
+    // "Tavelo 5 sec/move"); empty for a start or when nobody is known.
+    void insert(board* b, const QString& player = QString());
     bool next();
     bool prev();
     // Valid until the next insert or clear; callers copy out of it.
@@ -27,6 +30,8 @@ public:
     // Index into positions; equal to positions.size() (the end) exactly when empty.
     int current = 0;
     QList<board> positions;
+    // Beside positions, one for each.
+    QStringList players;
 };
 
 #endif

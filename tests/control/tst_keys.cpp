@@ -1,6 +1,9 @@
 // The keys of the command buttons, pressed on the window as a user presses them.
 #include "gamedriver.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace driver;
 
 class tst_keys : public GameTest {
@@ -11,12 +14,22 @@ class tst_keys : public GameTest {
         QTest::keyClick(g, Qt::Key(k), mods);
     }
 
+    // The file dialogs, answered with fileAnswer and counted.
+    int fileDialogs = 0;
+    QString fileAnswer;
+
 protected:
     void prepareGame() override
     {
         g->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g));
         humanHuman(g);
+        fileDialogs = 0;
+        fileAnswer.clear();
+        g->fileDialogRunner = [this](bool) {
+            ++fileDialogs;
+            return fileAnswer;
+        };
     }
 
 private slots:
@@ -49,6 +62,28 @@ private slots:
         QVERIFY(g->gameBoard->whiteToMove);
         seam->reset();
         key(Qt::Key_N); // N alone is no command
+        QVERIFY(seam->messages.isEmpty());
+    }
+
+    // Ctrl+S saves the game in the file chosen, Ctrl+O opens one.
+    void ctrlSSavesAndCtrlOOpens()
+    {
+        QTemporaryDir dir;
+        fileAnswer = dir.filePath("keys.pdn");
+        QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fileDialogs, 1);
+        QVERIFY(QFile::exists(fileAnswer));
+        QVERIFY(playPath(g, {XY(2, 6), XY(3, 5)}));
+        key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(fileDialogs, 2);
+        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(g->history->current, 0);
+        // No file chosen: nothing happens.
+        fileAnswer.clear();
+        seam->reset();
+        key(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(g->history->positions.size(), 2);
         QVERIFY(seam->messages.isEmpty());
     }
 
@@ -89,6 +124,8 @@ private slots:
             key(Qt::Key_Right);
             key(Qt::Key_N, Qt::ControlModifier);
             key(Qt::Key_F);
+            key(Qt::Key_S, Qt::ControlModifier);
+            key(Qt::Key_O, Qt::ControlModifier);
             cursor = g->history->current;
             messages = int(seam->messages.size());
             players = QStringLiteral("%1%2").arg(g->whiteIsComputer).arg(g->blackIsComputer);
@@ -101,6 +138,7 @@ private slots:
         QVERIFY(pressed);
         QCOMPARE(cursor, 1);
         QCOMPARE(messages, 0);
+        QCOMPARE(fileDialogs, 0);
         QCOMPARE(players, QStringLiteral("01"));
         QVERIFY(broke);
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
@@ -126,6 +164,8 @@ private slots:
         QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier);
         QTest::newRow("F") << int(Qt::Key_F) << 0;
         QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier);
     }
     void keysDuringAFlight()
     {
@@ -140,6 +180,7 @@ private slots:
         this->key(key, Qt::KeyboardModifiers(modifiers));
         QVERIFY(g->moveInFlight);
         QVERIFY(seam->messages.isEmpty());
+        QCOMPARE(fileDialogs, 0);
         QCOMPARE(g->history->current, 1);
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
         QVERIFY(!AbstractEngine::breakThinking);

@@ -2,6 +2,7 @@
 // dialogs for real when no test answers them. Every box and dialog here is
 // answered by a timer that presses a button of the active modal widget.
 #include "draughts.h"
+#include "drawrule.h"
 #include "drcanvas2.h"
 #include "fabout.h"
 #include "formsettings.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 // Presses, once the modal widget is up, the button with the given role.
@@ -89,6 +92,47 @@ private slots:
                                      QStringLiteral("confirm NewGame"), buttons);
         QCOMPARE(got, answer);
         QCOMPARE(caption, QStringLiteral("confirm"));
+    }
+
+    // The Game Over box of every result, and a message with a long file name,
+    // fit within the window: their text wraps, the first line stays.
+    void boxFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        const DrawRule::Kind kinds[] = {DrawRule::KingMoves, DrawRule::QuietMoves, DrawRule::ThreeAgainstKing,
+                                        DrawRule::TwoAgainstKing, DrawRule::Repetition};
+        for (DrawRule::Kind k : kinds)
+            QTest::newRow(qPrintable(DrawRule::name(k))) << "Game Over" << "Game Over\n" + DrawRule::resultText(k);
+        QTest::newRow("white wins") << "Game Over" << "Game Over\nWhite wins";
+        QTest::newRow("long file name")
+            << "Open game"
+            << "/home/someone/games/collections/a-very-long-name-of-a-tournament-2024.pdn, game 12 (Open, A - B): "
+               "move 31 (Black) 23x14: not a legal move";
+    }
+    void boxFitsTheWindow()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        Draughts::advancePeriod = 0;
+        Draughts game;
+        game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game));
+        std::unique_ptr<QMessageBox> box(WidgetSeam::makeBox(UiSeam::Warning, &game, caption, text));
+        box->show();
+        QVERIFY2(box->width() <= game.width(), qPrintable(QString::number(box->width())));
+        QCOMPARE(box->windowTitle(), caption);
+        if (caption == QLatin1String("Game Over"))
+            QCOMPARE(box->text().section(u'\n', 0, 0), caption);
+        // Only broken further: the same words in the same order.
+        QString words = box->text();
+        words.replace(u'\n', QString());
+        QString original = text;
+        original.replace(u'\n', QString());
+        words.remove(u' ');
+        original.remove(u' ');
+        QCOMPARE(words, original);
+        box->hide();
     }
 
     // Without a test's answer the settings dialog runs modally with exec().
