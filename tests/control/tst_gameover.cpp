@@ -125,6 +125,20 @@ const QString repeated = QStringLiteral("Game Over\nDraw: the same position thre
 class tst_gameover : public GameTest {
     Q_OBJECT
 
+    // The game has just ended with `text`; stepping back resumes it, stepping
+    // forward ends it again.
+    void endedAndResumed(const QString& text)
+    {
+        QCOMPARE(gameOverTexts(*seam), QStringList{text});
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
+        seam->reset();
+        click(g->btnPrev);
+        QVERIFY(gameOverTexts(*seam).isEmpty());
+        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
+        click(g->btnFwd);
+        QCOMPARE(gameOverTexts(*seam), QStringList{text});
+    }
+
     // Kings on the edges and a man each that could move; no short ending.
     void kingsAndMen()
     {
@@ -197,15 +211,7 @@ private slots:
         QVERIFY(gameOverTexts(*seam).isEmpty());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         QVERIFY(playPath(g, walk.last()));
-        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
-        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
-
-        seam->reset();
-        click(g->btnPrev);
-        QVERIFY(gameOverTexts(*seam).isEmpty());
-        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
-        click(g->btnFwd);
-        QCOMPARE(gameOverTexts(*seam), QStringList{kingsOnly});
+        endedAndResumed(kingsOnly);
     }
 
     // Played on from an earlier position with a man's move: the count starts again.
@@ -265,15 +271,7 @@ private slots:
             QVERIFY(kingPly(g));
         QVERIFY(gameOverTexts(*seam).isEmpty());
         QVERIFY(kingPly(g));
-        QCOMPARE(gameOverTexts(*seam), QStringList{repeated});
-        QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
-
-        seam->reset();
-        click(g->btnPrev);
-        QVERIFY(gameOverTexts(*seam).isEmpty());
-        QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
-        click(g->btnFwd);
-        QCOMPARE(gameOverTexts(*seam), QStringList{repeated});
+        endedAndResumed(repeated);
         // Played on another way from two plies back: the position comes a second time only.
         seam->reset();
         click(g->btnPrev);

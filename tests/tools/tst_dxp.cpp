@@ -504,6 +504,20 @@ void tst_dxp::followerWritesPdn()
     }
 }
 
+// A game from `start` the follower plays with White against the peer; its lines.
+QStringList followSetUp(const board& start, const DxpConfig& config)
+{
+    DxpMessage req = DxpMessage::gameReq("Peer", true, 1, 50);
+    req.setUp = true;
+    req.whiteToMove = start.whiteToMove;
+    req.squares = dxpSquares(start);
+    PeerLink link(encodeDxp(req), start);
+    QStringList out;
+    DxpSession s(config, [&](const QString& l) { out << l; }, [](const QString&) {});
+    s.serve(&link);
+    return out;
+}
+
 // Kings alone against each other: the draw rule ends the game after five
 // moves each, and the follower says so.
 void tst_dxp::drawRule()
@@ -511,15 +525,8 @@ void tst_dxp::drawRule()
     board start(10);
     QString error;
     QVERIFY(notation::parseFen("B:WK46:BK1", 10, start, error));
-    DxpMessage req = DxpMessage::gameReq("Peer", true, 1, 50);
-    req.setUp = true;
-    req.whiteToMove = false;
-    req.squares = dxpSquares(start);
-    PeerLink link(encodeDxp(req), start);
-    QStringList out;
-    DxpSession s(testConfig(), [&](const QString& l) { out << l; }, [](const QString&) {});
-    s.serve(&link);
-    QCOMPARE(out, QStringList{"game 1 1-1 10 plies, Tavelo - Peer (5 moves each, two pieces against a king)"});
+    QCOMPARE(followSetUp(start, testConfig()),
+             QStringList{"game 1 1-1 10 plies, Tavelo - Peer (5 moves each, two pieces against a king)"});
 }
 
 // Every piece locked but a king a side: the third time the start comes back
@@ -528,16 +535,8 @@ void tst_dxp::repetition()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("games.pdn");
-    const board start = lockedPosition(10);
-    DxpMessage req = DxpMessage::gameReq("Peer", true, 1, 50);
-    req.setUp = true;
-    req.whiteToMove = true;
-    req.squares = dxpSquares(start);
-    PeerLink link(encodeDxp(req), start);
-    QStringList out;
-    DxpSession s(testConfig(file), [&](const QString& l) { out << l; }, [](const QString&) {});
-    s.serve(&link);
-    QCOMPARE(out, QStringList{"game 1 1-1 8 plies, Tavelo - Peer (the same position three times)"});
+    QCOMPARE(followSetUp(lockedPosition(10), testConfig(file)),
+             QStringList{"game 1 1-1 8 plies, Tavelo - Peer (the same position three times)"});
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QList<pdn::Text> games;
