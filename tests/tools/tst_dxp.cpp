@@ -345,6 +345,7 @@ private slots:
     void badArgs();
     void follower_data();
     void follower();
+    void forcedReply();
     void followerWritesPdn();
     void drawRule();
     void initiator_data();
@@ -503,12 +504,6 @@ void tst_dxp::follower_data()
     QTest::newRow("out of turn") << QList<QByteArray>{req(true), mv(32, 28)} << "A0 C E00"
                                  << "move 32-28 out of turn: White is to move"
                                  << "game 1 * 0 plies, Tavelo - Script (a move out of turn)";
-    // The reply to 32-28 is forced (23x32): no search runs to notice the early
-    // 37x28, which the peer sent before it had the reply.
-    QTest::newRow("out of turn, forced reply") << QList<QByteArray>{setUp(false, "W:W32,37,41,49:B3,23"),
-                                                                    mv(32, 28) + mv(37, 28, {32})}
-                                               << "A0 C E00" << "move 37x28x32 out of turn: Black is to move"
-                                               << "game 1 * 1 plies, Script - Tavelo (a move out of turn)";
     QTest::newRow("out of turn, with the request") << QList<QByteArray>{setUp(true, "W:W27,49:B3,22") + mv(22, 31, {27})}
                                                    << "A0 C E00" << "move 22x31x27 out of turn: White is to move"
                                                    << "game 1 * 0 plies, Tavelo - Script (a move out of turn)";
@@ -564,6 +559,22 @@ void tst_dxp::follower()
         QVERIFY(r.out.isEmpty());
     else
         QCOMPARE(r.out.last(), result);
+}
+
+// The reply to 32-28 is forced (23x32), so the only search is a few nodes for
+// its score: the early 37x28, sent before the peer had the reply, is found out
+// of turn all the same. The search lets the link in every 201st node by a
+// count that runs on from search to search, so the game is played often
+// enough for that count to be at every point of its round.
+void tst_dxp::forcedReply()
+{
+    const QList<QByteArray> script{setUp(false, "W:W32,37:B23"), mv(32, 28) + mv(37, 28, {32})};
+    for (int i = 0; i < 250; ++i) {
+        const Served r = serve(script);
+        QCOMPARE(r.sent.words, QString("A0 C E00"));
+        QCOMPARE(r.sent.chats.first(), QString("move 37x28x32 out of turn: Black is to move"));
+        QCOMPARE(r.out, QStringList{"game 1 * 1 plies, Script - Tavelo (a move out of turn)"});
+    }
 }
 
 // A follower's games, broken ones too, go to its PDN file and replay there.

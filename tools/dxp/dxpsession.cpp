@@ -329,12 +329,18 @@ void DxpSession::playGame()
     }
 }
 
-// Without a clock to hold the peer to (a request without time, or our moves
-// played by depth) the peer has a fixed time a move; with one, its clock and
-// the grace that covers the delays of the link.
+// There is no clock to hold the peer to in a request without time, or when
+// our moves are played by depth.
+bool DxpSession::peerHasClock() const
+{
+    return config.depth == 0 && peerClock.total() > 0;
+}
+
+// The peer's clock and the grace that covers the delays of the link, or
+// without a clock a fixed time a move.
 qint64 DxpSession::peerMoveLimit() const
 {
-    if (config.depth > 0 || peerClock.total() == 0)
+    if (!peerHasClock())
         return qint64(config.moveSeconds) * 1000;
     return peerClock.remaining() + qint64(config.graceSeconds) * 1000;
 }
@@ -342,11 +348,9 @@ qint64 DxpSession::peerMoveLimit() const
 // A peer that does not move in time has lost the game.
 void DxpSession::peerOutOfTime(qint64 limitMs)
 {
-    if (config.depth > 0 || peerClock.total() == 0)
-        chat(QStringLiteral("time is up"), QStringLiteral("time is up: no move in %1 s, the game is lost").arg(limitMs / 1000));
-    else
-        chat(QStringLiteral("time is up"), QStringLiteral("time is up: your clock and %1 s of grace have run out, the game is lost")
-                                               .arg(config.graceSeconds));
+    const QString why = peerHasClock() ? QStringLiteral("your clock and %1 s of grace have run out").arg(config.graceSeconds)
+                                       : QStringLiteral("no move in %1 s").arg(limitMs / 1000);
+    chat(QStringLiteral("time is up"), QStringLiteral("time is up: %1, the game is lost").arg(why));
     sendEnd(DxpMessage::IWin);
     finishGame(white ? pdn::Result::WhiteWins : pdn::Result::BlackWins, QStringLiteral("the peer ran out of time"));
 }

@@ -99,6 +99,7 @@ private:
     bool gameOver();
     void think();
     void listen();
+    bool peerHasClock() const;
     qint64 peerMoveLimit() const;
     void peerOutOfTime(qint64 limitMs);
     void peerMove(const DxpMessage& m);

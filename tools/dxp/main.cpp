@@ -56,7 +56,8 @@ int run(int argc, char** argv)
     if (o.follower) {
         // Connections come and go as fast as a peer likes: their lines are limited too.
         LogLimit connections(logLine);
-        DxpListener listener(o.config.name, [&](const QString& line) { connections.write(QStringLiteral("refused"), line); });
+        DxpListener listener(o.config.name,
+                             [&](const QString& line) { connections.write(QStringLiteral("connection refused"), line); });
         if (!listener.listen(o.bind, o.port, error)) {
             logLine(error);
             return 1;
