@@ -1,40 +1,13 @@
 // Every tool whose results cannot be written says so and fails: standard
 // output that takes nothing, and a PDN file that cannot be written, found
 // before the first game when it can be, and never at the cost of a result line.
+#include "toolrun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QStringList out;
-    QStringList err;
-};
-
-// Runs `program`; standard output goes to `outFile` when one is named.
-Run run(const QString& program, const QStringList& args, const QString& outFile, const QByteArray& input = QByteArray())
-{
-    QProcess p;
-    if (!outFile.isEmpty())
-        p.setStandardOutputFile(outFile);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
-}
 
 const QString Full = QStringLiteral("/dev/full");
 
@@ -119,7 +92,7 @@ void tst_outputs::unwritable()
         a.replace("MISSING", missing).replace("DIR", dir.path());
     error.replace("MISSING", missing).replace("DIR", dir.path());
 
-    const Run r = run(program, args, outFile, input);
+    const ToolRun r = runTool(program, args, 120000, outFile, input);
     QCOMPARE(r.code, 1);
     QVERIFY2(!r.err.isEmpty() && r.err.last() == error, qPrintable(r.err.join(u'\n')));
     QCOMPARE(r.err.count(error), 1);
@@ -140,10 +113,9 @@ void tst_outputs::dxpFileFullAfterAGame()
     const QString listening = QString::fromUtf8(follower.readLine()).trimmed();
     QVERIFY2(listening.startsWith("listening on 127.0.0.1:"), qPrintable(listening));
     // White takes Black's last piece: a game of one ply.
-    const Run initiator = run(QStringLiteral(TAVELO_DXP_EXE),
-                              {"--connect", "127.0.0.1:" + listening.section(u':', -1), "--games", "1", "--depth", "1",
-                               "--fen", "W:W27:B22"},
-                              QString());
+    const ToolRun initiator = runTool(QStringLiteral(TAVELO_DXP_EXE),
+                                      {"--connect", "127.0.0.1:" + listening.section(u':', -1), "--games", "1", "--depth",
+                                       "1", "--fen", "W:W27:B22"});
     QCOMPARE(initiator.code, 0);
     QVERIFY(follower.waitForFinished(30000));
     QCOMPARE(follower.exitCode(), 1);
