@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     c.games = follower ? 0 : 1 + ((data[0] >> 3) & 3);
     ScriptLink link(chunksOf(fuzzBytes(data + 1, size - 1)));
     {
-        DxpSession s(c, [](const QString&) {}, [](const QString&) {});
+        DxpSession s(c, [](const QString&) { return true; }, [](const QString&) {});
         if (follower)
             s.serve(&link);
         else

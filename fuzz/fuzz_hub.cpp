@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HubLine l;
         QString error;
         FUZZ_CHECK(parseHubLine(line, l, error), line + ": " + error);
+        return true;
     });
     s.run();
     return 0;

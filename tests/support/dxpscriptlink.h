@@ -29,7 +29,11 @@ public:
         data += chunks.takeFirst();
         return true;
     }
-    void write(const QByteArray& data) override { written += data; }
+    bool write(const QByteArray& data) override
+    {
+        written += data;
+        return true;
+    }
     bool isOpen() const override { return !chunks.isEmpty(); }
 
     QList<QByteArray> chunks;

@@ -13,11 +13,18 @@ struct ToolRun {
     QStringList err;
 };
 
-inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000)
+// `input` is the tool's whole standard input; its standard output goes to
+// `outFile` instead when one is named (`out` is then empty).
+inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000,
+                       const QString& outFile = QString(), const QByteArray& input = QByteArray())
 {
     QProcess p;
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
     p.start(program, args);
     ToolRun r;
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();

@@ -16,7 +16,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -40,7 +47,7 @@ public:
         data += queue.takeFirst();
         return true;
     }
-    void write(const QByteArray& data) override
+    bool write(const QByteArray& data) override
     {
         decoder.feed(data);
         DxpMessage m;
@@ -64,6 +71,7 @@ public:
                 closing = true;
             }
         }
+        return true;
     }
     bool isOpen() const override { return !closing || !queue.isEmpty(); }
 
@@ -102,6 +110,58 @@ private:
     QList<QByteArray> queue;
     bool closing = false;
 };
+
+// A scripted peer on a test clock. "<time N>" moves the clock on by N ms. When
+// the chunks run out the peer falls silent but the link stays open: a read
+// then finds nothing and moves the clock on by its timeout, as a real wait
+// would, and a read without a timeout closes the link instead (a wait
+// without end is what a silent peer must not get). Each message written is
+// timed.
+class ClockLink : public ScriptLink {
+public:
+    static constexpr qint64 GiveUpMs = qint64(1000) * 86400 * 7;
+
+    ClockLink(QList<QByteArray> c, qint64& now) : ScriptLink(std::move(c)), now(now) {}
+    bool read(QByteArray& data, int timeoutMs) override
+    {
+        while (!chunks.isEmpty()) {
+            if (chunks.first().startsWith("<time ")) {
+                now += chunks.takeFirst().mid(6).chopped(1).toLongLong();
+            } else if (chunks.first() == Hold) {
+                if (timeoutMs == 0)
+                    return false;
+                chunks.removeFirst();
+            } else {
+                data += chunks.takeFirst();
+                return true;
+            }
+        }
+        if (closeAtEnd || timeoutMs < 0 || now > GiveUpMs) {
+            endless = !closeAtEnd;
+            closed = true;
+            return false;
+        }
+        now += timeoutMs;
+        return false;
+    }
+    bool write(const QByteArray& data) override
+    {
+        sentAt << now;
+        return ScriptLink::write(data);
+    }
+    bool isOpen() const override { return !closed && (!closeAtEnd || !chunks.isEmpty()); }
+
+    qint64& now;
+    bool closeAtEnd = false;
+    bool closed = false;
+    bool endless = false; // a read without a limit came while the peer was silent
+    QList<qint64> sentAt;
+};
+
+QByteArray wait(qint64 ms)
+{
+    return QByteArrayLiteral("<time ") + QByteArray::number(ms) + '>';
+}
 
 QByteArray req(bool whiteFollower)
 {
@@ -188,7 +248,7 @@ Served serve(const QList<QByteArray>& script, const DxpConfig& config = testConf
 {
     Served r;
     ScriptLink link(script);
-    DxpSession s(config, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; });
+    DxpSession s(config, [&](const QString& l) { r.out << l; return true; }, [&](const QString& l) { r.log << l; });
     s.serve(&link);
     r.sent = sent(link.written);
     return r;
@@ -204,7 +264,7 @@ Served match(const QList<QByteArray>& script, int games, const QString& fen, Gam
         QString e;
         c.setUp = notation::parseFen(fen, 10, c.start, e);
     }
-    DxpSession s(c, [&](const QString& l) { r.out << l; }, [&](const QString& l) { r.log << l; }, clock);
+    DxpSession s(c, [&](const QString& l) { r.out << l; return true; }, [&](const QString& l) { r.log << l; }, clock);
     r.matchOk = s.runMatch(&link);
     r.sent = sent(link.written);
     return r;
@@ -286,12 +346,24 @@ private slots:
     void badArgs();
     void follower_data();
     void follower();
+    void forcedReply();
     void followerWritesPdn();
     void drawRule();
     void repetition();
     void initiator_data();
     void initiator();
     void chatterIsNoAnswer();
+    void silentPeer_data();
+    void silentPeer();
+    void silentFollower_data();
+    void silentFollower();
+    void peerThatDoesNotRead();
+    void nonReaderOnSocket();
+    void reconnectAfterClose();
+    void logLimit_data();
+    void logLimit();
+    void resultsNotWritten_data();
+    void resultsNotWritten();
     void loopbackMatch();
     void followerStaysUp();
 };
@@ -304,14 +376,17 @@ void tst_dxp::args_data()
     QTest::addColumn<int>("games");
     // Name, depth, minutes/moves and the PDN file, as the configuration holds them.
     QTest::addColumn<QString>("config");
-    QTest::newRow("follower") << QStringList{"--listen", "0"} << true << "127.0.0.1:0" << 0 << "Tavelo d0 5/75 -";
+    QTest::newRow("follower") << QStringList{"--listen", "0"} << true << "127.0.0.1:0" << 0
+                              << "Tavelo d0 5/75 - limits 30 30 300";
     QTest::newRow("follower bound") << QStringList{"--listen=27531", "--bind", "::1", "--games", "4"} << true
-                                    << "::1:27531" << 4 << "Tavelo d0 5/75 -";
+                                    << "::1:27531" << 4 << "Tavelo d0 5/75 - limits 30 30 300";
     QTest::newRow("initiator") << QStringList{"--connect", "localhost:27531", "--minutes", "10", "--moves", "50"}
-                               << false << "localhost:27531" << 2 << "Tavelo d0 10/50 -";
+                               << false << "localhost:27531" << 2 << "Tavelo d0 10/50 - limits 30 30 300";
     QTest::newRow("initiator ipv6") << QStringList{"--connect", "[::1]:1", "--games=1", "--name", "Tavelo 2",
                                                    "--depth", "3", "--pdn", "x.pdn"}
-                                    << false << "::1:1" << 1 << "Tavelo 2 d3 5/75 x.pdn";
+                                    << false << "::1:1" << 1 << "Tavelo 2 d3 5/75 x.pdn limits 30 30 300";
+    QTest::newRow("limits") << QStringList{"--listen", "0", "--request-limit", "5", "--grace=0", "--move-limit", "86400"}
+                            << true << "127.0.0.1:0" << 0 << "Tavelo d0 5/75 - limits 5 0 86400";
 }
 
 void tst_dxp::args()
@@ -328,12 +403,15 @@ void tst_dxp::args()
     QCOMPARE(QStringLiteral("%1:%2").arg(follower ? o.bind.toString() : o.host).arg(o.port), address);
     QCOMPARE(o.config.games, games);
     const DxpConfig& c = o.config;
-    QCOMPARE(QStringLiteral("%1 d%2 %3/%4 %5")
+    QCOMPARE(QStringLiteral("%1 d%2 %3/%4 %5 limits %6 %7 %8")
                  .arg(QString::fromLatin1(c.name))
                  .arg(c.depth)
                  .arg(c.minutes)
                  .arg(c.moves)
-                 .arg(c.pdnFile.isEmpty() ? QStringLiteral("-") : c.pdnFile),
+                 .arg(c.pdnFile.isEmpty() ? QStringLiteral("-") : c.pdnFile)
+                 .arg(c.requestSeconds)
+                 .arg(c.graceSeconds)
+                 .arg(c.moveSeconds),
              config);
 }
 
@@ -383,6 +461,12 @@ void tst_dxp::badArgs_data()
         << "--fen: a white man on square 3, where it would be a king";
     QTest::newRow("pdn empty") << QStringList{"--connect", "h:1", "--pdn="}
         << "--pdn needs a file name";
+    QTest::newRow("request limit 0") << QStringList{"--listen", "0", "--request-limit", "0"}
+        << "--request-limit '0' is not a whole number from 1 to 86400";
+    QTest::newRow("grace negative") << QStringList{"--listen", "0", "--grace", "-1"}
+        << "--grace '-1' is not a whole number from 0 to 86400";
+    QTest::newRow("move limit a week") << QStringList{"--connect", "h:1", "--move-limit", "604800"}
+        << "--move-limit '604800' is not a whole number from 1 to 86400";
     QTest::newRow("value missing") << QStringList{"--connect"}
         << "option --connect needs a value";
     QTest::newRow("unknown") << QStringList{"--listen", "0", "--ponder"}
@@ -422,6 +506,9 @@ void tst_dxp::follower_data()
     QTest::newRow("out of turn") << QList<QByteArray>{req(true), mv(32, 28)} << "A0 C E00"
                                  << "move 32-28 out of turn: White is to move"
                                  << "game 1 * 0 plies, Tavelo - Script (a move out of turn)";
+    QTest::newRow("out of turn, with the request") << QList<QByteArray>{setUp(true, "W:W27,49:B3,22") + mv(22, 31, {27})}
+                                                   << "A0 C E00" << "move 22x31x27 out of turn: White is to move"
+                                                   << "game 1 * 0 plies, Tavelo - Script (a move out of turn)";
     QTest::newRow("move while idle") << QList<QByteArray>{mv(32, 28)} << "C" << "no game is running: move 32-28 ignored"
                                      << "";
     QTest::newRow("dropped") << QList<QByteArray>{req(false), mv(32, 28), Hold} << "A0 M" << ""
@@ -476,6 +563,22 @@ void tst_dxp::follower()
         QCOMPARE(r.out.last(), result);
 }
 
+// The reply to 32-28 is forced (23x32), so the only search is a few nodes for
+// its score: the early 37x28, sent before the peer had the reply, is found out
+// of turn all the same. The search lets the link in every 201st node by a
+// count that runs on from search to search, so the game is played often
+// enough for that count to be at every point of its round.
+void tst_dxp::forcedReply()
+{
+    const QList<QByteArray> script{setUp(false, "W:W32,37:B23"), mv(32, 28) + mv(37, 28, {32})};
+    for (int i = 0; i < 250; ++i) {
+        const Served r = serve(script);
+        QCOMPARE(r.sent.words, QString("A0 C E00"));
+        QCOMPARE(r.sent.chats.first(), QString("move 37x28x32 out of turn: Black is to move"));
+        QCOMPARE(r.out, QStringList{"game 1 * 1 plies, Script - Tavelo (a move out of turn)"});
+    }
+}
+
 // A follower's games, broken ones too, go to its PDN file and replay there.
 void tst_dxp::followerWritesPdn()
 {
@@ -513,7 +616,7 @@ QStringList followSetUp(const board& start, const DxpConfig& config)
     req.squares = dxpSquares(start);
     PeerLink link(encodeDxp(req), start);
     QStringList out;
-    DxpSession s(config, [&](const QString& l) { out << l; }, [](const QString&) {});
+    DxpSession s(config, [&](const QString& l) { out << l; return true; }, [](const QString&) {});
     s.serve(&link);
     return out;
 }
@@ -566,6 +669,8 @@ void tst_dxp::initiator_data()
     QTest::newRow("chat before the answer") << QList<QByteArray>{encodeDxp(DxpMessage::chat("hi")), QByteArray("x", 2),
                                                                  acc, Hold, end(2, 1)}
                                             << 3 << "RZ C M E20" << true << "the follower wants no more games" << "";
+    QTest::newRow("move before the answer") << QList<QByteArray>{mv(19, 23), acc, Hold, end(1, 1)} << 2 << "RZ C M E30"
+                                            << true << "the follower wants no more games" << "";
     QTest::newRow("illegal reply") << QList<QByteArray>{acc, Hold, mv(1, 7)} << 2 << "RZ M C E00" << false
                                    << "to peer: illegal move 1-7" << "";
     // The initiator ends the game; the follower's answer says it wants no more.
@@ -611,6 +716,356 @@ void tst_dxp::chatterIsNoAnswer()
     QVERIFY(!r.matchOk);
     QCOMPARE(r.log.last(), QString("the follower did not answer the game request"));
     QVERIFY2(ms < 200 * 1000, qPrintable(QString::number(ms)));
+}
+
+void tst_dxp::silentPeer_data()
+{
+    QTest::addColumn<QList<QByteArray>>("script");
+    QTest::addColumn<int>("depth");   // 0: the follower plays by the clock
+    QTest::addColumn<QList<int>>("limits"); // request, grace, move limit (s), when not the defaults
+    QTest::addColumn<QString>("words");
+    // When each message went, in ms after the one before (-1: whenever the search is done).
+    QTest::addColumn<QList<qint64>>("after");
+    QTest::addColumn<QString>("chat");     // the last chat
+    QTest::addColumn<QString>("result");   // the last game line, if any
+
+    const QList<int> defaults;
+    QTest::newRow("no request") << QList<QByteArray>{} << 5 << defaults << "C" << QList<qint64>{30000}
+                                << "no game request in 30 s: closing the connection" << "";
+    // Chatter and refused requests are no game: they do not put the end off.
+    QTest::newRow("chatter is no request") << QList<QByteArray>{wait(10000), encodeDxp(DxpMessage::chat("hi")), wait(10000),
+                                                                setUp(false, "W:W3:B20")}
+                                           << 5 << defaults << "C A2 C" << QList<qint64>{20000, 0, 10000}
+                                           << "no game request in 30 s: closing the connection" << "";
+    // One minute for 50 moves and 30 s of grace; then the wait for the next request.
+    QTest::newRow("no move, on the clock") << QList<QByteArray>{req(false)} << 0 << defaults << "A0 C E30 C"
+                                           << QList<qint64>{0, 90000, 0, 30000}
+                                           << "no game request in 30 s: closing the connection"
+                                           << "game 1 0-2 0 plies, Script - Tavelo (the peer ran out of time)";
+    // 50 s of the peer's minute go on its first move: 10 s and the grace are left for the next.
+    QTest::newRow("the clock runs down") << QList<QByteArray>{req(false), wait(50000), mv(32, 28)} << 0 << defaults
+                                         << "A0 M C E30 C" << QList<qint64>{0, -1, 40000, 0, 30000}
+                                         << "no game request in 30 s: closing the connection"
+                                         << "game 1 0-2 2 plies, Script - Tavelo (the peer ran out of time)";
+    QTest::newRow("no move, no clock") << QList<QByteArray>{req(false)} << 5 << defaults << "A0 C E30 C"
+                                       << QList<qint64>{0, 300000, 0, 30000}
+                                       << "no game request in 30 s: closing the connection"
+                                       << "game 1 0-2 0 plies, Script - Tavelo (the peer ran out of time)";
+    QTest::newRow("limits as given") << QList<QByteArray>{req(false)} << 0 << QList<int>{10, 5, 300} << "A0 C E30 C"
+                                     << QList<qint64>{0, 65000, 0, 10000}
+                                     << "no game request in 10 s: closing the connection"
+                                     << "game 1 0-2 0 plies, Script - Tavelo (the peer ran out of time)";
+    QTest::newRow("move limit as given") << QList<QByteArray>{req(false)} << 5 << QList<int>{30, 30, 7} << "A0 C E30 C"
+                                         << QList<qint64>{0, 7000, 0, 30000}
+                                         << "no game request in 30 s: closing the connection"
+                                         << "game 1 0-2 0 plies, Script - Tavelo (the peer ran out of time)";
+}
+
+// A follower waits for no silent peer without end: not for a game request,
+// not for a move (the peer's clock and a grace, or a fixed time a move), and
+// says why it gives up. Everything runs on a test clock.
+void tst_dxp::silentPeer()
+{
+    QFETCH(QList<QByteArray>, script);
+    QFETCH(int, depth);
+    QFETCH(QList<int>, limits);
+    QFETCH(QString, words);
+    QFETCH(QList<qint64>, after);
+    QFETCH(QString, chat);
+    QFETCH(QString, result);
+    qint64 now = 0;
+    ClockLink link(script, now);
+    DxpConfig c = testConfig();
+    c.depth = depth;
+    if (!limits.isEmpty()) {
+        c.requestSeconds = limits[0];
+        c.graceSeconds = limits[1];
+        c.moveSeconds = limits[2];
+    }
+    QStringList out;
+    QStringList log;
+    {
+        // The search reads the clock too: a think by the clock must see time pass to end.
+        DxpSession s(c, [&](const QString& l) { out << l; return true; }, [&](const QString& l) { log << l; },
+                     [&now] { return now += 10; });
+        s.serve(&link);
+    }
+    QVERIFY(!link.endless);
+    const Sent got = sent(link.written);
+    QCOMPARE(got.words, words);
+    QCOMPARE(got.chats.last(), chat);
+    QCOMPARE(link.sentAt.size(), after.size());
+    // Reading the clock moves it on a little; a second is far more than that, and far less than any limit.
+    for (int i = 0; i < after.size(); ++i) {
+        const qint64 gap = link.sentAt[i] - (i > 0 ? link.sentAt[i - 1] : 0);
+        QVERIFY2(after[i] < 0 || qAbs(gap - after[i]) < 1000,
+                 qPrintable(QStringLiteral("message %1 %2 ms after the one before").arg(i).arg(gap)));
+    }
+    if (result.isEmpty())
+        QVERIFY(out.isEmpty());
+    else
+        QCOMPARE(out.last(), result);
+}
+
+void tst_dxp::silentFollower_data()
+{
+    QTest::addColumn<QList<QByteArray>>("script");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<qint64>("waited"); // from our move to the GAMEEND
+    QTest::addColumn<QString>("log");
+
+    const QByteArray acc = encodeDxp(DxpMessage::gameAcc("Script", 0));
+    // Then the GAMEEND is not answered either.
+    QTest::newRow("no move, no clock") << QList<QByteArray>{acc} << 5 << "RZ M C E30" << qint64(300000)
+                                       << "the follower did not answer the end of game 1";
+    // The follower has not moved: its five minutes and the grace.
+    QTest::newRow("no move, on the clock") << QList<QByteArray>{acc} << 0 << "RZ M C E30" << qint64(330000)
+                                           << "the follower did not answer the end of game 1";
+    QTest::newRow("silent after a move") << QList<QByteArray>{acc, Hold, wait(1000), mv(19, 23)} << 5
+                                         << "RZ M M C E30" << qint64(300000)
+                                         << "the follower did not answer the end of game 1";
+}
+
+// The initiator gives up on a follower that accepted and fell silent as a
+// follower does on a silent initiator: it loses on time, and the match stops.
+void tst_dxp::silentFollower()
+{
+    QFETCH(QList<QByteArray>, script);
+    QFETCH(int, depth);
+    QFETCH(QString, words);
+    QFETCH(qint64, waited);
+    QFETCH(QString, log);
+    qint64 now = 0;
+    ClockLink link(script, now);
+    DxpConfig c = testConfig();
+    c.depth = depth;
+    c.games = 2;
+    QStringList out;
+    QStringList logged;
+    bool ok = true;
+    {
+        DxpSession s(c, [&](const QString& l) { out << l; return true; }, [&](const QString& l) { logged << l; },
+                     [&now] { return now += 10; });
+        ok = s.runMatch(&link);
+    }
+    QVERIFY(!ok);
+    QVERIFY(!link.endless);
+    const Sent got = sent(link.written);
+    QCOMPARE(got.words, words);
+    QCOMPARE(logged.last(), log);
+    QVERIFY2(got.chats.last().startsWith("time is up"), qPrintable(got.chats.last()));
+    const qint64 moved = link.sentAt[link.sentAt.size() - 3];
+    const qint64 ended = link.sentAt.last();
+    QVERIFY2(qAbs(ended - moved - waited) < 1000,
+             qPrintable(QStringLiteral("our move at %1 ms, GAMEEND at %2 ms").arg(moved).arg(ended)));
+    QCOMPARE(out.size(), 1);
+    QVERIFY2(out.last().startsWith("game 1 2-0 ") && out.last().endsWith("(the peer ran out of time)"),
+             qPrintable(out.last()));
+}
+
+namespace {
+
+// A peer that reads nothing of what it is sent: past `unread` bytes the link
+// gives up on it, as the TCP link does past its bound.
+class UnreadLink : public ScriptLink {
+public:
+    UnreadLink(QList<QByteArray> c, qint64 unread) : ScriptLink(std::move(c)), unread(unread) {}
+    bool write(const QByteArray& data) override
+    {
+        if (dropped)
+            return true;
+        ScriptLink::write(data);
+        dropped = written.size() > unread;
+        return !dropped;
+    }
+    bool isOpen() const override { return !dropped && ScriptLink::isOpen(); }
+    bool read(QByteArray& data, int timeoutMs) override { return !dropped && ScriptLink::read(data, timeoutMs); }
+
+    qint64 unread;
+    bool dropped = false;
+};
+
+} // namespace
+
+// Each request is answered; once the peer has left too much unread it is
+// disconnected with a line in the log, and nothing more of it is read.
+void tst_dxp::peerThatDoesNotRead()
+{
+    const QList<QByteArray> backReqs(10000, QByteArray("B001W", 6));
+    UnreadLink link(backReqs, 300);
+    QStringList log;
+    DxpSession s(testConfig(), [](const QString&) { return true; }, [&](const QString& l) { log << l; });
+    s.serve(&link);
+    QCOMPARE(log, QStringList{"disconnected: the peer leaves what it is sent unread"});
+    QVERIFY2(link.chunks.size() > 9800, qPrintable(QString::number(link.chunks.size())));
+}
+
+namespace {
+
+// A socket address of the loopback interface.
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+} // namespace
+
+// A client with a small receive buffer that floods requests and reads none of
+// the answers: the TCP link keeps at most its bound queued and drops the peer.
+void tst_dxp::nonReaderOnSocket()
+{
+    DxpListener listener("Tavelo");
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> sentBytes{0};
+    std::thread flood([&, port = listener.port()] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        const sockaddr_in a = loopback(port);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return;
+        }
+        QByteArray block;
+        for (int i = 0; i < 1000; ++i)
+            block += QByteArray("B001W", 6);
+        while (!stop && sentBytes < 64 * 1024 * 1024) {
+            const ssize_t n = ::send(fd, block.constData(), size_t(block.size()), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sentBytes += n;
+        }
+        while (!stop)
+            std::this_thread::yield();
+        ::close(fd);
+    });
+    QStringList log;
+    {
+        TcpLink link(listener.accept(), &listener);
+        DxpSession s(testConfig(), [](const QString&) { return true; }, [&](const QString& l) { log << l; });
+        s.serve(&link);
+        QVERIFY2(link.peakQueued() <= TcpLink::MaxQueued + 3, qPrintable(QString::number(link.peakQueued())));
+        QVERIFY(!link.isOpen());
+    }
+    stop = true;
+    flood.join();
+    QCOMPARE(log, QStringList{"disconnected: the peer leaves what it is sent unread"});
+    QVERIFY(sentBytes < 64 * 1024 * 1024);
+}
+
+// "Busy" only while the game connection is really open: a close the follower
+// has not looked at yet frees it for whoever connects next.
+void tst_dxp::reconnectAfterClose()
+{
+    DxpListener listener("Tavelo");
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    QTcpSocket a;
+    a.connectToHost(QHostAddress::LocalHost, listener.port());
+    QVERIFY(a.waitForConnected(30000));
+    TcpLink link(listener.accept(), &listener);
+
+    // While A is there, another is turned away.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, listener.port());
+    QVERIFY(other.waitForConnected(30000));
+    QByteArray data;
+    for (int i = 0; i < 100 && listener.refused == 0; ++i)
+        QVERIFY(!link.read(data, 0));
+    QCOMPARE(listener.refused, 1);
+    DxpDecoder d;
+    const QList<DxpMessage> got = readUntil(other, d, DxpMessage::GameAcc);
+    QCOMPARE(types(got), QString("CA"));
+
+    // A closes, B connects at once: the link finds the close before it looks at B.
+    a.disconnectFromHost();
+    QVERIFY(a.state() == QAbstractSocket::UnconnectedState || a.waitForDisconnected(30000));
+    QTcpSocket b;
+    b.connectToHost(QHostAddress::LocalHost, listener.port());
+    QVERIFY(b.waitForConnected(30000));
+    QVERIFY(listener.hasWaiting());
+    QVERIFY(!link.read(data, 0));
+    QVERIFY(!link.isOpen());
+    QCOMPARE(listener.refused, 1);
+    QTcpSocket* next = listener.accept();
+    QVERIFY(next);
+    QCOMPARE(next->peerPort(), b.localPort());
+    delete next;
+}
+
+void tst_dxp::logLimit_data()
+{
+    QTest::addColumn<int>("gapMs"); // between two chats
+    QTest::addColumn<QStringList>("lines"); // the log, when it is known exactly
+    QTest::newRow("at once") << 0 << QStringList{"peer says: hi", "peer says \u2026 2,999 more like this"};
+    QTest::newRow("over three seconds") << 1 << QStringList();
+}
+
+// A peer's chatter is counted, and of each kind of line at most one a second is written.
+void tst_dxp::logLimit()
+{
+    QFETCH(int, gapMs);
+    QFETCH(QStringList, lines);
+    QList<QByteArray> script;
+    for (int i = 0; i < 3000; ++i)
+        script << wait(gapMs) << encodeDxp(DxpMessage::chat("hi"));
+    qint64 now = 0;
+    ClockLink link(script, now);
+    link.closeAtEnd = true;
+    QStringList log;
+    {
+        DxpSession s(testConfig(), [](const QString&) { return true; }, [&](const QString& l) { log << l; },
+                     [&now] { return now; });
+        s.serve(&link);
+    }
+    if (!lines.isEmpty())
+        QCOMPARE(log, lines);
+    // Every chat is in the log, written or counted; no more than one line a second.
+    qint64 total = 0;
+    const QRegularExpression count(QStringLiteral("^peer says \u2026 ([0-9,]+) more like this$"));
+    for (const QString& l : log) {
+        const QRegularExpressionMatch m = count.match(l);
+        total += m.hasMatch() ? m.captured(1).remove(u',').toLongLong() : 1;
+    }
+    QCOMPARE(total, qint64(3000));
+    QVERIFY2(log.size() <= 2 * (now / LogLimit::IntervalMs + 1), qPrintable(log.join(u'\n')));
+}
+
+void tst_dxp::resultsNotWritten_data()
+{
+    QTest::addColumn<QString>("pdnFile");
+    QTest::addColumn<bool>("outOk");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("PDN file full") << "/dev/full" << true << "cannot write /dev/full: No space left on device";
+    QTest::newRow("standard output failed") << "" << false << "";
+}
+
+// A result that cannot be written stops the session: the line goes out
+// before the file is written, and the next game is not played.
+void tst_dxp::resultsNotWritten()
+{
+    QFETCH(QString, pdnFile);
+    QFETCH(bool, outOk);
+    QFETCH(QString, log);
+    ScriptLink link({setUp(false, "B:W31:B"), req(false), mv(32, 28)});
+    QStringList out;
+    QStringList logged;
+    DxpSession s(testConfig(pdnFile), [&](const QString& l) { out << l; return outOk; },
+                 [&](const QString& l) { logged << l; });
+    s.serve(&link);
+    QVERIFY(s.failed());
+    QVERIFY(s.done());
+    QCOMPARE(sent(link.written).words, QString("A0 E10"));
+    QCOMPARE(out, QStringList{"game 1 2-0 0 plies, Script - Tavelo"});
+    if (!log.isEmpty())
+        QCOMPARE(logged.last(), log);
 }
 
 // Two processes play a match over loopback, colours alternating, and each

@@ -97,6 +97,7 @@ Run runSession(const QStringList& script)
             r.clockMovesToGo.append(session->gameClock().movesToGo());
             r.moveTimes.append(session->statistics().getMoveTime());
         }
+        return true;
     }, [&in] { return in.now; });
     session = &s;
     s.run();
@@ -193,6 +194,8 @@ private slots:
     void endOfInput();
     void badInput_data();
     void badInput();
+    void impossiblePosition_data();
+    void impossiblePosition();
     void noLegalMove();
     void overlongLine_data();
     void overlongLine();
@@ -462,7 +465,10 @@ void tst_hub::levelsAnswer()
     QFETCH(QString, level);
     ScriptInput in({level, "go think", "<hold>", "quit"});
     QStringList out;
-    HubSession s(&in, [&](const QString& l) { out.append(l); });
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        return true;
+    });
     s.run();
     QVERIFY2(isLegal(board(HubBoardSize), field(out, "done", "move")), qPrintable(out.join('\n')));
 }
@@ -637,7 +643,7 @@ void tst_hub::commandsWaitForSearch()
 void tst_hub::analyzeWaitsForStop()
 {
     // A single legal move ends the search at once; the analysis still waits.
-    const QString single = "pos pos=W" + QString(45, u'e') + "w" + QString(3, u'e') + "b";
+    const QString single = "pos pos=Wb" + QString(44, u'e') + "w" + QString(4, u'e');
     const Run r = runSession({single, "go analyze", "<hold>", "ping", "stop", "ping", "quit"});
     const int done = indexOf(r.out, "done");
     QVERIFY2(done > indexOf(r.out, "pong"), qPrintable(r.out.join('\n')));
@@ -691,7 +697,7 @@ void tst_hub::endOfInput_data()
     QTest::newRow("during a deep think") << QStringList{"level depth=30", "go think"};
     QTest::newRow("during a timed think") << QStringList{"level move-time=1000", "go think"};
     QTest::newRow("during an analysis") << QStringList{"go analyze"};
-    const QString single = "pos pos=W" + QString(45, u'e') + "w" + QString(3, u'e') + "b";
+    const QString single = "pos pos=Wb" + QString(44, u'e') + "w" + QString(4, u'e');
     QTest::newRow("while an analysis waits") << QStringList{single, "go analyze"};
 }
 
@@ -729,9 +735,38 @@ void tst_hub::badInput()
     QCOMPARE(formatHubPosition(r.final), StartPos);
 }
 
+void tst_hub::impossiblePosition_data()
+{
+    QTest::addColumn<QString>("squares"); // 50 of w b W B e
+    QTest::addColumn<QString>("reason");
+    const QString empty(50, u'e');
+    QTest::newRow("white man crowned") << QString(empty).replace(2, 1, u'w').replace(30, 1, u'b')
+                                       << "pos: a white man on square 3, where it would be a king";
+    QTest::newRow("black man crowned") << QString(empty).replace(47, 1, u'b').replace(30, 1, u'w')
+                                       << "pos: a black man on square 48, where it would be a king";
+    QTest::newRow("with moves") << QString(empty).replace(46, 1, u'b').replace(30, 1, u'w')
+                                << "pos: a black man on square 47, where it would be a king";
+}
+
+// A position no game can come to is refused as DXP and a FEN refuse it; the
+// engine keeps the position it had and thinks from there.
+void tst_hub::impossiblePosition()
+{
+    QFETCH(QString, squares);
+    QFETCH(QString, reason);
+    const QString line = QTest::currentDataTag() == QLatin1String("with moves")
+                             ? "pos pos=W" + squares + " moves=\"31-26\""
+                             : "pos pos=W" + squares;
+    const Run r = runSession({"pos moves=\"32-28\"", line, "level depth=1", "go think", "<hold>", "quit"});
+    QCOMPARE(field(r.out, "error", "message"), reason);
+    const board kept = fen("B:W28,31,33-50:B1-20");
+    QCOMPARE(formatHubPosition(r.final), formatHubPosition(kept));
+    QVERIFY2(isLegal(kept, field(r.out, "done", "move")), qPrintable(r.out.join('\n')));
+}
+
 void tst_hub::noLegalMove()
 {
-    const Run r = runSession({"pos pos=W" + QString(49, u'e') + "b", "go think", "<hold>", "quit"});
+    const Run r = runSession({"pos pos=Wb" + QString(49, u'e'), "go think", "<hold>", "quit"});
     QCOMPARE(r.out, QStringList({"done"}));
 }
 

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // How long a refused connection may take to receive its answer.
@@ -13,7 +15,7 @@ constexpr int RefuseWaitMs = 1000;
 
 } // namespace
 
-DxpListener::DxpListener(const QByteArray& n) : name(n)
+DxpListener::DxpListener(const QByteArray& n, Log l) : name(n), log(std::move(l))
 {
 }
 
@@ -35,12 +37,19 @@ QTcpSocket* DxpListener::accept()
     return server.nextPendingConnection();
 }
 
+bool DxpListener::hasWaiting()
+{
+    return server.hasPendingConnections() || server.waitForNewConnection(0);
+}
+
 void DxpListener::refuseOthers()
 {
-    while (server.hasPendingConnections() || server.waitForNewConnection(0)) {
+    for (int i = 0; i < MaxRefusedAtOnce && hasWaiting(); ++i) {
         QTcpSocket* s = server.nextPendingConnection();
         if (!s)
             break;
+        if (log)
+            log(QStringLiteral("connection from %1 refused: a game connection is open").arg(s->peerAddress().toString()));
         // The refusal a DXP initiator understands, after a word why.
         s->write(encodeDxp(DxpMessage::chat("busy: one game connection at a time")));
         s->write(encodeDxp(DxpMessage::gameAcc(name, DxpMessage::Refused)));
@@ -55,15 +64,25 @@ void DxpListener::refuseOthers()
 
 TcpLink::TcpLink(QTcpSocket* s, DxpListener* l) : socket(s), listener(l)
 {
+    socket->setReadBufferSize(MaxInput);
+    // The system's own buffer is kept small too: what a peer leaves unread
+    // piles up where it is counted.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(MaxQueued));
 }
 
 TcpLink::~TcpLink()
 {
-    if (socket->state() == QAbstractSocket::ConnectedState) {
-        socket->waitForBytesWritten(WriteWaitMs);
+    if (!dropped && socket->state() == QAbstractSocket::ConnectedState) {
+        // A last GAMEEND or chat reaches a peer that reads; one that does not
+        // is not waited for long.
+        QElapsedTimer waited;
+        waited.start();
+        while (socket->bytesToWrite() > 0 && waited.elapsed() < CloseWaitMs)
+            if (!socket->waitForBytesWritten(int(CloseWaitMs - waited.elapsed())))
+                break;
         socket->disconnectFromHost();
         if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->waitForDisconnected(RefuseWaitMs);
+            socket->abort();
     }
     delete socket;
 }
@@ -77,11 +96,19 @@ bool TcpLink::read(QByteArray& data, int timeoutMs)
             data += socket->read(ReadChunk);
             return true;
         }
-        if (socket->state() != QAbstractSocket::ConnectedState)
+        if (dropped || socket->state() != QAbstractSocket::ConnectedState)
             return false;
-        // Only while this connection lasts: once it has gone, the next one is welcome.
-        if (listener)
+        // Only while this connection lasts: once it has gone, the next one is
+        // welcome. Its close may be waiting unseen in the system, so it is
+        // looked for before anyone is turned away.
+        if (listener && listener->hasWaiting()) {
+            socket->waitForReadyRead(0);
+            if (socket->bytesAvailable() > 0)
+                continue;
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return false;
             listener->refuseOthers();
+        }
         const qint64 left = timeoutMs < 0 ? PollMs : timeoutMs - waited.elapsed();
         if (left < 0)
             return false;
@@ -91,19 +118,28 @@ bool TcpLink::read(QByteArray& data, int timeoutMs)
     }
 }
 
-void TcpLink::write(const QByteArray& data)
+bool TcpLink::write(const QByteArray& data)
 {
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        return;
+    // A peer that has gone is found by the reads.
+    if (dropped || socket->state() != QAbstractSocket::ConnectedState)
+        return !dropped;
     socket->write(data);
+    // Whatever the system takes now; the rest waits in Qt's buffer, which the
+    // reads keep emptying.
     socket->flush();
-    if (socket->bytesToWrite() > 0)
-        socket->waitForBytesWritten(WriteWaitMs);
+    const qint64 queued = socket->bytesToWrite();
+    peak = std::max(peak, queued);
+    if (queued > MaxQueued) {
+        dropped = true;
+        socket->abort();
+        return false;
+    }
+    return true;
 }
 
 bool TcpLink::isOpen() const
 {
-    return socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0;
+    return !dropped && (socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0);
 }
 
 bool parseHostPort(const QString& text, QString& host, quint16& port, QString& error)

@@ -3,6 +3,7 @@
 #include "argreader.h"
 #include "dxplink.h"
 #include "notation.h"
+#include "positioncheck.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ const char* const DxpUsage =
     "       tavelo-dxp --connect HOST:PORT [--games G] [--minutes M] [--moves N]\n"
     "                  [--fen FEN] [common options]\n"
     "common options: [--name NAME] [--depth D] [--pdn FILE]\n"
+    "                [--request-limit S] [--grace S] [--move-limit S]\n"
     "Plays International draughts on 10 squares over DamExchange (DXP).\n"
     "--listen: the follower, waiting on 127.0.0.1 (or --bind ADDR) for game\n"
     "  requests, one connection at a time; PORT 0 takes a free port. It prints\n"
@@ -18,7 +20,18 @@ const char* const DxpUsage =
     "--connect: the initiator, requesting G games (default 2) with colours\n"
     "  alternating, M minutes for every N moves (default 5 for 75), from FEN if given.\n"
     "--name: up to 32 characters (default Tavelo); --depth D: think D plies a move\n"
-    "  instead of by the clock; --pdn FILE: append every game to FILE in PDN.\n";
+    "  instead of by the clock; --pdn FILE: append every game to FILE in PDN.\n"
+    "Time limits, in seconds: --request-limit (default 30) for a game request,\n"
+    "  or the answer to ours; --grace (default 30) past the peer's clock before it\n"
+    "  loses on time; --move-limit (default 300) for a move when there is no clock\n"
+    "  (with --depth, or a request without time).\n";
+
+namespace {
+
+// A day: any limit longer is no limit against a peer that has gone silent.
+constexpr int MaxSeconds = 86400;
+
+} // namespace
 
 bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
 {
@@ -95,6 +108,15 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
         } else if (opt == QLatin1String("--depth")) {
             if (!number(1, DxpConfig::MaxDepth, out.config.depth))
                 return false;
+        } else if (opt == QLatin1String("--request-limit")) {
+            if (!number(1, MaxSeconds, out.config.requestSeconds))
+                return false;
+        } else if (opt == QLatin1String("--grace")) {
+            if (!number(0, MaxSeconds, out.config.graceSeconds))
+                return false;
+        } else if (opt == QLatin1String("--move-limit")) {
+            if (!number(1, MaxSeconds, out.config.moveSeconds))
+                return false;
         } else if (opt == QLatin1String("--pdn")) {
             if (!value())
                 return false;
@@ -131,7 +153,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             error = QStringLiteral("--fen: ") + why;
             return false;
         }
-        why = checkDxpPosition(out.config.start);
+        why = checkStartPosition(out.config.start);
         if (!why.isEmpty()) {
             error = QStringLiteral("--fen: ") + why;
             return false;

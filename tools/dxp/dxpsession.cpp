@@ -7,21 +7,20 @@
 #include "hashtable.h"
 #include "intengine.h"
 #include "notation.h"
+#include "positioncheck.h"
 #include "score.h"
 
 #include <QDate>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int BoardSize = 10;
 // The random range of the timed levels: enough to vary the play, too little to weaken it.
 constexpr int RandRange = 5;
-// A follower that neither accepts nor refuses, or a peer that does not answer
-// the end of a game, is given up on after this.
-constexpr int AnswerWaitMs = 60000;
 
 int square(const XY& p)
 {
@@ -63,21 +62,6 @@ board requestedPosition(const DxpMessage& m)
 
 } // namespace
 
-QString checkDxpPosition(const board& b)
-{
-    for (int n = 1; n <= DxpMessage::Squares; ++n) {
-        XY p;
-        notation::squareXY(n, BoardSize, p);
-        const unsigned char c = *b.Get(p);
-        // A man on the row where it is crowned would have been crowned.
-        if ((c & CellMan) && (c & CellWhite) && p.y == BoardSize - 1)
-            return QStringLiteral("a white man on square %1, where it would be a king").arg(n);
-        if ((c & CellMan) && (c & CellBlack) && p.y == 0)
-            return QStringLiteral("a black man on square %1, where it would be a king").arg(n);
-    }
-    return QString();
-}
-
 QByteArray dxpSquares(const board& b)
 {
     QByteArray s;
@@ -95,9 +79,9 @@ QByteArray dxpSquares(const board& b)
     return s;
 }
 
-DxpSession::DxpSession(const DxpConfig& c, Output o, Output l, GameClock::Clock now)
-    : config(c), waitClock(now ? now : GameClock::Clock(thinkStatistic::steadyMs)), out(std::move(o)), log(std::move(l)),
-      clock(now)
+DxpSession::DxpSession(const DxpConfig& c, Results o, Output l, GameClock::Clock now)
+    : config(c), waitClock(now ? now : GameClock::Clock(thinkStatistic::steadyMs)), out(std::move(o)),
+      logs(std::move(l), waitClock), clock(now), peerClock(now)
 {
     if (now)
         stat.setClock(now);
@@ -116,13 +100,23 @@ DxpSession::~DxpSession()
 
 int DxpSession::message(Kind, QObject*, const QString& caption, const QString& text, int)
 {
-    log(QStringLiteral("%1: %2").arg(caption, text));
+    note(QStringLiteral("engine warning"), QStringLiteral("%1: %2").arg(caption, text));
     return Ok;
+}
+
+void DxpSession::note(const QString& kind, const QString& line)
+{
+    logs.write(kind, line);
 }
 
 void DxpSession::send(const DxpMessage& m)
 {
-    link->write(encodeDxp(m));
+    if (lost)
+        return;
+    if (!link->write(encodeDxp(m))) {
+        lost = true;
+        note(QStringLiteral("disconnected"), QStringLiteral("disconnected: the peer leaves what it is sent unread"));
+    }
 }
 
 // Every GAMEEND of ours marks the game as ended from our side.
@@ -132,9 +126,10 @@ void DxpSession::sendEnd(int reason)
     endSent = true;
 }
 
-void DxpSession::chat(const QString& text)
+// `kind` sorts the line for the log's limit.
+void DxpSession::chat(const QString& kind, const QString& text)
 {
-    log(QStringLiteral("to peer: ") + text);
+    note(QStringLiteral("to peer: ") + kind, QStringLiteral("to peer: ") + text);
     send(DxpMessage::chat(text.toLatin1()));
 }
 
@@ -145,11 +140,14 @@ int DxpSession::stopCode() const
 }
 
 // The next whole message, reading the link as need be. A message that cannot
-// be read is answered here (Bad); Closed when the link closed or nothing came in time.
-DxpSession::Next DxpSession::nextMessage(DxpMessage& m, int timeoutMs)
+// be read is answered here (Bad); Closed when the link closed, Timeout when
+// nothing came within timeoutMs (negative: no limit).
+DxpSession::Next DxpSession::nextMessage(DxpMessage& m, qint64 timeoutMs)
 {
     const qint64 start = waitClock();
     while (true) {
+        if (lost)
+            return Next::Closed;
         QString error;
         const DxpDecoder::Status s = decoder.next(m, error);
         if (s == DxpDecoder::Message)
@@ -158,18 +156,25 @@ DxpSession::Next DxpSession::nextMessage(DxpMessage& m, int timeoutMs)
             badInput(error);
             return Next::Bad;
         }
-        const int left = timeoutMs < 0 ? -1 : int(std::max<qint64>(0, timeoutMs - (waitClock() - start)));
+        logs.tick();
+        qint64 left = -1;
+        if (timeoutMs >= 0) {
+            left = timeoutMs - (waitClock() - start);
+            if (left <= 0)
+                return Next::Timeout;
+        }
         QByteArray data;
-        if (!link->read(data, left))
+        if (link->read(data, int(std::min<qint64>(left, std::numeric_limits<int>::max()))))
+            decoder.feed(data);
+        else if (!link->isOpen())
             return Next::Closed;
-        decoder.feed(data);
     }
 }
 
 // A message that cannot be read may have been a move: a game cannot go on after it.
 void DxpSession::badInput(const QString& why)
 {
-    chat(QStringLiteral("malformed message: ") + why);
+    chat(QStringLiteral("malformed message"), QStringLiteral("malformed message: ") + why);
     if (phase == Phase::Playing)
         abortGame(QStringLiteral("malformed message: ") + why);
 }
@@ -179,17 +184,18 @@ void DxpSession::answerAside(const DxpMessage& m)
 {
     switch (m.type) {
     case DxpMessage::Chat:
-        log(QStringLiteral("peer says: ") + printableDxp(m.text));
+        note(QStringLiteral("peer says"), QStringLiteral("peer says: ") + printableDxp(m.text));
         break;
     case DxpMessage::BackReq:
         send(DxpMessage::backAcc(1)); // take-backs are not supported
         break;
     case DxpMessage::GameReq:
-        chat(QStringLiteral("a game is running: request refused"));
+        chat(QStringLiteral("a game is running"), QStringLiteral("a game is running: request refused"));
         send(DxpMessage::gameAcc(config.name, DxpMessage::Refused));
         break;
     default:
-        log(QStringLiteral("unexpected %1 message ignored").arg(QLatin1Char(char(m.type))));
+        note(QStringLiteral("unexpected message ignored"),
+             QStringLiteral("unexpected %1 message ignored").arg(QLatin1Char(char(m.type))));
         break;
     }
 }
@@ -197,16 +203,31 @@ void DxpSession::answerAside(const DxpMessage& m)
 void DxpSession::serve(DxpLink* l)
 {
     link = l;
+    lost = false;
     decoder.clear();
     phase = Phase::Idle;
+    // Chatter and refused requests do not put off the end of the wait: only a game does.
+    qint64 idleSince = waitClock();
+    const qint64 wait = qint64(config.requestSeconds) * 1000;
     while (!done()) {
         DxpMessage m;
-        const Next n = nextMessage(m, -1);
+        const qint64 left = wait - (waitClock() - idleSince);
+        const Next n = left > 0 ? nextMessage(m, left) : Next::Timeout;
         if (n == Next::Closed)
             break;
-        if (n == Next::Message)
+        if (n == Next::Timeout) {
+            chat(QStringLiteral("no game request"),
+                 QStringLiteral("no game request in %1 s: closing the connection").arg(config.requestSeconds));
+            break;
+        }
+        if (n == Next::Message) {
+            const int before = played;
             answerIdle(m);
+            if (played != before)
+                idleSince = waitClock();
+        }
     }
+    logs.flush();
     link = nullptr;
 }
 
@@ -218,7 +239,7 @@ void DxpSession::answerIdle(const DxpMessage& m)
             playGame();
         break;
     case DxpMessage::Move:
-        chat(QStringLiteral("no game is running: move %1 ignored").arg(moveName(m)));
+        chat(QStringLiteral("no game is running"), QStringLiteral("no game is running: move %1 ignored").arg(moveName(m)));
         break;
     case DxpMessage::GameEnd:
         break; // the answer to the GAMEEND that ended the last game
@@ -231,16 +252,17 @@ void DxpSession::answerIdle(const DxpMessage& m)
 bool DxpSession::acceptRequest(const DxpMessage& m)
 {
     if (m.version != DxpMessage::Version) {
-        chat(QStringLiteral("protocol version %1 is not spoken here, only 01").arg(m.version, 2, 10, QLatin1Char('0')));
+        chat(QStringLiteral("protocol version"),
+             QStringLiteral("protocol version %1 is not spoken here, only 01").arg(m.version, 2, 10, QLatin1Char('0')));
         send(DxpMessage::gameAcc(config.name, DxpMessage::RefusedVersion));
         return false;
     }
     board start(BoardSize);
     if (m.setUp) {
         start = requestedPosition(m);
-        const QString why = checkDxpPosition(start);
+        const QString why = checkStartPosition(start);
         if (!why.isEmpty()) {
-            chat(QStringLiteral("game refused: ") + why);
+            chat(QStringLiteral("game refused"), QStringLiteral("game refused: ") + why);
             send(DxpMessage::gameAcc(config.name, DxpMessage::Refused));
             return false;
         }
@@ -257,6 +279,8 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     line = {pos};
     stat.newGame();
     clock.setControl(qint64(minutes) * 60000, moves, 0);
+    peerClock.setControl(qint64(minutes) * 60000, moves, 0);
+    peerTurnStart = waitClock();
     endSent = endHeard = broken = false;
     phase = Phase::Playing;
 
@@ -270,7 +294,7 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     record.setup.rules = Rules::International;
     record.setup.size = BoardSize;
     record.setup.start = start;
-    log(QStringLiteral("game %1: %2 (White) - %3 (Black), %4 minutes for %5 moves")
+    note(QString(), QStringLiteral("game %1: %2 (White) - %3 (Black), %4 minutes for %5 moves")
             .arg(record.round)
             .arg(record.white, record.black)
             .arg(minutes)
@@ -286,8 +310,15 @@ void DxpSession::playGame()
             think();
             continue;
         }
+        // The peer's time runs from when our move went, and chatter does not stop it.
+        const qint64 limit = peerMoveLimit();
+        const qint64 left = limit - (waitClock() - peerTurnStart);
         DxpMessage m;
-        const Next n = nextMessage(m, -1);
+        const Next n = left > 0 ? nextMessage(m, left) : Next::Timeout;
+        if (n == Next::Timeout) {
+            peerOutOfTime(limit);
+            break;
+        }
         if (n == Next::Closed) {
             broken = true;
             finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
@@ -296,6 +327,32 @@ void DxpSession::playGame()
         if (n == Next::Message)
             answerInGame(m);
     }
+}
+
+// There is no clock to hold the peer to in a request without time, or when
+// our moves are played by depth.
+bool DxpSession::peerHasClock() const
+{
+    return config.depth == 0 && peerClock.total() > 0;
+}
+
+// The peer's clock and the grace that covers the delays of the link, or
+// without a clock a fixed time a move.
+qint64 DxpSession::peerMoveLimit() const
+{
+    if (!peerHasClock())
+        return qint64(config.moveSeconds) * 1000;
+    return peerClock.remaining() + qint64(config.graceSeconds) * 1000;
+}
+
+// A peer that does not move in time has lost the game.
+void DxpSession::peerOutOfTime(qint64 limitMs)
+{
+    const QString why = peerHasClock() ? QStringLiteral("your clock and %1 s of grace have run out").arg(config.graceSeconds)
+                                       : QStringLiteral("no move in %1 s").arg(limitMs / 1000);
+    chat(QStringLiteral("time is up"), QStringLiteral("time is up: %1, the game is lost").arg(why));
+    sendEnd(DxpMessage::IWin);
+    finishGame(white ? pdn::Result::WhiteWins : pdn::Result::BlackWins, QStringLiteral("the peer ran out of time"));
 }
 
 // A side without a move has lost; a game the pieces do not decide is drawn by
@@ -322,7 +379,8 @@ void DxpSession::answerInGame(const DxpMessage& m)
     switch (m.type) {
     case DxpMessage::Move:
         if (searching) {
-            chat(QStringLiteral("move %1 out of turn: %2 is to move").arg(moveName(m), colourName(white)));
+            chat(QStringLiteral("out of turn"),
+                 QStringLiteral("move %1 out of turn: %2 is to move").arg(moveName(m), colourName(white)));
             abortGame(QStringLiteral("a move out of turn"));
         } else {
             peerMove(m);
@@ -351,10 +409,11 @@ void DxpSession::peerMove(const DxpMessage& m)
             found = i;
     }
     if (found < 0) {
-        chat(QStringLiteral("illegal move %1").arg(moveName(m)));
+        chat(QStringLiteral("illegal move"), QStringLiteral("illegal move %1").arg(moveName(m)));
         abortGame(QStringLiteral("the illegal move %1").arg(moveName(m)));
         return;
     }
+    peerClock.charge(waitClock() - peerTurnStart);
     record.moves << pdn::moveText(list[found], list, BoardSize);
     engine->makeMove(&pos, engine->getLegalMove(found));
     line.append(pos);
@@ -374,6 +433,10 @@ void DxpSession::think()
     Score result(-Score::Loss, -1);
     BestLine best;
     LegalMove* m = engine->getBestMove(result, best);
+    // A move the peer sent before it had ours is out of turn, whether or not a
+    // search ran to notice it: a forced reply needs none.
+    if (phase == Phase::Playing)
+        listen();
     searching = false;
     AbstractEngine::breakThinking = false;
     const qint64 spent = clock.finishMove();
@@ -389,6 +452,7 @@ void DxpSession::think()
     for (const XY& t : m->taken)
         taken << square(t);
     send(DxpMessage::move(int((spent + 500) / 1000), square(m->path.first()), square(m->path.last()), taken));
+    peerTurnStart = waitClock();
     engine->makeMove(&pos, m);
     line.append(pos);
 }
@@ -441,40 +505,56 @@ void DxpSession::finishGame(pdn::Result r, const QString& note)
                        .arg(record.white, record.black);
     if (!note.isEmpty())
         text += QStringLiteral(" (%1)").arg(note);
-    out(text);
+    // The line first: a file that fails must not take the result with it.
+    if (!out(text))
+        fail(QString()); // the tool says why
     QString error;
     if (!config.pdnFile.isEmpty() && !pdn::appendGame(config.pdnFile, record, error))
-        log(error);
+        fail(error);
+}
+
+void DxpSession::fail(const QString& why)
+{
+    failure = true;
+    if (!why.isEmpty())
+        note(QStringLiteral("error"), why);
 }
 
 // The initiator waits for the answer to its GAMEEND, so that it is not read
-// as the end of the next game.
-void DxpSession::awaitEnd()
+// as the end of the next game. False when none came in time.
+bool DxpSession::awaitEnd()
 {
     const qint64 start = waitClock();
-    while (!endHeard && waitClock() - start < AnswerWaitMs) {
+    const qint64 wait = qint64(config.requestSeconds) * 1000;
+    while (!endHeard) {
         DxpMessage m;
-        const Next n = nextMessage(m, int(std::max<qint64>(0, AnswerWaitMs - (waitClock() - start))));
+        const qint64 left = wait - (waitClock() - start);
+        const Next n = left > 0 ? nextMessage(m, left) : Next::Timeout;
+        if (n == Next::Timeout)
+            return false;
         if (n == Next::Closed)
-            return;
+            return true;
         if (n == Next::Bad)
             continue;
         if (m.type == DxpMessage::GameEnd) {
             endHeard = true;
             peerStops = m.stop == 1;
-        } else if (m.type != DxpMessage::Move) {
+        } else if (m.type != DxpMessage::Move) { // a move may have crossed our GAMEEND
             answerAside(m);
         }
     }
+    return true;
 }
 
 bool DxpSession::runMatch(DxpLink* l)
 {
     link = l;
+    lost = false;
     decoder.clear();
     phase = Phase::Idle;
+    const qint64 wait = qint64(config.requestSeconds) * 1000;
     bool ok = true;
-    for (int g = 1; g <= config.games && ok; ++g) {
+    for (int g = 1; g <= config.games && ok && !failure; ++g) {
         // The initiator has White in the odd games.
         const bool weWhite = g % 2 == 1;
         DxpMessage req = DxpMessage::gameReq(config.name, !weWhite, config.minutes, config.moves);
@@ -489,23 +569,27 @@ bool DxpSession::runMatch(DxpLink* l)
         bool answered = false;
         while (!answered) {
             // Chats and garbage are no answer: they do not put off the end of the wait.
-            const qint64 left = AnswerWaitMs - (waitClock() - start);
-            const Next n = left > 0 ? nextMessage(m, int(left)) : Next::Closed;
+            const qint64 left = wait - (waitClock() - start);
+            const Next n = left > 0 ? nextMessage(m, left) : Next::Timeout;
             if (n == Next::Bad)
                 continue;
-            if (n == Next::Closed) {
-                log(link->isOpen() ? QStringLiteral("the follower did not answer the game request")
-                                   : QStringLiteral("the connection dropped"));
+            if (n == Next::Closed || n == Next::Timeout) {
+                note(QString(), n == Next::Timeout ? QStringLiteral("the follower did not answer the game request")
+                                                                : QStringLiteral("the connection dropped"));
+                logs.flush();
                 link = nullptr;
                 return false;
             }
             if (m.type == DxpMessage::GameAcc)
                 answered = true;
+            else if (m.type == DxpMessage::Move)
+                chat(QStringLiteral("no game is running"),
+                     QStringLiteral("no game is running: move %1 ignored").arg(moveName(m)));
             else
                 answerAside(m);
         }
         if (m.code != DxpMessage::Accepted) {
-            log(QStringLiteral("%1 refused the game (code %2)").arg(printableDxp(m.name)).arg(m.code));
+            note(QString(), QStringLiteral("%1 refused the game (code %2)").arg(printableDxp(m.name)).arg(m.code));
             ok = false;
             break;
         }
@@ -515,15 +599,19 @@ bool DxpSession::runMatch(DxpLink* l)
             ok = false;
             break;
         }
-        if (endSent && !endHeard)
-            awaitEnd();
+        if (endSent && !endHeard && !awaitEnd()) {
+            note(QString(), QStringLiteral("the follower did not answer the end of game %1").arg(g));
+            ok = false;
+            break;
+        }
         if (peerStops && g < config.games) {
-            log(QStringLiteral("the follower wants no more games"));
+            note(QString(), QStringLiteral("the follower wants no more games"));
             break;
         }
     }
+    logs.flush();
     link = nullptr;
-    return ok;
+    return ok && !failure;
 }
 
 // The search calls this every 201st node: the one moment the engine can listen.
@@ -531,8 +619,14 @@ void DxpSession::processEvents()
 {
     if (!searching || !link)
         return;
+    listen();
+}
+
+// What the peer sent while we are to move, read without waiting.
+void DxpSession::listen()
+{
     QByteArray data;
-    if (link->read(data, 0))
+    if (!lost && link->read(data, 0))
         decoder.feed(data);
     while (phase == Phase::Playing) {
         DxpMessage m;
@@ -545,7 +639,7 @@ void DxpSession::processEvents()
         else
             answerInGame(m);
     }
-    if (phase == Phase::Playing && !link->isOpen()) {
+    if (phase == Phase::Playing && (lost || !link->isOpen())) {
         broken = true;
         finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
     }

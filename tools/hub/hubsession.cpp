@@ -6,6 +6,7 @@
 #include "hubinput.h"
 #include "intengine.h"
 #include "levels.h"
+#include "positioncheck.h"
 #include "score.h"
 
 #include <algorithm>
@@ -67,7 +68,13 @@ HubSession::~HubSession()
 
 void HubSession::send(const QString& command, const QList<QPair<QString, QString>>& args)
 {
-    output(formatHubLine(command, args));
+    if (outputLost)
+        return;
+    // The GUI can no longer hear the engine: nothing more is worth doing.
+    if (!output(formatHubLine(command, args))) {
+        outputLost = true;
+        quitRequested = true;
+    }
 }
 
 void HubSession::sendError(const QString& text)
@@ -100,7 +107,7 @@ int HubSession::run()
         if (!handleLine(line))
             break;
     }
-    return 0;
+    return outputLost ? 1 : 0;
 }
 
 bool HubSession::handleLine(const QString& text)
@@ -159,6 +166,12 @@ void HubSession::cmdPos(const HubLine& l)
     if (l.has(QStringLiteral("pos"))) {
         QString error;
         if (!parseHubPosition(l.value(QStringLiteral("pos")), b, error)) {
+            sendError(QStringLiteral("pos: ") + error);
+            return;
+        }
+        // What DXP and a FEN refuse: a game cannot have come to it.
+        error = checkStartPosition(b);
+        if (!error.isEmpty()) {
             sendError(QStringLiteral("pos: ") + error);
             return;
         }
@@ -352,7 +365,7 @@ void HubSession::think(bool analyze)
 // is then carried out, after what came before it.
 void HubSession::waitForStop()
 {
-    while (true) {
+    while (!quitRequested) {
         QString text;
         if (!input->readLine(text, -1)) {
             if (input->takeOverflow()) {
@@ -426,7 +439,7 @@ void HubSession::processEvents()
         }
     }
     // The GUI has gone: quit as directly as possible.
-    if (input->atEnd()) {
+    if (input->atEnd() || outputLost) {
         quitRequested = true;
         AbstractEngine::breakThinking = true;
     }

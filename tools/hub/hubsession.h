@@ -20,17 +20,20 @@ class IntEngine;
 // answers one command after the other; while it thinks, the search's event
 // processing reads the input without waiting, answers ping, ends the search on
 // stop, quit or the end of the input, and keeps every other command, in the
-// order it came, for after the search.
+// order it came, for after the search. Output that cannot be written ends
+// the session, as the end of the input does.
 class HubSession : public UiSeam {
 public:
-    using Output = std::function<void(const QString&)>;
+    // False when the line could not be written.
+    using Output = std::function<bool(const QString&)>;
 
     // `clock` (a monotonic millisecond reading) times the game clock and the
     // search alike; by default the steady clock.
     HubSession(HubInput* input, Output output, GameClock::Clock clock = GameClock::Clock());
     ~HubSession() override;
 
-    // Runs until quit or the end of the input; returns the exit status.
+    // Runs until quit, the end of the input or a line that could not be
+    // written; returns the exit status: 1 for the last.
     int run();
     // One command while idle; false once the engine is to quit.
     bool handleLine(const QString& line);
@@ -81,6 +84,7 @@ private:
     bool searching = false;
     bool stopRequested = false;
     bool quitRequested = false;
+    bool outputLost = false;
     int reportedDepth = 0;
     QStringList pending;
 };

@@ -1,10 +1,17 @@
 // tavelo-hub: Tavelo's engine for International draughts over the Hub protocol.
 #include "hubinput.h"
 #include "hubsession.h"
+#include "tooloutput.h"
 
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+namespace {
+
+const char* const Tool = "tavelo-hub";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,7 +20,7 @@ int main(int argc, char** argv)
             std::puts("usage: tavelo-hub\n"
                       "Speaks the Hub protocol (version 2) on standard input and output;\n"
                       "International rules on 10 squares.");
-            return 0;
+            return tooloutput::exitStatus(Tool, 0);
         }
         std::fprintf(stderr, "tavelo-hub: unknown argument '%s'\n", argv[i]);
         return 2;
@@ -23,7 +30,7 @@ int main(int argc, char** argv)
         const QByteArray bytes = line.toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
+        return tooloutput::stdoutWritten(Tool);
     });
-    return session.run();
+    return tooloutput::exitStatus(Tool, session.run());
 }

@@ -6,6 +6,7 @@
 #include "notation.h"
 #include "pdn.h"
 #include "squaresvalue.h"
+#include "tooloutput.h"
 #include "uiseam.h"
 
 #include <QDate>
@@ -15,6 +16,8 @@
 #include <cstdio>
 
 namespace {
+
+const char* const Tool = "tavelo-match";
 
 // The tool has no one to show a box to: warnings go to standard error and are
 // counted, the beep is silent and there are no events to process.
@@ -32,10 +35,10 @@ public:
     int warnings = 0;
 };
 
-int fail(const QString& text)
+int fail(const QString& text, int status = 2)
 {
     std::fprintf(stderr, "tavelo-match: %s\n", qPrintable(text));
-    return 2;
+    return status;
 }
 
 bool readPositions(const MatchOptions& opt, QList<board>& out, QString& error)
@@ -83,9 +86,26 @@ void printStats(const char* tag, const MatchLevel& level, const PlayerStats& s)
                 s.longestAt.isEmpty() ? "no move" : qPrintable(s.longestAt));
 }
 
-} // namespace
+pdn::Game pdnGame(const MatchOptions& opt, const board& start, bool aWhite, int g, const GameRecord& r)
+{
+    pdn::Game pg;
+    pg.event = QStringLiteral("tavelo-match");
+    pg.date = QDate::currentDate();
+    pg.round = g;
+    pg.white = QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name();
+    pg.black = QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name();
+    pg.setup.rules = opt.rules;
+    pg.setup.size = opt.size;
+    pg.setup.giveAway = opt.giveAway;
+    pg.setup.start = start;
+    pg.moves = r.pdnMoves;
+    pg.result = r.result == GameRecord::WhiteWins   ? pdn::Result::WhiteWins
+                : r.result == GameRecord::BlackWins ? pdn::Result::BlackWins
+                                                    : pdn::Result::Draw;
+    return pg;
+}
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -103,6 +123,9 @@ int main(int argc, char** argv)
         starts.append(board(opt.size));
     else if (!readPositions(opt, starts, error))
         return fail(error);
+    // Before the first game: a file that cannot be written is found now, not after a game.
+    if (!opt.pdnFile.isEmpty() && !tooloutput::checkWritable(opt.pdnFile, error))
+        return fail(error, 1);
 
     MatchSeam seam;
     UiSeam::install(&seam);
@@ -131,26 +154,6 @@ int main(int argc, char** argv)
             UiSeam::install(nullptr);
             return 1;
         }
-        if (!opt.pdnFile.isEmpty()) {
-            pdn::Game pg;
-            pg.event = QStringLiteral("tavelo-match");
-            pg.date = QDate::currentDate();
-            pg.round = g;
-            pg.white = QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name();
-            pg.black = QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name();
-            pg.setup.rules = opt.rules;
-            pg.setup.size = opt.size;
-            pg.setup.giveAway = opt.giveAway;
-            pg.setup.start = start;
-            pg.moves = r.pdnMoves;
-            pg.result = r.result == GameRecord::WhiteWins   ? pdn::Result::WhiteWins
-                        : r.result == GameRecord::BlackWins ? pdn::Result::BlackWins
-                                                            : pdn::Result::Draw;
-            if (!pdn::appendGame(opt.pdnFile, pg, error)) {
-                UiSeam::install(nullptr);
-                return fail(error);
-            }
-        }
         PlayerStats& white = aWhite ? a : b;
         PlayerStats& black = aWhite ? b : a;
         double& whitePoints = aWhite ? pointsA : pointsB;
@@ -175,7 +178,16 @@ int main(int argc, char** argv)
         }
         const QString moves = r.moves.isEmpty() ? QString() : u' ' + r.moves.join(u' ');
         std::printf("game %d %s %d%s\n", g, qPrintable(resultText(r.result)), r.plies, qPrintable(moves));
-        std::fflush(stdout);
+        // The result line goes first, so a file that fails does not take it
+        // with it; a match whose results are lost stops at once.
+        if (!tooloutput::stdoutWritten(Tool)) {
+            UiSeam::install(nullptr);
+            return 1;
+        }
+        if (!opt.pdnFile.isEmpty() && !pdn::appendGame(opt.pdnFile, pdnGame(opt, start, aWhite, g, r), error)) {
+            UiSeam::install(nullptr);
+            return fail(error, 1);
+        }
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
                      opt.games, qPrintable(resultText(r.result)), r.plies,
                      aWhite ? "White" : "Black", qPrintable(opt.a.name()),
@@ -190,4 +202,11 @@ int main(int argc, char** argv)
         std::printf("warnings %d\n", seam.warnings);
     UiSeam::install(nullptr);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tooloutput::exitStatus(Tool, run(argc, argv));
 }

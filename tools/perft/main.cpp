@@ -11,6 +11,7 @@
 #include "perft.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
+#include "tooloutput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int BadInput = 2;
+const char* const Tool = "tavelo-perft";
 
 void out(const QString& line)
 {
@@ -63,7 +65,8 @@ void printEval(AbstractEngine* engine, board* pos)
     engine->setSQV(nullptr);
 }
 
-void printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
+// False when standard output failed on the way: a long count stops there.
+bool printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
 {
     Perft perft(engine, pos, o.depth, o.unique);
     quint64 total = 0;
@@ -81,12 +84,14 @@ void printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
         }
         total += n;
         out(QStringLiteral("perft %1 %2").arg(d).arg(n));
-        std::fflush(stdout);
+        if (!tooloutput::stdoutWritten(Tool))
+            return false;
     }
     const qint64 ns = timer.nsecsElapsed();
     const double seconds = ns / 1e9;
     const double rate = ns > 0 ? total / seconds : 0.0;
     out(QStringLiteral("time %1 s, %2 leaves/s").arg(seconds, 0, 'f', 3).arg(qint64(rate)));
+    return true;
 }
 
 // The computer's move choice at a fixed depth, reproducible: no random term,
@@ -160,9 +165,7 @@ int checkPdn(const QString& path)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     PerftOptions o;
@@ -192,9 +195,16 @@ int main(int argc, char** argv)
     }
     if (o.eval)
         printEval(engine.get(), &pos);
-    if (o.depth > 0)
-        printPerft(engine.get(), pos, o);
+    if (o.depth > 0 && !printPerft(engine.get(), pos, o))
+        return 1;
     if (o.search > 0)
         printSearch(engine.get(), o);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tooloutput::exitStatus(Tool, run(argc, argv));
 }

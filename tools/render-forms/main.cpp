@@ -10,6 +10,7 @@
 #include "fabout.h"
 #include "formsettings.h"
 #include "mycanvasview.h"
+#include "tooloutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,5 +107,5 @@ int main(int argc, char** argv)
         fabout about;
         ok &= save(about, dir, "about.png");
     }
-    return ok ? 0 : 1;
+    return tooloutput::exitStatus("render-forms", ok ? 0 : 1);
 }

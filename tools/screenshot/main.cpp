@@ -6,6 +6,7 @@
 #include "drcanvas2.h"
 #include "formsettings.h"
 #include "qpeapplication.h"
+#include "tooloutput.h"
 
 #include <QComboBox>
 #include <QPixmap>
@@ -51,5 +52,5 @@ int main(int argc, char** argv)
         shot = shot.scaled(shot.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const bool ok = shot.save(file);
     std::printf("%s %dx%d %s\n", qPrintable(file), shot.width(), shot.height(), ok ? "ok" : "FAILED");
-    return ok ? 0 : 1;
+    return tooloutput::exitStatus("tavelo-screenshot", ok ? 0 : 1);
 }
