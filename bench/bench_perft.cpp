@@ -1,24 +1,16 @@
 // Move generation speed: perft of the starting position, the last ply counted
 // from its list, reported in leaves per second.
 
-#include "amengine.h"
-#include "intengine.h"
-
 #include "perft.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-template <typename Engine>
-void perftFromStart(benchmark::State& state, int size)
+void perftFromStart(benchmark::State& state, Rules rules, int size)
 {
     const int depth = int(state.range(0));
-    XY::B_SIZE = size;
-    board start(size);
-    thinkStatistic st;
-    Engine root(&start, 1, &st, size);
-    Perft perft(&root, start, depth, false);
+    const Perft perft(rules, Position::start(size), false);
     quint64 leaves = 0;
     for (auto _ : state) {
         const quint64 n = perft.count(depth);
@@ -30,12 +22,12 @@ void perftFromStart(benchmark::State& state, int size)
 
 void BM_PerftInternational10(benchmark::State& state)
 {
-    perftFromStart<IntEngine>(state, 10);
+    perftFromStart(state, Rules::International, 10);
 }
 
 void BM_PerftAmerican8(benchmark::State& state)
 {
-    perftFromStart<AmEngine>(state, 8);
+    perftFromStart(state, Rules::American, 8);
 }
 
 } // namespace

@@ -4,19 +4,6 @@
 #include "intengine.h"
 #include "polengine.h"
 
-bool rulesFromIndex(int index, Rules& rules)
-{
-    switch (index) {
-    case int(Rules::International):
-    case int(Rules::American):
-    case int(Rules::Polish):
-        rules = Rules(index);
-        return true;
-    default:
-        return false;
-    }
-}
-
 AbstractEngine* createEngine(Rules rules, board* b, int depthTenths, thinkStatistic* st, int size)
 {
     switch (rules) {

@@ -1,9 +1,6 @@
-#include "enginefactory.h"
 #include "perft.h"
 
 #include <QtTest>
-
-#include <memory>
 
 // Leaf counts of the move tree from the starting positions, every capture
 // route counted. The published tables go deeper; these depths stay quick
@@ -34,11 +31,7 @@ void tst_perft::startingPosition()
     QFETCH(Rules, rules);
     QFETCH(int, size);
     QFETCH(QList<quint64>, counts);
-    XY::B_SIZE = size;
-    board start(size);
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> root(createEngine(rules, &start, 1, &st, size));
-    Perft perft(root.get(), start, counts.size(), false);
+    const Perft perft(rules, Position::start(size), false);
     for (int d = 1; d <= counts.size(); ++d)
         QCOMPARE(perft.count(d), counts[d - 1]);
 }

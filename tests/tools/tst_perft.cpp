@@ -1,6 +1,5 @@
 #include "perft.h"
 
-#include "intengine.h"
 #include "toolrun.h"
 
 #include <QProcess>
@@ -102,16 +101,13 @@ void tst_perft::uniqueDropsDuplicateRoutes()
 {
     // The king takes the four men round the square either way and ends where it
     // started: two routes, one start, end and set of taken pieces.
-    XY::B_SIZE = 10;
     board b(10);
     b.clear();
     b.cells[2][2] = WhiteMan;
     for (const XY& p : {XY(3, 3), XY(5, 3), XY(5, 1), XY(3, 1)})
         b.cells[p.x][p.y] = BlackMan;
-    thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
-    Perft all(&e, b, 1, false);
-    Perft unique(&e, b, 1, true);
+    const Perft all(Rules::International, Position(b), false);
+    const Perft unique(Rules::International, Position(b), true);
     QCOMPARE(all.count(1), quint64(2));
     QCOMPARE(unique.count(1), quint64(1));
     const Run r = perftTool({"--unique", "--fen", "W:W37:B32,33,42,43", "1"});

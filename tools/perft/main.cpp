@@ -66,9 +66,9 @@ void printEval(AbstractEngine* engine, board* pos)
 }
 
 // False when standard output failed on the way: a long count stops there.
-bool printPerft(AbstractEngine* engine, const board& pos, const PerftOptions& o)
+bool printPerft(const board& pos, const PerftOptions& o)
 {
-    Perft perft(engine, pos, o.depth, o.unique);
+    const Perft perft(o.rules, Position(pos), o.unique);
     quint64 total = 0;
     QElapsedTimer timer;
     timer.start();
@@ -189,13 +189,12 @@ int run(int argc, char** argv)
     std::unique_ptr<AbstractEngine> engine(createEngine(o.rules, &pos, 1, &statistic, o.size));
 
     if (o.moves) {
-        engine->FillMoveList();
-        for (const LegalMove& m : *engine->getMoveList())
+        for (const LegalMove& m : MoveGenerator(o.rules).describe(Position(pos)))
             out(notation::moveText(m, o.size));
     }
     if (o.eval)
         printEval(engine.get(), &pos);
-    if (o.depth > 0 && !printPerft(engine.get(), pos, o))
+    if (o.depth > 0 && !printPerft(pos, o))
         return 1;
     if (o.search > 0)
         printSearch(engine.get(), o);

@@ -1,0 +1,47 @@
+#ifndef TAVELO_MOVEGEN_H
+#define TAVELO_MOVEGEN_H
+
+#include "legalmove.h"
+#include "moves.h"
+#include "position.h"
+#include "ruleset.h"
+
+#include <QList>
+
+using LegalMoves = QList<LegalMove>;
+
+// The legal moves of a position under one rule set, in the order the game
+// lists them: captures piece by piece (by column, then row), each piece's
+// captures in the order its jumps are tried; with no capture, every piece's
+// quiet moves in the same order. Written once over the rule set's
+// differences and the width of the board's word.
+class MoveGenerator {
+public:
+    explicit MoveGenerator(Rules rules);
+
+    const RuleSet& rules() const { return *set; }
+
+    // The moves of p in place of what out held.
+    void list(const Position& p, Moves& out) const;
+    // How many moves list() gives, without listing quiet ones.
+    int count(const Position& p) const;
+    // The same moves with their paths and the order of the pieces they take.
+    LegalMoves describe(const Position& p) const;
+    // Leaves of the move tree depth plies below p; with unique, a capture
+    // listed twice (two paths over the same pieces) is counted once.
+    quint64 perft(const Position& p, int depth, bool unique) const;
+
+    // The position after m: a man that ends its move on the far row is crowned.
+    static void play(Position& p, const Move& m);
+    static Move compact(const LegalMove& m);
+    // A capture with the same squares and taken pieces as an earlier one.
+    static bool isDuplicate(const Moves& list, int i);
+
+    // The deepest capture the generators follow.
+    static constexpr int MaxLevel = 25;
+
+private:
+    const RuleSet* set;
+};
+
+#endif

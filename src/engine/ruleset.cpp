@@ -1,0 +1,85 @@
+#include "ruleset.h"
+
+namespace {
+
+// International draughts (FMJD): men capture backwards, kings fly, the
+// capture that takes the most pieces must be played, and a man crowns only
+// where its move ends.
+constexpr RuleSet International{
+    .rules = Rules::International,
+    .name = "international",
+    .pdnType = 20,
+    .menCaptureBackwards = true,
+    .flyingKings = true,
+    .majorityRule = true,
+    .crowningEndsCapture = false,
+    .draws = {.kingMoves = 25, .quietMoves = 0, .threeAgainstKing = 16, .twoAgainstKing = 5},
+    .evaluation = {.king = 2800,
+                   .kingLate = 3200,
+                   .furtherKing = 2100,
+                   .passageBonus = true,
+                   .kingCentreBonus = 0,
+                   .kingInnerBonus = 0,
+                   .kingEdgePenalty = 0},
+};
+
+// Polish Traditional: the International game, but any capture may be chosen.
+constexpr RuleSet Polish{
+    .rules = Rules::Polish,
+    .name = "polish",
+    .pdnType = 32,
+    .menCaptureBackwards = true,
+    .flyingKings = true,
+    .majorityRule = false,
+    .crowningEndsCapture = false,
+    .draws = International.draws,
+    .evaluation = International.evaluation,
+};
+
+// American checkers: men jump forwards only, kings step one square, any
+// capture may be chosen, and a man reaching the far row is crowned and stops.
+constexpr RuleSet American{
+    .rules = Rules::American,
+    .name = "american",
+    .pdnType = 21,
+    .menCaptureBackwards = false,
+    .flyingKings = false,
+    .majorityRule = false,
+    .crowningEndsCapture = true,
+    .draws = {.kingMoves = 0, .quietMoves = 40, .threeAgainstKing = 0, .twoAgainstKing = 0},
+    .evaluation = {.king = 1900,
+                   .kingLate = 1900,
+                   .furtherKing = 1800,
+                   .passageBonus = false,
+                   .kingCentreBonus = 10,
+                   .kingInnerBonus = 10,
+                   .kingEdgePenalty = 100},
+};
+
+} // namespace
+
+const RuleSet& ruleSet(Rules rules)
+{
+    switch (rules) {
+    case Rules::American:
+        return American;
+    case Rules::Polish:
+        return Polish;
+    case Rules::International:
+        break;
+    }
+    return International;
+}
+
+bool rulesFromIndex(int index, Rules& rules)
+{
+    switch (index) {
+    case int(Rules::International):
+    case int(Rules::American):
+    case int(Rules::Polish):
+        rules = Rules(index);
+        return true;
+    default:
+        return false;
+    }
+}

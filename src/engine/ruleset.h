@@ -1,0 +1,61 @@
+#ifndef TAVELO_RULESET_H
+#define TAVELO_RULESET_H
+
+#include <QMetaType>
+
+// The rule sets, numbered as the settings list them.
+enum class Rules { International = 0, American = 1, Polish = 2 };
+Q_DECLARE_METATYPE(Rules)
+
+// Everything in which the rule sets differ, one entry each: the generators,
+// the draw rules, the notation and the evaluation read it from here.
+struct RuleSet {
+    Rules rules;
+    // The name the tools accept and print ("international").
+    const char* name;
+    // PDN's GameType number.
+    int pdnType;
+
+    // Moves.
+    bool menCaptureBackwards; // a man may jump backwards as well as forwards
+    bool flyingKings;         // a king moves and jumps along whole diagonals
+    bool majorityRule;        // only the captures that take the most pieces are legal
+    // A man reaching the far row during a capture is crowned and its move ends
+    // there. Where this is false it goes on capturing as a man and is crowned
+    // only if the capture ends there.
+    bool crowningEndsCapture;
+
+    // The draw rules, in moves of each side; 0 where the rule set has none.
+    struct Draws {
+        int kingMoves;        // only kings moved, nothing was taken
+        int quietMoves;       // no capture and no man's move
+        int threeAgainstKing; // three pieces, one a king at least, against a lone king
+        int twoAgainstKing;   // two pieces or fewer against a lone king
+    } draws;
+
+    // The evaluation's values for kings, in points (a man is Score::ManValue).
+    struct Evaluation {
+        int king;             // the first king
+        int kingLate;         // the first king once few pieces are left
+        int furtherKing;      // every further king
+        bool passageBonus;    // a runaway man gains for the rows it has come
+        int kingCentreBonus;  // a king in the centre
+        int kingInnerBonus;   // a king off the edge
+        int kingEdgePenalty;  // a king on the edge
+    } evaluation;
+};
+
+// What the give-away game changes in every rule set: the moves stay, the
+// side left without a move wins, every score changes sign, and the endings
+// that draw the ordinary game (three or two pieces against a king) play on.
+struct GiveAway {
+    static constexpr bool noMoveWins = true;
+    static constexpr bool negatesScores = true;
+    static constexpr bool endingDraws = false;
+};
+
+const RuleSet& ruleSet(Rules rules);
+// False when index names no rule set.
+bool rulesFromIndex(int index, Rules& rules);
+
+#endif
