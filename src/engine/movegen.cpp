@@ -372,6 +372,16 @@ void MoveGenerator::list(const Position& p, Moves& out) const
     });
 }
 
+void MoveGenerator::listAll(const Position& p, Moves& out) const
+{
+    out.clear();
+    withGenerator<false>(*set, p, &out, nullptr, [&](auto& g) {
+        if (!g.captures())
+            g.quiet();
+        return 0;
+    });
+}
+
 int MoveGenerator::count(const Position& p) const
 {
     Moves captures;

@@ -23,6 +23,9 @@ public:
 
     // The moves of p in place of what out held.
     void list(const Position& p, Moves& out) const;
+    // Every complete capture of p, none dropped by the majority rule; the
+    // quiet moves when there is none.
+    void listAll(const Position& p, Moves& out) const;
     // How many moves list() gives, without listing quiet ones.
     int count(const Position& p) const;
     // The same moves with their paths and the order of the pieces they take.

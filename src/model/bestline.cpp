@@ -1,6 +1,5 @@
 #include "bestline.h"
 
-#include "legalmove.h"
 
 void BestLine::reset()
 {
@@ -12,13 +11,13 @@ void BestLine::reset()
     top = 0;
 }
 
-void BestLine::updateAt(const LegalMove* m, int i)
+void BestLine::updateAt(const XY& f, const XY& t, int score, int i)
 {
     if (i < 0 || i >= MaxPlies)
         return;
-    from[i] = m->path.first();
-    to[i] = m->path.last();
-    scores[i] = m->score;
+    from[i] = f;
+    to[i] = t;
+    scores[i] = score;
 }
 
 void BestLine::copyFrom(const BestLine* other, int i)

@@ -3,7 +3,6 @@
 
 #include "xy.h"
 
-class LegalMove;
 
 // The principal variation, one entry per ply. Deeper plies than the line holds
 // are not recorded: the first MaxPlies entries stay exactly as the search left them.
@@ -17,7 +16,7 @@ public:
     void reset();
     // A line that goes deeper than MaxPlies ends at its last recorded entry.
     void setTop(int t) { top = t < MaxPlies ? t : MaxPlies; }
-    void updateAt(const LegalMove* m, int i);
+    void updateAt(const XY& from, const XY& to, int score, int i);
     void copyFrom(const BestLine* other, int i);
 
     XY from[MaxPlies];

@@ -1,18 +1,13 @@
-// The alpha-beta node of the computer player: a fail-soft negamax search with
+// The alpha-beta node of the game's levels: a fail-soft negamax search with
 // depth in tenths of a ply, selective extensions and reductions, and the
-// transposition table. Every position below the root is searched by a clone
-// of the engine bound to the position after the move.
+// transposition table.
 
-#include "abstractengine.h"
+#include "classicsearch.h"
 
-#include "hashtable.h"
 #include "heuristic.h"
-#include "thinkstatistic.h"
 #include "treebytes.h"
-#include "uiseam.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -46,56 +41,38 @@ constexpr int MaxSearchPly = 200;
 // Below these plies the nodes keep their children between iterations.
 constexpr int KeptPlies = 3;
 
-bool giveAwayOn(const thinkStatistic* st)
-{
-    return st && st->giveAway;
-}
-
-// A node's entry in the table describes its position before any of its moves,
-// with the window it was searched with; canUseHT decides from that whether a
-// later visit may take the score. The table fills early in an iteration: most
-// nodes then find it full and without their position, and need no key.
-void storeNode(hashTable* table, board* b, bool keyKnown, unsigned int key, int score, int entryAlpha,
-               int parentAlpha)
-{
-    b->storedHorizon = AbstractEngine::absHorizon;
-    b->storedScore = score;
-    b->storedAlpha = entryAlpha;
-    b->storedParentAlpha = parentAlpha;
-    if (keyKnown)
-        table->insert(b, key);
-    else if (table->mayTake(b))
-        table->insert(b, b->HKey());
-}
-
-// The line a node hands its children starts as a new one. Copied from this
-// one it costs a block copy, where building it sets every entry one by one.
-const BestLine NewLine;
-
-// Kept lists are searched best-first of the previous iteration: the move tried
-// first is the last one. A stable sort keeps ties in list order, so a search
-// with no random term is reproducible.
-void sortByScore(MoveList& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const LegalMove& a, const LegalMove& b) { return a.score < b.score; });
-}
-
 } // namespace
 
-LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score parentAlpha,
-                                       BestLine& line)
+// The moves of a node not yet listed; true when it has none.
+bool ClassicSearch::list(Node& node, int ply)
 {
-    const int H = horizon();
+    Moves listed;
+    game.listMoves(node.position, listed);
+    const int n = listed.size();
+    node.entries.clear();
+    node.entries.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        Entry& e = node.entries[size_t(i)];
+        e.move = listed[i];
+        e.index = i;
+    }
+    // Kept positions count against the search's memory.
+    if (ply <= KeptPlies)
+        statistic.treeBytes += treeBytes(node.position, listed, game.writtenMoves(node.position, listed));
+    return n == 0;
+}
+
+ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Score alpha, Score parentAlpha,
+                                            BestLine& line, bool keyKnown, unsigned int key)
+{
+    const int H = node.horizon();
 
     // Step 1. The line of this node starts here. The root fixes the horizon of
     // the iteration and empties the table, which serves one iteration only.
     line.setTop(ply);
-    const bool keyKnown = positionKeyKnown;
-    positionKeyKnown = false;
     if (ply == 0) {
-        absHorizon = position->plyCount + H;
-        pHT->clear();
+        absHorizon = node.position.plyCount + H;
+        table.clear();
     }
 
     // Step 2. The window; a negated none is still no bound.
@@ -106,7 +83,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     const int entryAlpha = alpha.value;
 
     // Step 3. BREAK abandons everything below the root.
-    if (ply > 0 && breakThinking) {
+    if (ply > 0 && stop) {
         best.setNone(-1);
         return nullptr;
     }
@@ -117,60 +94,62 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     // when the loop reaches it, none past a cut-off or in an evaluated position.
     bool noMoves = false;
     bool unmarked = false;
-    if (moveList.isEmpty()) {
-        noMoves = FillMoveList();
+    if (node.entries.empty()) {
+        noMoves = list(node, ply);
         unmarked = ply > KeptPlies;
-        if (!unmarked) {
-            randMoveList();
-            statistic->treeBytes += treeBytes(moveList);
-        }
+        if (!unmarked)
+            for (Entry& e : node.entries)
+                e.score = Score::None;
     } else {
-        sortByScore(moveList);
-        depthUpdate(&moveList);
+        // Best-first of the previous iteration: the move tried first is the
+        // last one. A stable sort keeps ties in list order.
+        std::stable_sort(node.entries.begin(), node.entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.score < b.score; });
+        depthUpdate(node.entries);
     }
-    const int moveCount = moveList.size();
+    const int moveCount = int(node.entries.size());
 
     // Step 5. Count the node, and let BREAK in now and then.
-    statistic->nodes += 1;
-    statistic->maxPly = std::max(statistic->maxPly, ply);
-    statistic->movesListed += moveCount;
+    statistic.nodes += 1;
+    statistic.maxPly = std::max(statistic.maxPly, ply);
+    statistic.movesListed += moveCount;
     if (--eventLoop < 0) {
-        uiProcessEvents();
+        events();
         eventLoop = EventInterval;
     }
     // The node budget or the hard time limit abandons the iteration as BREAK does.
-    if (statistic->limitReached())
-        breakThinking = true;
+    if (statistic.limitReached())
+        stop = true;
 
     best.setNone(H);
 
     // Step 6. No move: lost. Later losses are better than sooner ones.
     if (noMoves) {
         best.set(ply - Score::Loss, H);
-        if (giveAwayOn(statistic))
+        if (statistic.giveAway)
             best.neg();
         return nullptr;
     }
 
     // Step 7. A capture sequence is always played out, its children searched
     // deeper; a quiet position may be pruned or evaluated instead of searched.
-    int childBudget = depthTenths;
-    if (moveList.first().isCapture())
+    int childBudget = node.depthTenths;
+    if (node.entries.front().move.isCapture())
         childBudget += CaptureExtension;
-    else if (quietNodeResult(ply, best, alpha, parentAlpha))
+    else if (quietNodeResult(node, ply, best, alpha, parentAlpha))
         return nullptr;
 
     // Step 8. The move loop, the last listed move first.
-    BestLine childLine = NewLine;
-    LegalMove* bestMove = nullptr;
+    BestLine childLine;
+    Entry* bestMove = nullptr;
     for (int i = moveCount - 1; i >= 0; --i) {
-        LegalMove& move = moveList[i];
+        Entry& move = node.entries[size_t(i)];
         if (unmarked)
             move.score = Score::None;
 
         // Step 8.1. The child's result, from the child's point of view.
         Score cur(-Score::Loss, -1);
-        searchChild(move, ply, childBudget, cur, alpha, parentAlpha, childLine);
+        searchChild(node, move, ply, childBudget, cur, alpha, parentAlpha, childLine);
 
         // Step 8.2. A child without result changes nothing.
         if (cur.isNone()) {
@@ -185,7 +164,7 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
             best = cur;
             bestMove = &move;
             line.copyFrom(&childLine, ply + 1);
-            line.updateAt(&move, ply);
+            line.updateAt(squares::xy(move.move.from), squares::xy(move.move.to), move.score, ply);
         }
         if (cur > alpha)
             alpha = cur;
@@ -197,9 +176,9 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
         Score reply = cur;
         reply.neg();
         if (reply <= parentAlpha) {
-            statistic->cutoffs += 1;
+            statistic.cutoffs += 1;
             best = cur;
-            storeNode(pHT, position, keyKnown, positionKey, best.value, entryAlpha, parentAlpha.value);
+            store(node.position, keyKnown, key, best.value, entryAlpha, parentAlpha.value);
             return nullptr;
         }
     }
@@ -207,216 +186,189 @@ LegalMove* AbstractEngine::getBestMove(int ply, Score& best, Score alpha, Score 
     // Step 9. Near the horizon several good moves earn a bonus; the node goes
     // into the table.
     if (ply + 1 >= H)
-        updatePoints(best);
-    storeNode(pHT, position, keyKnown, positionKey, best.value, entryAlpha, parentAlpha.value);
+        updatePoints(node, best);
+    store(node.position, keyKnown, key, best.value, entryAlpha, parentAlpha.value);
     return bestMove;
+}
+
+// A node's entry in the table describes its position before any of its moves,
+// with the window it was searched with; canUseHT decides from that whether a
+// later visit may take the score. The table fills early in an iteration: most
+// nodes then find it full and without their position, and need no key.
+void ClassicSearch::store(const Position& p, bool keyKnown, unsigned int key, int score, int entryAlpha,
+                          int parentAlpha)
+{
+    hashTable::Stored s;
+    s.horizon = absHorizon;
+    s.score = score;
+    s.alpha = entryAlpha;
+    s.parentAlpha = parentAlpha;
+    if (keyKnown)
+        table.insert(p, key, s);
+    else if (table.mayTake(p))
+        table.insert(p, p.HKey(), s);
 }
 
 // The prune and the evaluation of a quiet position: true when the node is
 // settled with `best` and its moves need no search.
-bool AbstractEngine::quietNodeResult(int ply, Score& best, Score& alpha, Score& parentAlpha)
+bool ClassicSearch::quietNodeResult(Node& node, int ply, Score& best, Score& alpha, Score& parentAlpha)
 {
     const bool tooDeep = ply >= MaxSearchPly;
-    const bool evaluable = tooDeep || canScore(ply);
+    const bool evaluable = tooDeep || canScore(node, ply);
     int material = 0;
-    if (!evaluable && senseLessSacryfice(alpha, parentAlpha, material)) {
-        best.set(material, position->plyCount);
+    if (!evaluable && senseLessSacryfice(node, alpha, parentAlpha, material)) {
+        best.set(material, node.position.plyCount);
         return true;
     }
     if (!evaluable)
         return false;
     heuristic h;
-    int freedomScore = 0;
-    bool passage = false;
-    heuristic* hp = doHeuristic(&h, freedomScore, passage);
-    if (!tooDeep && !canScore(ply, passage))
+    bool white = false;
+    bool black = false;
+    int freedom = 0;
+    game.analyse(node.position, h, white, black, freedom);
+    const bool passage = white || black;
+    int freedomScore = FreedomWeight * freedom;
+    if (!node.position.whiteToMove)
+        freedomScore = -freedomScore;
+    // A runaway man defers the evaluation by one ply.
+    if (!tooDeep && passage && ply < node.horizon() + 1)
         return false;
-    best.set(materialScore(hp), position->plyCount);
+    best.set(materialScore(node.position, passage ? &h : nullptr), node.position.plyCount);
     best += freedomScore;
-    if (giveAwayOn(statistic))
+    if (statistic.giveAway)
         best.neg();
     return true;
 }
 
-// The search of one child: its position and clone (kept ones made once for a
-// kept position, the scratch pair below the kept plies), its budget, and its
+// The evaluation with the level's random term, counted.
+int ClassicSearch::materialScore(const Position& p, const heuristic* h)
+{
+    ++statistic.evaluations;
+    const int value = game.materialScore(p, h);
+    // A random range below 1 would divide by zero: it then adds nothing.
+    const int r = int(random() & 0x7FFFFFFF);
+    const int range = statistic.randRange;
+    return value + (range > 0 ? r % range : 0);
+}
+
+// The search of one child: its position and node (kept ones made once for a
+// kept position, the scratch node below the kept plies), its budget, and its
 // result `cur`, from a decided earlier result, from the table or from its own
 // search.
-void AbstractEngine::searchChild(LegalMove& move, int ply, int childBudget, Score& cur,
-                                 const Score& alpha, const Score& parentAlpha, BestLine& childLine)
+void ClassicSearch::searchChild(Node& node, Entry& move, int ply, int childBudget, Score& cur, const Score& alpha,
+                                const Score& parentAlpha, BestLine& childLine)
 {
-    const bool scratch = ply >= KeptPlies;
-    board* child;
-    AbstractEngine* engine;
-    if (scratch) {
-        if (!scratchEngine) {
-            scratchBoard = std::make_unique<board>(*position);
-            scratchEngine.reset(selfClone(scratchBoard.get(), childBudget, statistic, size));
-        }
-        child = scratchBoard.get();
-        engine = scratchEngine.get();
-        *child = *position;
-        makeMove(child, &move);
-        // A first visit for the clone: no list, as a new clone has. It only
-        // ever searches below the kept plies, where no move keeps a child:
-        // emptying its list frees nothing.
-        engine->moveList.clear();
-        engine->statistic = statistic;
-        engine->size = size;
+    const bool scratchChild = ply >= KeptPlies;
+    Node* child;
+    if (scratchChild) {
+        if (scratch.size() <= size_t(ply + 1))
+            scratch.resize(size_t(ply + 2));
+        if (!scratch[size_t(ply + 1)])
+            scratch[size_t(ply + 1)] = std::make_unique<Node>();
+        child = scratch[size_t(ply + 1)].get();
+        child->position = node.position;
+        game.play(child->position, move.move);
+        // A first visit: no list. Nothing below the kept plies keeps a child.
+        child->entries.clear();
     } else {
-        if (!move.childBoard) {
-            move.childBoard = new board(*position);
-            makeMove(move.childBoard, &move);
+        if (!move.child) {
+            move.child = std::make_unique<Node>();
+            move.child->position = node.position;
+            game.play(move.child->position, move.move);
         }
-        if (!move.childEngine)
-            move.childEngine = selfClone(move.childBoard, childBudget, statistic, size);
-        child = move.childBoard;
-        engine = move.childEngine;
+        child = move.child.get();
     }
-    const bool held = ply < KeptPlies && !engine->moveList.isEmpty();
-    engine->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
+    const bool held = ply < KeptPlies && !child->entries.empty();
+    child->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
 
     const Score previous(-move.score, 0);
     if (previous.aroundGameOver()) {
-        cur.set(previous.value, horizon());
+        cur.set(previous.value, node.horizon());
         childLine.setTop(ply + 1);
     } else {
         // A position the table certainly lacks needs no key until it is stored.
-        const bool probe = pHT->mayHold(child);
-        const unsigned int key = probe ? child->HKey() : 0;
-        if (probe && canUseHT(child, key, parentAlpha.value, alpha.value)) {
-            statistic->hashHits += 1;
-            cur.set(child->storedScore, child->storedHorizon);
+        const bool probe = table.mayHold(child->position);
+        const unsigned int key = probe ? child->position.HKey() : 0;
+        if (probe && canUseHT(child->position, key, parentAlpha.value, alpha.value, cur)) {
+            statistic.hashHits += 1;
             childLine.setTop(ply + 1);
         } else {
-            if (probe)
-                engine->setPositionKey(key);
-            if (!scratch) {
-                engine->scratchBoard = std::move(scratchBoard);
-                engine->scratchEngine = std::move(scratchEngine);
-            }
-            engine->getBestMove(ply + 1, cur, parentAlpha, alpha, childLine);
-            if (!scratch) {
-                scratchBoard = std::move(engine->scratchBoard);
-                scratchEngine = std::move(engine->scratchEngine);
-            }
+            search(*child, ply + 1, cur, parentAlpha, alpha, childLine, probe, key);
         }
     }
-    if (scratch)
+    if (scratchChild)
         return;
 
     // Only the upper tree is kept between iterations; past the ceiling on the
     // search's memory, what it holds stays and nothing new is added. A root move
-    // keeps its position and clone, which the driver's copy of the root list
-    // shares, and forgets only the moves below them.
-    const bool keep = ply < KeptPlies && (held || statistic->keepsTree());
-    if (!keep && ply > 0) {
-        delete move.childEngine;
-        delete move.childBoard;
-        move.childEngine = nullptr;
-        move.childBoard = nullptr;
-    } else if (!keep) {
-        move.childEngine->freeChildren();
-        move.childEngine->moveList = MoveList();
-    }
+    // keeps its position and node, and forgets only the moves below them.
+    const bool keep = ply < KeptPlies && (held || statistic.keepsTree());
+    if (!keep && ply > 0)
+        move.child.reset();
+    else if (!keep)
+        std::vector<Entry>().swap(move.child->entries);
 }
 
-bool AbstractEngine::canScore(int ply)
+bool ClassicSearch::canScore(const Node& node, int ply) const
 {
-    const int H = horizon();
+    const int H = node.horizon();
     if (ply < H)
         return false;
     // A forced move never ends the search.
-    if (moveList.size() <= 1)
+    const size_t n = node.entries.size();
+    if (n <= 1)
         return false;
     if (ply > H + TwoMovesPlies)
         return true;
     // With two moves the position is still too sharp to judge.
-    return moveList.size() >= 3;
-}
-
-bool AbstractEngine::canScore(int ply, bool passage)
-{
-    // A runaway man defers the evaluation by one ply.
-    return !passage || ply >= horizon() + 1;
+    return n >= 3;
 }
 
 // Before the horizon, a quiet position whose material (as the parent sees it)
 // is a whole man below what the parent already holds is not worth a search.
-bool AbstractEngine::senseLessSacryfice(Score& alpha, Score& parentAlpha, int& material)
+bool ClassicSearch::senseLessSacryfice(const Node& node, Score& alpha, Score& parentAlpha, int& material)
 {
     if (parentAlpha.isNone() || parentAlpha.aroundGameOver() || alpha.aroundGameOver())
         return false;
-    material = materialScore(nullptr);
-    if (giveAwayOn(statistic))
+    material = materialScore(node.position, nullptr);
+    if (statistic.giveAway)
         material = -material;
-    const int slack = isGambit ? 1 : 0;
+    const int slack = gambit ? 1 : 0;
     if (-Score::hiPart(material) + slack < Score::hiPart(parentAlpha.value)) {
-        statistic->sacrificeCuts += 1;
+        statistic.sacrificeCuts += 1;
         return true;
     }
     return false;
 }
 
-heuristic* AbstractEngine::doHeuristic(heuristic* h, int& freedomScore, bool& passage)
-{
-    h->analyse(position);
-    bool white = false;
-    bool black = false;
-    passage = h->canPass(white, black);
-    if (white)
-        h->findPassage(CellWhite);
-    if (black)
-        h->findPassage(CellBlack);
-    freedomScore = FreedomWeight * h->freedom();
-    if (!position->whiteToMove)
-        freedomScore = -freedomScore;
-    return passage ? h : nullptr;
-}
-
 // The entry serves only when the stored search ran with a window containing the
 // current one; a stored result that reaches the child's beta is no result here.
-bool AbstractEngine::canUseHT(board* child, int childAlpha, int childParentAlpha)
-{
-    return pHT->mayHold(child) && canUseHT(child, child->HKey(), childAlpha, childParentAlpha);
-}
-
-bool AbstractEngine::canUseHT(board* child, unsigned int childKey, int childAlpha, int childParentAlpha)
+bool ClassicSearch::canUseHT(const Position& child, unsigned int key, int childAlpha, int childParentAlpha,
+                             Score& cur)
 {
     unsigned int index = 0;
-    if (pHT->find(child, childKey, index) != hashTable::Found)
+    if (table.find(child, key, index) != hashTable::Found)
         return false;
-    const board* e = pHT->getBoard(int(index));
-    if (childParentAlpha < e->storedParentAlpha || childAlpha < e->storedAlpha
-        || absHorizon > e->storedHorizon)
+    const hashTable::Stored& e = table.stored(index);
+    if (childParentAlpha < e.parentAlpha || childAlpha < e.alpha || absHorizon > e.horizon)
         return false;
-    child->storedScore = e->storedScore;
-    child->storedHorizon = e->storedHorizon;
-    child->storedParentAlpha = e->storedParentAlpha;
-    child->storedAlpha = e->storedAlpha;
-    if (e->storedScore >= -childParentAlpha)
-        child->storedScore = Score::None;
+    cur.set(e.score >= -childParentAlpha ? Score::None : e.score, e.horizon);
     return true;
-}
-
-void AbstractEngine::randMoveList()
-{
-    for (LegalMove& m : moveList)
-        m.score = Score::None;
 }
 
 // On a list sorted ascending: the further a move fell behind the best one in
 // the last iteration, the shallower it is searched in this one.
-void AbstractEngine::depthUpdate(MoveList* list)
+void ClassicSearch::depthUpdate(std::vector<Entry>& list)
 {
-    if (list->isEmpty())
+    if (list.empty())
         return;
-    const int top = list->last().score;
-    for (LegalMove& m : *list)
+    const int top = list.back().score;
+    for (Entry& m : list)
         m.reduction = 0;
     if (Score(top, 0).aroundGameOver())
         return;
-    for (LegalMove& m : *list) {
+    for (Entry& m : list) {
         if (m.score <= -Score::Loss) {
             m.reduction = LostReduction;
             continue;
@@ -430,12 +382,12 @@ void AbstractEngine::depthUpdate(MoveList* list)
 // Several good moves make a position safer than one. A node whose moves all
 // went without result has no score to improve: it must stay none, or the bonus
 // would turn it into a very low real score that the parent takes for a win.
-void AbstractEngine::updatePoints(Score& best)
+void ClassicSearch::updatePoints(const Node& node, Score& best)
 {
-    if (best.isNone() || best.aroundGameOver() || moveList.size() <= 2)
+    if (best.isNone() || best.aroundGameOver() || node.entries.size() <= 2)
         return;
     int near = 0;
-    for (const LegalMove& m : std::as_const(moveList))
+    for (const Entry& m : node.entries)
         if (m.score >= best.value - NearBestMargin)
             ++near;
     best += NearBestBonus * std::min(near - 1, NearBestMaxCount);

@@ -22,7 +22,7 @@ public:
     ComputerPlayer& operator=(const ComputerPlayer&) = delete;
 
     Rules rules() const { return ruleSet; }
-    void setRules(Rules rules) { ruleSet = rules; }
+    void setRules(Rules rules);
     thinkStatistic& statistic() { return stats; }
     const thinkStatistic& statistic() const { return stats; }
 

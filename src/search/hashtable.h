@@ -1,53 +1,73 @@
 #ifndef TAVELO_HASHTABLE_H
 #define TAVELO_HASHTABLE_H
 
-#include "board.h"
+#include "position.h"
 
 #include <QtGlobal>
 
-// Positions searched in the current iteration, kept whole and compared square by
-// square. Open addressing with quadratic probing over at most ProbeLimit slots;
-// entries are never replaced within an iteration nor removed one by one. Each
-// slot also keeps its position's whole key, so that a probe compares positions
-// only when the keys agree: the boards are many cache lines, the keys few.
-// Slots are filled through insert, which keeps the two together. A filter of
-// short hashes of the positions stored tells at little cost that a position is
-// certainly not in the table: its key then need not be computed at all.
+#include <vector>
+
+// The positions one search has searched in its current iteration, with what
+// the search stored for each. Open addressing with quadratic probing over at
+// most ProbeLimit cells from the key's home slot; entries are never replaced
+// within an iteration nor removed one by one. A probe compares the whole key
+// first, the position only when the keys agree. A filter of short hashes of the
+// positions stored tells at little cost that a position is certainly not in
+// the table: its key then need not be computed at all.
 class hashTable {
 public:
+    static constexpr int DefaultSize = 10003;
     static constexpr int ProbeLimit = 11;
     enum FindResult { Full = -1, Free = 0, Found = 1 };
 
-    explicit hashTable(int size);
-    ~hashTable();
-    hashTable(const hashTable&) = delete;
-    hashTable& operator=(const hashTable&) = delete;
+    // What a node stores: its score, the absolute horizon of the iteration and
+    // the window it was searched with.
+    struct Stored {
+        int score = 0;
+        int alpha = 0;
+        int parentAlpha = 0;
+        int horizon = -1;
+    };
+
+    explicit hashTable(int size = DefaultSize);
 
     void clear();
-    unsigned int HKey(const board* b) const;
-    int find(const board* b, unsigned int& index) const { return find(b, b->HKey(), index); }
-    static bool areEqual(const board* a, const board* b);
-    bool insert(const board* b) { return insert(b, b->HKey()); }
-    // The same with the position's key, b->HKey(), already at hand.
-    int find(const board* b, unsigned int key, unsigned int& index) const;
-    bool insert(const board* b, unsigned int key);
-    board* getBoard(int index) { return &Tboards[index]; }
-    // False when the table certainly does not hold the position.
-    bool mayHold(const board* b) const
+    int size() const { return int(cells.size()); }
+    int count() const { return used; }
+
+    int find(const Position& p, unsigned int key, unsigned int& index) const;
+    // Stores s for p unless the table is full along p's probe sequence, or
+    // holds p from an iteration at least as deep.
+    bool insert(const Position& p, unsigned int key, const Stored& s);
+    const Stored& stored(unsigned int index) const { return cells[index].stored; }
+
+    // False when the table certainly does not hold p.
+    bool mayHold(const Position& p) const
     {
-        const unsigned f = filterKey(b);
+        const unsigned f = filterKey(p);
         const quint64 bits = filterBits(f);
-        return size > 0 && (Tseen[f >> FilterBitBits] & bits) == bits;
+        return !cells.empty() && (seen[f >> FilterBitBits] & bits) == bits;
     }
     // False when insert would certainly store nothing: the table is full and
-    // does not hold the position. Entries stay until clear, so a full table
-    // takes no new position, and the filter no longer changes.
-    bool mayTake(const board* b) const { return count < size || mayHold(b); }
-    // A short hash of what areEqual compares, for the filter: which word of
-    // the filter a position marks, and which FilterBitCount bits in it. Three
-    // bits to a position leave fewer false hits than one, and in one word they
-    // cost one read.
-    static unsigned filterKey(const board* b);
+    // does not hold p. A full table takes no new position.
+    bool mayTake(const Position& p) const { return used < size() || mayHold(p); }
+
+private:
+    struct Slot {
+        Position position;
+        unsigned int key = 0;
+        bool empty = true;
+        Stored stored;
+    };
+
+    static bool same(const Position& a, const Position& b)
+    {
+        return a.samePosition(b);
+    }
+    // Which word of the filter a position marks and which FilterBitCount bits
+    // in it: three bits to a position leave fewer false hits than one, and in
+    // one word they cost one read.
+    static unsigned filterKey(const Position& p);
     static constexpr int FilterWordBits = 11;
     static constexpr int FilterBitCount = 3;
     static constexpr int FilterBitBits = 6 * FilterBitCount;
@@ -59,16 +79,9 @@ public:
         return bits;
     }
 
-    int size;
-    int count = 0;
-    board* Tboards = nullptr;
-    unsigned int* Tscore = nullptr;
-    unsigned char* Tempty = nullptr;
-    unsigned int* Tkey = nullptr;
-    quint64 Tseen[1 << FilterWordBits];
+    std::vector<Slot> cells;
+    int used = 0;
+    quint64 seen[1 << FilterWordBits];
 };
-
-// The table every engine shares, through AbstractEngine::pHT.
-extern hashTable HT;
 
 #endif

@@ -1,23 +1,18 @@
 // The computer's move choice: iterative deepening over the alpha-beta node,
 // by depth for the easy levels and by time for the timed ones.
 
-#include "abstractengine.h"
+#include "classicsearch.h"
 
-#include "hashtable.h"
-#include "squaresvalue.h"
-#include "thinkstatistic.h"
 #include "treebytes.h"
 #include "uiseam.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <chrono>
 #include <limits>
-#include <utility>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
-constexpr int OnePly = AbstractEngine::PlyTenths;
+constexpr int OnePly = ClassicSearch::PlyTenths;
 // A forced move is searched once, this deep, only for its score.
 constexpr int ForcedMoveDepth = 2 * OnePly;
 // The timed levels start at three plies.
@@ -28,185 +23,217 @@ constexpr int FavouriteLead = 800;
 constexpr int FavouriteLeadGambit = 2000;
 constexpr int FavouriteMinDepth = 3 * OnePly;
 constexpr int FavouriteMinDepthGambit = 5 * OnePly;
-constexpr int FavouritePause = 100000; // microseconds
+constexpr auto FavouritePause = std::chrono::milliseconds(100);
 
-// What a driver keeps of its last completed iteration: the root list as that
-// iteration left it (sharing the child positions), the index of its best move
-// in that list and its line. The line is kept too, so that a broken-off
+} // namespace
+
+// What a driver keeps of its last completed iteration: the root moves in the
+// order that iteration left them, with their scores, the best one's place
+// among them and its line. The line is kept too, so that a broken-off
 // iteration cannot leave a continuation that does not start with the move played.
-struct Iteration {
-    MoveList list;
+struct ClassicSearch::Iteration {
+    struct Kept {
+        int index;
+        int score;
+    };
+    std::vector<Kept> order;
     int best = -1;
     BestLine line;
 };
 
-// Common start of both drivers; returns false when there is no legal move. The
-// root list and the copy each iteration leaves count against the search's memory.
-bool startDriver(AbstractEngine* e, Score& result)
+ClassicSearch::ClassicSearch(SearchGame& g, thinkStatistic& st)
+    : game(g), statistic(st), random(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()))
 {
-    const bool noMoves = e->FillMoveList();
-    e->statistic->nodes += 1;
-    e->statistic->movesListed += e->moveList.size();
-    e->statistic->treeBytes += 2 * treeBytes(e->moveList);
+}
+
+ClassicSearch::~ClassicSearch() = default;
+
+void ClassicSearch::events()
+{
+    if (processEvents)
+        processEvents();
+    else
+        uiProcessEvents();
+}
+
+int ClassicSearch::chooseMove(const Position& p, Score& result, BestLine& line)
+{
+    line.reset();
+    table.clear();
+    random.seed(unsigned(std::chrono::system_clock::now().time_since_epoch().count()));
+    gambit = p.isGambit();
+    game.prepare(p.size, gambit);
+    statistic.clear();
+    Node root;
+    root.position = p;
+    Entry* m = statistic.getReqTime() < 1 ? fixDepth(root, result, line) : fixTime(root, result, line);
+    // The search's own limit broke it off, not the user: nothing is left pending.
+    if (statistic.limitStopped)
+        stop = false;
+    statistic.stop(int(root.entries.size()));
+    if (beep)
+        beep();
+    else
+        uiBeep();
+    return m ? m->index : -1;
+}
+
+// Common start of both drivers; false when there is no legal move. The root
+// list and the copy each iteration leaves count against the search's memory.
+bool ClassicSearch::start(Node& root, Score& result)
+{
+    Moves listed;
+    game.listMoves(root.position, listed);
+    root.entries.resize(size_t(listed.size()));
+    for (int i = 0; i < listed.size(); ++i) {
+        root.entries[size_t(i)].move = listed[i];
+        root.entries[size_t(i)].index = i;
+    }
+    statistic.nodes += 1;
+    statistic.movesListed += listed.size();
+    statistic.treeBytes += 2 * treeBytes(root.position, listed, game.writtenMoves(root.position, listed));
     result.set(-Score::Loss, -1);
-    if (noMoves) {
+    if (listed.isEmpty()) {
         result.set(-Score::Loss, 0);
         return false;
     }
     return true;
 }
 
-// A root list whose copy alone would take half the search's memory leaves no
-// room for a tree worth the name: such a position is not searched at all.
-bool tooManyMoves(const AbstractEngine* e)
-{
-    return e->statistic->treeBytes > e->statistic->treeCeiling;
-}
-
 // One iteration: a root call with an open window. Records it in `kept` and
 // `result` unless BREAK came or it produced no move; returns whether it counts.
-bool runIteration(AbstractEngine* e, Score& cur, Score& result, Iteration& kept)
+bool ClassicSearch::runIteration(Node& root, Score& cur, Score& result, Iteration& kept)
 {
     const Score none(Score::None, -1);
     BestLine line;
     cur.set(-Score::Loss, -1);
-    LegalMove* m = e->getBestMove(0, cur, none, none, line);
-    if (AbstractEngine::breakThinking || !m)
+    Entry* m = search(root, 0, cur, none, none, line, false, 0);
+    if (stop || !m)
         return false;
-    kept.best = int(m - e->moveList.constData());
-    kept.list = e->moveList;
+    kept.best = int(m - root.entries.data());
+    kept.order.clear();
+    for (const Entry& e : root.entries)
+        kept.order.push_back({e.index, e.score});
     kept.line = line;
     result = cur;
-    e->statistic->completedDepth = e->horizon();
-    e->statistic->completedScore = cur.value;
+    statistic.completedDepth = root.horizon();
+    statistic.completedScore = cur.value;
     return true;
 }
 
 // Plays the first listed move, a legal one, and says why nothing better came.
-LegalMove* refuseSearch(AbstractEngine* e)
+ClassicSearch::Entry* ClassicSearch::refuse(Node& root)
 {
-    uiWarning(QStringLiteral("AbstractEngine::getBestMove"),
-              QStringLiteral("%1 moves: too many to search, the first is played").arg(e->moveList.size()));
-    return e->getLegalMove(0);
+    uiWarning(QStringLiteral("ClassicSearch::chooseMove"),
+              QStringLiteral("%1 moves: too many to search, the first is played").arg(root.entries.size()));
+    return &root.entries.front();
 }
 
-// The last completed iteration decides: its list becomes the root list again,
-// so the move returned and the score belong together even when a later
-// iteration was broken off after reordering the list.
-LegalMove* finishDriver(AbstractEngine* e, Iteration& kept, BestLine& line)
+// The last completed iteration decides: the root moves go back to its order
+// and scores, so the move returned and the score belong together even when a
+// later iteration was broken off after reordering them.
+ClassicSearch::Entry* ClassicSearch::finish(Node& root, Iteration& kept, BestLine& line)
 {
-    if (kept.best >= 0) {
-        e->moveList = std::move(kept.list);
-        AbstractEngine::breakThinking = false;
-        line = kept.line;
-        return &e->moveList[kept.best];
+    if (kept.best < 0)
+        return root.entries.empty() ? nullptr : &root.entries.front();
+    std::vector<Entry> restored(kept.order.size());
+    for (size_t k = 0; k < kept.order.size(); ++k) {
+        for (Entry& e : root.entries)
+            if (e.index == kept.order[k].index) {
+                restored[k] = std::move(e);
+                break;
+            }
+        restored[k].score = kept.order[k].score;
     }
-    return e->getLegalMove(0);
+    root.entries = std::move(restored);
+    stop = false;
+    line = kept.line;
+    return &root.entries[size_t(kept.best)];
 }
 
-} // namespace
-
-LegalMove* AbstractEngine::getBestMove(Score& result, BestLine& line)
+ClassicSearch::Entry* ClassicSearch::fixTime(Node& root, Score& result, BestLine& line)
 {
-    line.reset();
-    pHT->clear();
-    srand(time(nullptr));
-    const int reqTime = statistic->getReqTime();
-    isGambit = position->isGambit();
-    if (pSQV)
-        pSQV->reFill(size, isGambit);
-    statistic->clear();
-    LegalMove* m = reqTime < 1 ? getBestMoveFixDepth(result, line)
-                               : getBestMoveFixTime(result, line);
-    // The search's own limit broke it off, not the user: nothing is left pending.
-    if (statistic->limitStopped)
-        breakThinking = false;
-    statistic->stop(moveList.size());
-    uiBeep();
-    return m;
-}
-
-LegalMove* AbstractEngine::getBestMoveFixTime(Score& result, BestLine& line)
-{
-    if (!startDriver(this, result))
+    if (!start(root, result))
         return nullptr;
-    const int n = moveList.size();
+    const int n = int(root.entries.size());
 
     // A forced move needs no deliberation, only a score.
     if (n == 1) {
-        depthTenths = ForcedMoveDepth;
-        breakThinking = false;
+        root.depthTenths = ForcedMoveDepth;
+        stop = false;
         const Score none(Score::None, -1);
         result.set(-Score::Loss, -1);
-        getBestMove(0, result, none, none, line);
-        if (!breakThinking) {
-            statistic->completedDepth = horizon();
-            statistic->completedScore = result.value;
+        search(root, 0, result, none, none, line, false, 0);
+        if (!stop) {
+            statistic.completedDepth = root.horizon();
+            statistic.completedScore = result.value;
         }
-        return &moveList[0];
+        return &root.entries.front();
     }
-    if (tooManyMoves(this))
-        return refuseSearch(this);
+    if (statistic.treeBytes > statistic.treeCeiling)
+        return refuse(root);
 
-    breakThinking = false;
+    stop = false;
     Iteration kept;
     Score cur(-Score::Loss, -1);
-    const int firstDepth = statistic->deepensFromOnePly() ? OnePly : TimedFirstDepth;
-    for (depthTenths = firstDepth;; depthTenths += OnePly) {
-        if (!runIteration(this, cur, result, kept)) {
+    const int firstDepth = statistic.deepensFromOnePly() ? OnePly : TimedFirstDepth;
+    for (root.depthTenths = firstDepth;; root.depthTenths += OnePly) {
+        if (!runIteration(root, cur, result, kept)) {
             // The bank is charged for the broken iteration too.
-            if (breakThinking)
-                statistic->iterationAbandoned();
+            if (stop)
+                statistic.iterationAbandoned();
             break;
         }
-        if (!statistic->canTry(n))
+        if (!statistic.canTry(n))
             break;
         if (cur.aroundGameOver())
             break;
-        if (FavouriteMove(&moveList)) {
-            uiBeep();
-            uiProcessEvents();
-            usleep(FavouritePause);
+        if (favouriteMove(root)) {
+            if (beep)
+                beep();
+            else
+                uiBeep();
+            events();
+            std::this_thread::sleep_for(FavouritePause);
             break;
         }
     }
-    return finishDriver(this, kept, line);
+    return finish(root, kept, line);
 }
 
-LegalMove* AbstractEngine::getBestMoveFixDepth(Score& result, BestLine& line)
+ClassicSearch::Entry* ClassicSearch::fixDepth(Node& root, Score& result, BestLine& line)
 {
-    if (!startDriver(this, result))
+    if (!start(root, result))
         return nullptr;
-    if (tooManyMoves(this))
-        return refuseSearch(this);
-    breakThinking = false;
+    if (statistic.treeBytes > statistic.treeCeiling)
+        return refuse(root);
+    stop = false;
     Iteration kept;
     Score cur(-Score::Loss, -1);
-    for (depthTenths = OnePly;; depthTenths += OnePly) {
-        if (!runIteration(this, cur, result, kept))
+    for (root.depthTenths = OnePly;; root.depthTenths += OnePly) {
+        if (!runIteration(root, cur, result, kept))
             break;
         if (cur.aroundGameOver())
             break;
-        if (horizon() >= statistic->getReqDepth())
+        if (root.horizon() >= statistic.getReqDepth())
             break;
     }
-    return finishDriver(this, kept, line);
+    return finish(root, kept, line);
 }
 
 // Whether the best root move leads the second by more than the threshold.
-// Only the two highest scores matter, so no sorted copy of the list is needed.
-bool AbstractEngine::FavouriteMove(const MoveList* list)
+bool ClassicSearch::favouriteMove(const Node& root) const
 {
-    const int threshold = isGambit ? FavouriteLeadGambit : FavouriteLead;
-    if (isGambit && depthTenths < FavouriteMinDepthGambit)
+    const int threshold = gambit ? FavouriteLeadGambit : FavouriteLead;
+    if (gambit && root.depthTenths < FavouriteMinDepthGambit)
         return false;
-    if (depthTenths < FavouriteMinDepth)
+    if (root.depthTenths < FavouriteMinDepth)
         return false;
-    if (list->size() < 2)
+    if (root.entries.size() < 2)
         return false;
     int first = std::numeric_limits<int>::min();
     int second = first;
-    for (const LegalMove& m : *list) {
+    for (const Entry& m : root.entries) {
         if (m.score > first) {
             second = first;
             first = m.score;

@@ -1,28 +1,21 @@
 #ifndef TAVELO_TREEBYTES_H
 #define TAVELO_TREEBYTES_H
 
-#include "abstractengine.h"
+#include "moves.h"
+#include "position.h"
 
 #include <QtGlobal>
 
-// What one listed position costs while the search keeps it: the list's moves,
-// the squares of long paths that do not fit inside a move, the board and the
-// engine. An estimate, but a deterministic one: the same search keeps the same tree.
-inline qint64 treeBytes(const MoveList& list)
-{
-    // The board, the engine and the list's block, each with the allocator's own share.
-    constexpr qint64 PerBlock = 32;
-    constexpr qint64 PerPosition = sizeof(board) + sizeof(AbstractEngine) + 3 * PerBlock;
-    qint64 bytes = PerPosition + qint64(list.capacity()) * qint64(sizeof(LegalMove));
-    // Only a long capture outgrows the room inside a move.
-    if (!list.isEmpty() && list.first().isCapture())
-        for (const LegalMove& m : list) {
-            if (m.path.size() > XYArray::InlineCapacity)
-                bytes += qint64(m.path.size()) * qint64(sizeof(XY)) + PerBlock;
-            if (m.taken.size() > XYArray::InlineCapacity)
-                bytes += qint64(m.taken.size()) * qint64(sizeof(XY)) + PerBlock;
-        }
-    return bytes;
-}
+// What one listed position costs while the search keeps it, by the measure
+// its memory ceiling has always used: the position with its node and list
+// blocks (356 bytes), 152 bytes for each move the list's storage has room for,
+// and the squares of long capture paths outside the move. An estimate, but a
+// deterministic one: the same search keeps the same tree and stops keeping at
+// the same node, so the ceiling cuts every search where it always did.
+//
+// The list's room is that of a list that reserved 16 moves and then grew as
+// the listing wrote: one move at a time for captures and a king's moves,
+// the steps of the men before a king (or all of them) at once.
+qint64 treeBytes(const Position& p, const Moves& list, int written);
 
 #endif

@@ -4,7 +4,8 @@
 #include "perftoptions.h"
 
 #include "abstractengine.h"
-#include "hashtable.h"
+#include "computerplayer.h"
+#include "movegen.h"
 #include "heuristic.h"
 #include "notation.h"
 #include "pdn.h"
@@ -95,38 +96,37 @@ bool printPerft(const board& pos, const PerftOptions& o)
 }
 
 // The computer's move choice at a fixed depth, reproducible: no random term,
-// and the driver refills the square values for the position as in a game.
-void printSearch(AbstractEngine* engine, const PerftOptions& o)
+// and the square values filled for the position as in a game.
+void printSearch(const board& pos, const PerftOptions& o)
 {
-    thinkStatistic* st = engine->statistic;
-    st->randRange = 1;
-    st->giveAway = o.giveAway;
-    st->setReqDepth(o.search);
-    SquaresValue sqv(o.size, false);
-    engine->setSQV(&sqv);
-    AbstractEngine::pHT = &HT;
+    ComputerPlayer player(o.rules);
+    thinkStatistic& st = player.statistic();
+    st.randRange = 1;
+    st.giveAway = o.giveAway;
+    st.setReqDepth(o.search);
     Score result(0, 0);
     BestLine line;
-    const LegalMove* m = engine->getBestMove(result, line);
-    const QString move = m ? notation::moveText(*m, o.size).section(u' ', 0, 0) : QStringLiteral("none");
+    const int chosen = player.chooseMove(pos, result, line);
+    const LegalMoves moves = MoveGenerator(o.rules).describe(Position(pos));
+    const QString move =
+        chosen >= 0 ? notation::moveText(moves[chosen], o.size).section(u' ', 0, 0) : QStringLiteral("none");
     out(QStringLiteral("search %1 move %2 score %3 nodes %4 evaluations %5 cutoffs %6 hashhits %7 "
                        "sacrificecuts %8 maxply %9")
             .arg(o.search)
             .arg(move)
             .arg(result.value)
-            .arg(st->nodes)
-            .arg(st->evaluations)
-            .arg(st->cutoffs)
-            .arg(st->hashHits)
-            .arg(st->sacrificeCuts)
-            .arg(st->maxPly));
+            .arg(st.nodes)
+            .arg(st.evaluations)
+            .arg(st.cutoffs)
+            .arg(st.hashHits)
+            .arg(st.sacrificeCuts)
+            .arg(st.maxPly));
     QString text = QStringLiteral("line");
     for (int k = 0; k < line.top; ++k)
         text += QStringLiteral(" %1-%2")
                     .arg(notation::squareNumber(line.from[k], o.size))
                     .arg(notation::squareNumber(line.to[k], o.size));
     out(text);
-    engine->setSQV(nullptr);
 }
 
 // Replays every game of a PDN file and checks each move against the legal
@@ -197,7 +197,7 @@ int run(int argc, char** argv)
     if (o.depth > 0 && !printPerft(pos, o))
         return 1;
     if (o.search > 0)
-        printSearch(engine.get(), o);
+        printSearch(pos, o);
     return 0;
 }
 
