@@ -1,6 +1,7 @@
 // tavelo-perft: counts the move tree of a position, lists its moves and shows
 // its evaluation, with the engines of the game.
 
+#include "enginefactory.h"
 #include "perftoptions.h"
 
 #include "abstractengine.h"
