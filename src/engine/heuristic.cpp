@@ -227,7 +227,7 @@ int heuristic::freedom()
     return std::min(white, 4) - std::min(black, 4);
 }
 
-int heuristic::getPassage(int x, int y)
+int heuristic::getPassage(int x, int y) const
 {
     const int i = CellSet::index(x, y);
     if (passage[1].has(i))

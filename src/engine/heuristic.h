@@ -121,7 +121,7 @@ public:
     bool canPass(bool& white, bool& black);
     void findPassage(int colour);
     int freedom();
-    int getPassage(int x, int y);
+    int getPassage(int x, int y) const;
     // The squares getPassage gives a mark, of either colour.
     CellSet passages() const { return passage[0] | passage[1]; }
     SquareSet passageSquares() const;
