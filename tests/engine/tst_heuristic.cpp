@@ -11,6 +11,10 @@ class tst_heuristic : public QObject {
     Q_OBJECT
 
 private slots:
+    void everySquare_data();
+    void everySquare();
+    void sideToMoveSpreadsFirst_data();
+    void sideToMoveSpreadsFirst();
     void runawayMan();
     void secondRow_data();
     void secondRow();
@@ -20,6 +24,55 @@ private slots:
     void startingPosition();
     void shortcutsAgreeWithTheRace();
 };
+
+void tst_heuristic::everySquare_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {6, 8, 10, 12})
+        QTest::addRow("%d", size) << size;
+}
+
+// The race reads every square of the position, whatever its column and row, as
+// the piece it holds.
+void tst_heuristic::everySquare()
+{
+    QFETCH(int, size);
+    for (int x = 0; x < size; ++x)
+        for (int y = x % 2; y < size; y += 2)
+            for (const int piece : {WhiteMan, WhiteKing, BlackMan, BlackKing}) {
+                Position p;
+                p.size = size;
+                ((piece & CellWhite) ? p.white : p.black) = squares::at(x, y);
+                if (piece & CellKing)
+                    p.kings = squares::at(x, y);
+                heuristic h;
+                h.analyse(p);
+                const heuristic::Entry e = h.entry(x, y);
+                QCOMPARE(e.reach, 1);
+                QCOMPARE(e.flags, int(piece));
+            }
+}
+
+void tst_heuristic::sideToMoveSpreadsFirst_data()
+{
+    QTest::addColumn<bool>("white");
+    QTest::newRow("White to move") << true;
+    QTest::newRow("Black to move") << false;
+}
+
+// (0, 4) lies ahead of both men and on the edge, so neither controls it: the
+// side to move takes it in the first wave. (2, 4), controlled by both, stays free.
+void tst_heuristic::sideToMoveSpreadsFirst()
+{
+    QFETCH(bool, white);
+    const Position p = position(10, "W13 B15", white);
+    heuristic h;
+    h.analyse(p);
+    const heuristic::Entry e = h.entry(0, 4);
+    QCOMPARE(e.reach, 2);
+    QCOMPARE(e.flags & (CellWhite | CellBlack), white ? int(CellWhite) : int(CellBlack));
+    QCOMPARE(h.entry(2, 4).reach, 0);
+}
 
 void tst_heuristic::runawayMan()
 {
