@@ -142,7 +142,7 @@ int Evaluation::materialScore(const Position& p, const heuristic* h) const
     // man over the whole board.
     const int step = ((Score::ManValue / n) * 2) / 3;
     const SquareSet passages = h && values->passageBonus ? h->passageSquares() : 0;
-    const bool kingSquares = values->kingCentreBonus != 0 || values->kingInnerBonus != 0 || values->kingEdgePenalty != 0;
+    const bool kingPlacement = values->kingCentreBonus != 0 || values->kingInnerBonus != 0 || values->kingEdgePenalty != 0;
     int total = 0;
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
@@ -157,7 +157,7 @@ int Evaluation::materialScore(const Position& p, const heuristic* h) const
         });
         if (kings) {
             v += (late ? values->kingLate : values->king) + (bitCount(kings) - 1) * values->furtherKing;
-            if (kingSquares) {
+            if (kingPlacement) {
                 const SquareSet inner = Kings.inner[n];
                 v += values->kingCentreBonus * bitCount(kings & Kings.centre[n])
                      + values->kingInnerBonus * bitCount(kings & inner)

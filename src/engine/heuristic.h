@@ -117,6 +117,8 @@ public:
     // a result first needs them: most positions are settled without (no man
     // could crown, both sides have their 4 pieces for the freedom).
     void analyse(board* b);
+    // The same from the engine's position: its sets are spread into cell sets
+    // column by column, with no visit of a square.
     void analyse(const Position& p);
     bool canPass(bool& white, bool& black);
     void findPassage(int colour);
@@ -124,6 +126,7 @@ public:
     int getPassage(int x, int y) const;
     // The squares getPassage gives a mark, of either colour.
     CellSet passages() const { return passage[0] | passage[1]; }
+    // The same as a square set, for the evaluation on the engine's position.
     SquareSet passageSquares() const;
     void fromBoard(board* b);
     void fromPosition(const Position& p);
