@@ -89,7 +89,8 @@ DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, in
 
     // 1. The short endings count from their first position, whatever moves
     // within them; they are known draws of the ordinary game only.
-    if (rules != Rules::American && !giveAway) {
+    const RuleSet::Draws& draws = ruleSet(rules).draws;
+    if (draws.shortEndings && !giveAway) {
         const Kind kind = ending(line[last]);
         if (kind != None) {
             const int limit = limitPlies(kind);
@@ -107,9 +108,10 @@ DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, in
     int run = 0;
     for (int i = last; i > 0 && quietKingPly(line[i - 1], line[i]); --i)
         ++run;
-    const Kind kind = rules == Rules::American ? QuietMoves : KingMoves;
-    if (run >= limitPlies(kind))
-        return kind;
+    if (draws.kingMoves && run >= limitPlies(KingMoves))
+        return KingMoves;
+    if (draws.quietMoves && run >= limitPlies(QuietMoves))
+        return QuietMoves;
 
     // 3. The same position a third time. What came before the run cannot
     // return, and within it the same side moves every second ply.

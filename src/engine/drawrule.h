@@ -2,7 +2,7 @@
 #define TAVELO_DRAWRULE_H
 
 #include "board.h"
-#include "enginefactory.h"
+#include "ruleset.h"
 
 #include <QList>
 #include <QMetaType>

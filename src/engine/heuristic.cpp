@@ -1,5 +1,7 @@
 #include "heuristic.h"
 
+#include "position.h"
+
 #include <algorithm>
 
 namespace {
@@ -29,6 +31,51 @@ constexpr CellSet Inner[MaxBoardSize + 1] = {
     innerSquares(0), innerSquares(1), innerSquares(2),   innerSquares(3),   innerSquares(4),
     innerSquares(5), innerSquares(6), innerSquares(7),   innerSquares(8),   innerSquares(9),
     innerSquares(10), innerSquares(11), innerSquares(12)};
+
+// A square set and a cell set hold a column in the same order, a square set
+// its six dark squares in six bits (13 bits for a pair of columns), a cell set
+// all the rows in 16. The conversions move all the columns of a word of the
+// cell set at once: each column's bits in the low bits of its 16, spread over
+// every other row or gathered from it, the odd columns one row up.
+constexpr quint64 EvenColumns = 0x0000FFFF0000FFFFull;
+constexpr quint64 OddColumns = ~EvenColumns;
+
+// The two columns of pair k, in the 16 bits of each.
+inline quint64 pairColumns(SquareSet s, int k)
+{
+    const quint64 pair = quint64(s >> (13 * k)) & 0x1FFF;
+    return (pair & 0x3F) | ((pair & 0x1F80) << 9);
+}
+
+CellSet cellsOf(SquareSet s)
+{
+    CellSet c;
+    for (int k = 0; k < CellSet::Words; ++k) {
+        quint64 v = pairColumns(s, 2 * k) | (pairColumns(s, 2 * k + 1) << 32);
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+        v = (v | (v << 2)) & 0x3333333333333333ull;
+        v = (v | (v << 1)) & 0x5555555555555555ull;
+        c.w[k] = (v & EvenColumns) | ((v & OddColumns) << 1);
+    }
+    return c;
+}
+
+// The dark squares of the board's rows of c: its light cells and the gutter
+// are dropped.
+SquareSet squaresOf(const CellSet& c)
+{
+    SquareSet s = 0;
+    for (int k = 0; k < CellSet::Words; ++k) {
+        quint64 v = ((c.w[k] & EvenColumns) | ((c.w[k] & OddColumns) >> 1)) & 0x0555055505550555ull;
+        v = (v | (v >> 1)) & 0x3333333333333333ull;
+        v = (v | (v >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+        v = (v | (v >> 4)) & 0x00FF00FF00FF00FFull;
+        const quint64 pairs = (v & 0x0000003F0000003Full) | ((v >> 9) & 0x00001F8000001F80ull);
+        s |= SquareSet(pairs & 0x1FFF) << (26 * k);
+        s |= SquareSet(pairs >> 32) << (26 * k + 13);
+    }
+    return s;
+}
 
 } // namespace
 
@@ -64,6 +111,14 @@ void heuristic::analyse(board* b)
     fromBoard(b);
     markAround(size);
     whiteFirst = b->whiteToMove;
+    raced = false;
+}
+
+void heuristic::analyse(const Position& p)
+{
+    fromPosition(p);
+    markAround(size);
+    whiteFirst = p.whiteToMove;
     raced = false;
 }
 
@@ -172,7 +227,7 @@ int heuristic::freedom()
     return std::min(white, 4) - std::min(black, 4);
 }
 
-int heuristic::getPassage(int x, int y)
+int heuristic::getPassage(int x, int y) const
 {
     const int i = CellSet::index(x, y);
     if (passage[1].has(i))
@@ -197,6 +252,27 @@ void heuristic::fromBoard(board* b)
         men[c] = layer[c][0] & sets.men;
         control[c] = reached[c] = passage[c] = CellSet{};
     }
+}
+
+void heuristic::fromPosition(const Position& p)
+{
+    size = p.size;
+    waves = 0;
+    inside = Inside[size];
+    inner = Inner[size];
+    const CellSet kings = cellsOf(p.kings);
+    layer[0][0] = cellsOf(p.white) & inside;
+    layer[1][0] = cellsOf(p.black) & inside;
+    occupied = layer[0][0] | layer[1][0];
+    for (int c = 0; c < 2; ++c) {
+        men[c] = layer[c][0] & ~kings;
+        control[c] = reached[c] = passage[c] = CellSet{};
+    }
+}
+
+SquareSet heuristic::passageSquares() const
+{
+    return squaresOf(passage[0] | passage[1]);
 }
 
 void heuristic::markAround(int n)

@@ -3,6 +3,9 @@
 
 #include "board.h"
 #include "cellset.h"
+#include "squareset.h"
+
+class Position;
 
 // A cell set held in SSE registers, words 0 and 1 in one, word 2 in the other,
 // for chains of whole-set operations. CellSet's words are shifted in general
@@ -114,13 +117,19 @@ public:
     // a result first needs them: most positions are settled without (no man
     // could crown, both sides have their 4 pieces for the freedom).
     void analyse(board* b);
+    // The same from the engine's position: its sets are spread into cell sets
+    // column by column, with no visit of a square.
+    void analyse(const Position& p);
     bool canPass(bool& white, bool& black);
     void findPassage(int colour);
     int freedom();
-    int getPassage(int x, int y);
+    int getPassage(int x, int y) const;
     // The squares getPassage gives a mark, of either colour.
     CellSet passages() const { return passage[0] | passage[1]; }
+    // The same as a square set, for the evaluation on the engine's position.
+    SquareSet passageSquares() const;
     void fromBoard(board* b);
+    void fromPosition(const Position& p);
     void markAround(int n);
     // Marks the inner free squares diagonally next to the squares.
     void markXYAround(const CellSet& squares, int colour);

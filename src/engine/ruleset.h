@@ -13,8 +13,15 @@ struct RuleSet {
     Rules rules;
     // The name the tools accept and print ("international").
     const char* name;
-    // PDN's GameType number.
-    int pdnType;
+    // How PDN names the game: its GameType number, the board and the side to
+    // move first that the number alone stands for, and whether Tavelo writes
+    // the number alone for that board (else always the six-part form).
+    struct Pdn {
+        int type;
+        int size;
+        bool whiteStarts;
+        bool numberAlone;
+    } pdn;
 
     // Moves.
     bool menCaptureBackwards; // a man may jump backwards as well as forwards
@@ -25,12 +32,12 @@ struct RuleSet {
     // only if the capture ends there.
     bool crowningEndsCapture;
 
-    // The draw rules, in moves of each side; 0 where the rule set has none.
+    // The draw rules the rule set plays by (DrawRule counts them); the
+    // repetition of a position draws in every rule set.
     struct Draws {
-        int kingMoves;        // only kings moved, nothing was taken
-        int quietMoves;       // no capture and no man's move
-        int threeAgainstKing; // three pieces, one a king at least, against a lone king
-        int twoAgainstKing;   // two pieces or fewer against a lone king
+        bool kingMoves;    // 25 moves each in which only kings moved and nothing was taken
+        bool quietMoves;   // 40 moves each without a capture or a man's move
+        bool shortEndings; // three or two pieces, a king among them, against a lone king
     } draws;
 
     // The evaluation's values for kings, in points (a man is Score::ManValue).
@@ -55,7 +62,7 @@ struct GiveAway {
 };
 
 const RuleSet& ruleSet(Rules rules);
-// False when index names no rule set.
+// False when index names no rule set; the rule sets are 0, 1, 2 and so on.
 bool rulesFromIndex(int index, Rules& rules);
 
 #endif

@@ -199,28 +199,18 @@ QString formatFen(const board& b)
 
 bool parseRules(const QString& name, Rules& rules)
 {
-    if (name == QLatin1String("international"))
-        rules = Rules::International;
-    else if (name == QLatin1String("american"))
-        rules = Rules::American;
-    else if (name == QLatin1String("polish"))
-        rules = Rules::Polish;
-    else
-        return false;
-    return true;
+    Rules r;
+    for (int i = 0; rulesFromIndex(i, r); ++i)
+        if (name == QLatin1String(ruleSet(r).name)) {
+            rules = r;
+            return true;
+        }
+    return false;
 }
 
 QString rulesName(Rules rules)
 {
-    switch (rules) {
-    case Rules::American:
-        return QStringLiteral("american");
-    case Rules::Polish:
-        return QStringLiteral("polish");
-    case Rules::International:
-        break;
-    }
-    return QStringLiteral("international");
+    return QLatin1String(ruleSet(rules).name);
 }
 
 } // namespace notation

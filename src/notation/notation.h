@@ -2,7 +2,7 @@
 #define TAVELO_NOTATION_H
 
 #include "board.h"
-#include "enginefactory.h"
+#include "ruleset.h"
 #include "legalmove.h"
 #include "xy.h"
 

@@ -1,9 +1,12 @@
 #include "pdn.h"
 
 #include "abstractengine.h"
+#include "enginefactory.h"
 #include "thinkstatistic.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -24,24 +27,8 @@ namespace {
 // replays it under the majority rule. The give-away game is played with the
 // same moves as its rule set, so it keeps the rule set's type, and the tag
 // Variant "give-away" says who wins: every reader can still replay its moves.
-constexpr int TypeInternational = 20;
-constexpr int TypeAmerican = 21;
-constexpr int TypePolish = 32;
 const char* const Notation = "N2";
 const char* const GiveAwayVariant = "give-away";
-
-int typeNumber(Rules rules)
-{
-    switch (rules) {
-    case Rules::American:
-        return TypeAmerican;
-    case Rules::Polish:
-        return TypePolish;
-    case Rules::International:
-        break;
-    }
-    return TypeInternational;
-}
 
 bool isAsciiNumber(const QString& s, int maxDigits)
 {
@@ -80,9 +67,9 @@ int square(const XY& p, int size)
 
 QString gameType(Rules rules, int size)
 {
-    const int type = typeNumber(rules);
-    if ((rules == Rules::International && size == 10)
-        || (rules == Rules::American && size == 8))
+    const RuleSet::Pdn& pdn = ruleSet(rules).pdn;
+    const int type = pdn.type;
+    if (pdn.numberAlone && size == pdn.size)
         return QString::number(type);
     return QStringLiteral("%1,W,%2,%2,%3,0").arg(type).arg(size).arg(QLatin1String(Notation));
 }
@@ -100,20 +87,24 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
         return false;
     }
     const int type = f[0].trimmed().toInt();
-    if (type == TypeInternational) {
-        rules = Rules::International;
-        size = 10;
-        whiteStarts = true;
-    } else if (type == TypeAmerican) {
-        rules = Rules::American;
-        size = 8;
-        whiteStarts = false;
-    } else if (type == TypePolish) {
-        rules = Rules::Polish;
-        size = 10;
-        whiteStarts = true;
-    } else {
-        error = QStringLiteral("GameType %1 is not a game Tavelo plays (20, 21 or 32)").arg(type);
+    bool known = false;
+    QStringList played;
+    for (int i = 0; rulesFromIndex(i, rules); ++i) {
+        const RuleSet::Pdn& pdn = ruleSet(rules).pdn;
+        played << QString::number(pdn.type);
+        if (pdn.type == type) {
+            size = pdn.size;
+            whiteStarts = pdn.whiteStarts;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        std::sort(played.begin(), played.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        const QString last = played.takeLast();
+        error = QStringLiteral("GameType %1 is not a game Tavelo plays (%2 or %3)")
+                    .arg(type)
+                    .arg(played.join(QLatin1String(", ")), last);
         return false;
     }
     if (f.size() == 1)

@@ -1,16 +1,13 @@
-#include "enginefixture.h"
+#include "positionfixture.h"
 
-#include "amengine.h"
+#include "evaluation.h"
 #include "heuristic.h"
-#include "intengine.h"
 #include "squaresvalue.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <memory>
-
-using fixture::position;
+using positionfixture::position;
 
 namespace {
 
@@ -24,23 +21,42 @@ QList<int> row(const SquaresValue& v, int y)
     return r;
 }
 
+// The men of p at their square values, each colour's sum turned for the side to move.
+int menOnTheirSquares(const Position& p, const SquaresValue& v)
+{
+    int total = 0;
+    for (int x = 0; x < p.size; ++x)
+        for (int y = x % 2; y < p.size; y += 2) {
+            const int cell = p.cell(x, y);
+            if (!(cell & CellMan))
+                continue;
+            const bool white = cell & CellWhite;
+            const int man = 1000 + (white ? v.table[x][y] : v.table[p.size - 1 - x][p.size - 1 - y]);
+            total += white ? man : -man;
+        }
+    return p.whiteToMove ? total : -total;
+}
+
+Evaluation prepared(Rules rules, int size, bool gambit)
+{
+    Evaluation e(rules);
+    e.prepare(size, gambit);
+    return e;
+}
+
 } // namespace
 
 class tst_evaluation : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startIsEven_data();
     void startIsEven();
     void material_data();
     void material();
     void passageBonus();
-    void countsEvaluations();
-    void randomTerm();
-    void safeDiag_data();
-    void safeDiag();
+    void protection_data();
+    void protection();
     void tableOfTen_data();
     void tableOfTen();
     void baseRowOfEight();
@@ -48,26 +64,7 @@ private slots:
     void everySize();
     void wholeBoard_data();
     void wholeBoard();
-
-private:
-    thinkStatistic st;
-    SquaresValue sqv;
 };
-
-void tst_evaluation::init()
-{
-    st.randRange = 1;
-    AbstractEngine::pSQV = &sqv;
-    AbstractEngine::isGambit = false;
-    XY::B_SIZE = 10;
-    sqv.reFill(10, false);
-}
-
-void tst_evaluation::cleanup()
-{
-    AbstractEngine::pSQV = nullptr;
-    AbstractEngine::isGambit = false;
-}
 
 void tst_evaluation::startIsEven_data()
 {
@@ -82,14 +79,10 @@ void tst_evaluation::startIsEven()
 {
     QFETCH(int, size);
     QFETCH(bool, white);
-    XY::B_SIZE = size;
-    sqv.reFill(size, false);
-    board b(size);
-    b.whiteToMove = white;
-    IntEngine in(&b, 1, &st, size);
-    AmEngine am(&b, 1, &st, size);
-    QCOMPARE(in.materialScore(nullptr), 0);
-    QCOMPARE(am.materialScore(nullptr), 0);
+    Position p = Position::start(size);
+    p.whiteToMove = white;
+    for (Rules rules : {Rules::International, Rules::American, Rules::Polish})
+        QCOMPARE(prepared(rules, size, false).materialScore(p, nullptr), 0);
 }
 
 void tst_evaluation::material_data()
@@ -127,90 +120,58 @@ void tst_evaluation::material()
     QFETCH(bool, gambit);
     QFETCH(int, international);
     QFETCH(int, american);
-    AbstractEngine::isGambit = gambit;
-    sqv.reFill(10, gambit);
-    board b = position(10, pieces, white);
-    IntEngine in(&b, 1, &st, 10);
-    AmEngine am(&b, 1, &st, 10);
-    QCOMPARE(in.materialScore(nullptr), international);
-    QCOMPARE(am.materialScore(nullptr), american);
+    const Position p = position(10, pieces, white);
+    QCOMPARE(prepared(Rules::International, 10, gambit).materialScore(p, nullptr), international);
+    QCOMPARE(prepared(Rules::Polish, 10, gambit).materialScore(p, nullptr), international);
+    QCOMPARE(prepared(Rules::American, 10, gambit).materialScore(p, nullptr), american);
 }
 
 void tst_evaluation::passageBonus()
 {
-    AbstractEngine::isGambit = true;
-    sqv.reFill(10, true);
-    board b = position(10, "W35 BK88");
+    Position p = position(10, "W35 BK88");
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     bool white = false, black = false;
     QVERIFY(h.canPass(white, black));
     QVERIFY(white && !black);
     h.findPassage(CellWhite);
-    IntEngine in(&b, 1, &st, 10);
-    AmEngine am(&b, 1, &st, 10);
+    const Evaluation international = prepared(Rules::International, 10, true);
     // 1000 + 66 x 5 rows + 50 for the square, against 3200.
-    QCOMPARE(in.materialScore(&h), -1820);
-    QCOMPARE(am.materialScore(&h), 1050 - 1910); // no bonus in the American evaluation
-    b.whiteToMove = 0;
-    QCOMPARE(in.materialScore(&h), 1820);
+    QCOMPARE(international.materialScore(p, &h), -1820);
+    QCOMPARE(prepared(Rules::American, 10, true).materialScore(p, &h), 1050 - 1910); // no bonus in the American evaluation
+    p.whiteToMove = false;
+    QCOMPARE(international.materialScore(p, &h), 1820);
 }
 
-void tst_evaluation::countsEvaluations()
-{
-    board b(10);
-    IntEngine in(&b, 1, &st, 10);
-    AmEngine am(&b, 1, &st, 10);
-    st.evaluations = 0;
-    in.materialScore(nullptr);
-    am.materialScore(nullptr);
-    QCOMPARE(st.evaluations, 2);
-}
-
-void tst_evaluation::randomTerm()
-{
-    board b(10);
-    IntEngine in(&b, 1, &st, 10);
-    st.randRange = 20;
-    bool varied = false;
-    int first = in.materialScore(nullptr);
-    for (int i = 0; i < 200; ++i) {
-        const int v = in.materialScore(nullptr);
-        QVERIFY(v >= 0 && v < 20);
-        varied = varied || v != first;
-    }
-    QVERIFY(varied);
-    // A range not set yet adds nothing rather than dividing by zero.
-    st.randRange = 0;
-    QCOMPARE(in.materialScore(nullptr), 0);
-}
-
-void tst_evaluation::safeDiag_data()
+// A piece's side of a diagonal is covered by the edge or by a piece of its own
+// colour (5 points each), and covering on both diagonals adds 5 more; the
+// protection of each colour is what its pieces score above their men's values.
+void tst_evaluation::protection_data()
 {
     QTest::addColumn<QString>("pieces");
-    QTest::addColumn<XY>("square");
-    QTest::addColumn<int>("d0");
-    QTest::addColumn<int>("d1");
-    QTest::newRow("middle") << "W44" << XY(4, 4) << 0 << 0;
-    QTest::newRow("corner") << "W00" << XY(0, 0) << 1 << 2;
-    QTest::newRow("far corner") << "B99" << XY(9, 9) << 1 << 2;
-    QTest::newRow("edge") << "W04" << XY(0, 4) << 1 << 1;
-    QTest::newRow("own neighbour") << "W44 W55" << XY(4, 4) << 1 << 0;
-    QTest::newRow("both sides own") << "W44 W55 W33" << XY(4, 4) << 2 << 0;
-    QTest::newRow("enemy neighbour") << "W44 B55 B53" << XY(4, 4) << 0 << 0;
-    QTest::newRow("Black with own") << "B44 B35 W53" << XY(4, 4) << 0 << 1;
+    QTest::addColumn<int>("white");
+    QTest::addColumn<int>("black");
+    QTest::newRow("middle") << "W44" << 0 << 0;
+    QTest::newRow("corner") << "W00" << 20 << 0;         // one side of one diagonal, both of the other
+    QTest::newRow("far corner") << "B99" << 0 << 20;     // the same for Black
+    QTest::newRow("edge") << "W04" << 15 << 0;           // one side of each diagonal
+    QTest::newRow("own neighbour") << "W44 W55" << 10 << 0; // each covers the other on one side
+    QTest::newRow("both sides own") << "W44 W55 W33" << 20 << 0;
+    QTest::newRow("enemy neighbour") << "W44 B55 B53" << 0 << 0;
+    QTest::newRow("Black with own") << "B44 B35 W53" << 0 << 10;
 }
 
-void tst_evaluation::safeDiag()
+void tst_evaluation::protection()
 {
     QFETCH(QString, pieces);
-    QFETCH(XY, square);
-    QFETCH(int, d0);
-    QFETCH(int, d1);
-    board b = position(10, pieces);
-    IntEngine in(&b, 1, &st, 10);
-    QCOMPARE(in.SafeDiag(square, 0), d0);
-    QCOMPARE(in.SafeDiag(square, 1), d1);
+    QFETCH(int, white);
+    QFETCH(int, black);
+    const Evaluation e = prepared(Rules::International, 10, false);
+    for (bool whiteToMove : {true, false}) {
+        const Position p = position(10, pieces, whiteToMove);
+        const int protection = whiteToMove ? white - black : black - white;
+        QCOMPARE(e.materialScore(p, nullptr) - menOnTheirSquares(p, e.squaresValue()), protection);
+    }
 }
 
 void tst_evaluation::tableOfTen_data()
@@ -238,19 +199,21 @@ void tst_evaluation::tableOfTen()
     QFETCH(bool, gambit);
     QFETCH(int, y);
     QFETCH(QList<int>, values);
-    SquaresValue v(10, gambit);
-    QCOMPARE(v.size, 10);
-    QCOMPARE(row(v, y), values);
+    const Evaluation e = prepared(Rules::International, 10, gambit);
+    QCOMPARE(e.gambit(), gambit);
+    QCOMPARE(e.squaresValue().size, 10);
+    QCOMPARE(row(e.squaresValue(), y), values);
 }
 
 void tst_evaluation::baseRowOfEight()
 {
-    SquaresValue v(10, false);
-    v.reFill(8, false);
-    QCOMPARE(v.size, 8);
-    QCOMPARE(row(v, 0), (QList<int>{10, 70, 70, 10}));
-    v.reFill(8, true);
-    QCOMPARE(row(v, 0), (QList<int>{0, 40, 40, 0}));
+    Evaluation e(Rules::International);
+    e.prepare(10, false);
+    e.prepare(8, false);
+    QCOMPARE(e.squaresValue().size, 8);
+    QCOMPARE(row(e.squaresValue(), 0), (QList<int>{10, 70, 70, 10}));
+    e.prepare(8, true);
+    QCOMPARE(row(e.squaresValue(), 0), (QList<int>{0, 40, 40, 0}));
 }
 
 void tst_evaluation::everySize_data()
@@ -281,47 +244,89 @@ void tst_evaluation::everySize()
 
 void tst_evaluation::wholeBoard_data()
 {
-    everySize_data();
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("gambit");
+    for (Rules rules : {Rules::International, Rules::American, Rules::Polish})
+        for (int size : {6, 8, 10, 12})
+            for (bool gambit : {false, true})
+                QTest::addRow("%s %d %s", ruleSet(rules).name, size, gambit ? "late" : "normal")
+                    << rules << size << gambit;
 }
 
 // The evaluation works on whole sets of pieces; square by square, on random
-// positions reaching every column and row of the board, it must come to the same.
+// positions reaching every column and row of the board, with the passages the
+// heuristic marks and without, it must come to the same.
 void tst_evaluation::wholeBoard()
 {
+    QFETCH(Rules, rules);
     QFETCH(int, size);
     QFETCH(bool, gambit);
-    XY::B_SIZE = size;
-    AbstractEngine::isGambit = gambit;
-    sqv.reFill(size, gambit);
+    const bool american = rules == Rules::American;
+    const Evaluation e = prepared(rules, size, gambit);
+    const SquaresValue& table = e.squaresValue();
     QRandomGenerator random{quint32(size)};
-    for (int round = 0; round < 50; ++round) {
-        board b(size);
-        b.clear();
-        b.whiteToMove = random.bounded(2);
-        for (int k = random.bounded(size * size); k > 0; --k)
-            b.cells[random.bounded(size)][random.bounded(size)] =
-                (random.bounded(2) ? CellWhite : CellBlack) | (random.bounded(5) == 0 ? CellKing : CellMan);
-        IntEngine in(&b, 1, &st, size);
-        int total = 0;
-        int kings[2] = {0, 0};
+    int passing = 0;
+    for (int round = 0; round < 100; ++round) {
+        Position p;
+        p.size = size;
+        p.whiteToMove = random.bounded(2);
+        const int density = 1 + random.bounded(4);
         for (int x = 0; x < size; ++x)
-            for (int y = 0; y < size; ++y) {
-                const int cell = b.cells[x][y];
-                if (!cell)
+            for (int y = x % 2; y < size; y += 2) {
+                if (random.bounded(density + 1) != 0)
                     continue;
-                const bool white = cell & CellWhite;
-                XY p(x, y);
-                const int d0 = in.SafeDiag(p, 0);
-                const int d1 = in.SafeDiag(p, 1);
-                int v = 5 * (d0 + d1 + (d0 > 0 && d1 > 0 ? 1 : 0));
-                if (cell & CellMan)
-                    v += 1000 + (white ? sqv.table[x][y] : sqv.table[size - 1 - x][size - 1 - y]);
-                else
-                    v += kings[white ? 0 : 1]++ == 0 ? (gambit ? 3200 : 2800) : 2100;
-                total += white ? v : -v;
+                const SquareSet s = squares::at(x, y);
+                (random.bounded(2) ? p.white : p.black) |= s;
+                if (random.bounded(5) == 0)
+                    p.kings |= s;
             }
-        QCOMPARE(in.materialScore(nullptr), b.whiteToMove ? total : -total);
+        heuristic h;
+        h.analyse(p);
+        bool white = false, black = false;
+        const bool passage = h.canPass(white, black);
+        if (white)
+            h.findPassage(CellWhite);
+        if (black)
+            h.findPassage(CellBlack);
+        passing += passage;
+
+        auto covered = [&](int x, int y, int colour) {
+            return x < 0 || y < 0 || x >= size || y >= size || (p.cell(x, y) & colour);
+        };
+        const heuristic* const withAndWithout[] = {nullptr, &h};
+        for (const heuristic* marks : withAndWithout) {
+            int total = 0;
+            int kings[2] = {0, 0};
+            for (int x = 0; x < size; ++x)
+                for (int y = x % 2; y < size; y += 2) {
+                    const int cell = p.cell(x, y);
+                    if (!cell)
+                        continue;
+                    const bool white = cell & CellWhite;
+                    const int own = white ? CellWhite : CellBlack;
+                    const int d0 = int(covered(x + 1, y + 1, own)) + int(covered(x - 1, y - 1, own));
+                    const int d1 = int(covered(x + 1, y - 1, own)) + int(covered(x - 1, y + 1, own));
+                    int v = 5 * (d0 + d1 + (d0 > 0 && d1 > 0 ? 1 : 0));
+                    if (cell & CellMan) {
+                        v += 1000 + (white ? table.table[x][y] : table.table[size - 1 - x][size - 1 - y]);
+                        if (marks && !american && marks->getPassage(x, y) != 0)
+                            v += ((1000 / size) * 2 / 3) * (white ? y : size - 1 - y);
+                    } else if (american) {
+                        const int q = size / 2 - 2;
+                        v += kings[white ? 0 : 1]++ == 0 ? 1900 : 1800;
+                        if (x >= q && x < size - q && y >= q && y < size - q)
+                            v += 10;
+                        v += x > 0 && x < size - 1 && y > 0 && y < size - 1 ? 10 : -100;
+                    } else {
+                        v += kings[white ? 0 : 1]++ == 0 ? (gambit ? 3200 : 2800) : 2100;
+                    }
+                    total += white ? v : -v;
+                }
+            QCOMPARE(e.materialScore(p, marks), p.whiteToMove ? total : -total);
+        }
     }
+    QVERIFY(passing > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_evaluation)

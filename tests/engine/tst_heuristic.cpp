@@ -1,17 +1,20 @@
-#include "enginefixture.h"
+#include "positionfixture.h"
 
 #include "heuristic.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-using fixture::position;
+using positionfixture::position;
 
 class tst_heuristic : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { XY::B_SIZE = 10; }
+    void everySquare_data();
+    void everySquare();
+    void sideToMoveSpreadsFirst_data();
+    void sideToMoveSpreadsFirst();
     void runawayMan();
     void secondRow_data();
     void secondRow();
@@ -22,11 +25,60 @@ private slots:
     void shortcutsAgreeWithTheRace();
 };
 
+void tst_heuristic::everySquare_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {6, 8, 10, 12})
+        QTest::addRow("%d", size) << size;
+}
+
+// The race reads every square of the position, whatever its column and row, as
+// the piece it holds.
+void tst_heuristic::everySquare()
+{
+    QFETCH(int, size);
+    for (int x = 0; x < size; ++x)
+        for (int y = x % 2; y < size; y += 2)
+            for (const int piece : {WhiteMan, WhiteKing, BlackMan, BlackKing}) {
+                Position p;
+                p.size = size;
+                ((piece & CellWhite) ? p.white : p.black) = squares::at(x, y);
+                if (piece & CellKing)
+                    p.kings = squares::at(x, y);
+                heuristic h;
+                h.analyse(p);
+                const heuristic::Entry e = h.entry(x, y);
+                QCOMPARE(e.reach, 1);
+                QCOMPARE(e.flags, int(piece));
+            }
+}
+
+void tst_heuristic::sideToMoveSpreadsFirst_data()
+{
+    QTest::addColumn<bool>("white");
+    QTest::newRow("White to move") << true;
+    QTest::newRow("Black to move") << false;
+}
+
+// (0, 4) lies ahead of both men and on the edge, so neither controls it: the
+// side to move takes it in the first wave. (2, 4), controlled by both, stays free.
+void tst_heuristic::sideToMoveSpreadsFirst()
+{
+    QFETCH(bool, white);
+    const Position p = position(10, "W13 B15", white);
+    heuristic h;
+    h.analyse(p);
+    const heuristic::Entry e = h.entry(0, 4);
+    QCOMPARE(e.reach, 2);
+    QCOMPARE(e.flags & (CellWhite | CellBlack), white ? int(CellWhite) : int(CellBlack));
+    QCOMPARE(h.entry(2, 4).reach, 0);
+}
+
 void tst_heuristic::runawayMan()
 {
-    board b = position(10, "W35 BK88");
+    const Position p = position(10, "W35 BK88");
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     bool white = false, black = true;
     QVERIFY(h.canPass(white, black));
     QVERIFY(white);
@@ -62,9 +114,9 @@ void tst_heuristic::secondRow()
     QFETCH(bool, white);
     QFETCH(XY, man);
     QFETCH(int, passage);
-    board b = position(10, pieces, white);
+    const Position p = position(10, pieces, white);
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     bool w = false, bl = false;
     QVERIFY(h.canPass(w, bl));
     QCOMPARE(w, white);
@@ -76,9 +128,9 @@ void tst_heuristic::secondRow()
 void tst_heuristic::controlledSquaresStopAMan()
 {
     // Both forward squares of (4, 2) lie next to the Black king on (4, 4).
-    board b = position(10, "W42 BK44");
+    const Position p = position(10, "W42 BK44");
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     QCOMPARE(h.entry(3, 3).reach, 0);
     QCOMPARE(h.entry(5, 3).reach, 0);
     QVERIFY(h.entry(3, 3).flags & heuristic::BlackControl);
@@ -88,20 +140,20 @@ void tst_heuristic::controlledSquaresStopAMan()
 
 void tst_heuristic::edgeSquaresAreNeverControlled()
 {
-    // (0, 3) is on the edge: the king on (1, 4) controls only (2, 3).
-    board b = position(10, "W12 BK14");
+    // (0, 4) is on the edge: the king on (1, 5) controls only (2, 4).
+    const Position p = position(10, "W13 BK15");
     heuristic h;
-    h.analyse(&b);
-    QCOMPARE(h.entry(0, 3).reach, 2);
-    QCOMPARE(h.entry(2, 3).reach, 0);
-    QVERIFY(!(h.entry(0, 3).flags & heuristic::BlackControl));
+    h.analyse(p);
+    QCOMPARE(h.entry(0, 4).reach, 2);
+    QCOMPARE(h.entry(2, 4).reach, 0);
+    QVERIFY(!(h.entry(0, 4).flags & heuristic::BlackControl));
 }
 
 void tst_heuristic::onlyKings()
 {
-    board b = position(10, "WK00 WK22 BK99 BK77");
+    const Position p = position(10, "WK00 WK22 BK99 BK77");
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)
             QVERIFY(h.entry(x, y).reach <= 1);
@@ -114,10 +166,8 @@ void tst_heuristic::onlyKings()
 void tst_heuristic::startingPosition()
 {
     for (int size : {6, 8, 10, 12}) {
-        XY::B_SIZE = size;
-        board b(size);
         heuristic h;
-        h.analyse(&b);
+        h.analyse(Position::start(size));
         QCOMPARE(h.size, size);
         QCOMPARE(h.freedom(), 0);
         bool w = true, bl = true;
@@ -132,24 +182,28 @@ void tst_heuristic::shortcutsAgreeWithTheRace()
     QRandomGenerator random(7);
     int passing = 0;
     for (int size : {8, 10, 12}) {
-        XY::B_SIZE = size;
         for (int round = 0; round < 300; ++round) {
-            board b(size);
-            b.clear();
-            b.whiteToMove = random.bounded(2);
-            for (const int colour : {CellWhite, CellBlack})
+            Position p;
+            p.size = size;
+            p.whiteToMove = random.bounded(2);
+            for (const bool white : {true, false})
                 for (int k = 1 + random.bounded(size + 4); k > 0; --k) {
                     const int x = random.bounded(size);
-                    const int y = random.bounded(size);
-                    const bool king = random.bounded(6) == 0;
-                    b.cells[x][y] = colour | (king ? CellKing : CellMan);
+                    const int y = 2 * random.bounded(size / 2) + x % 2;
+                    const SquareSet s = squares::at(x, y);
+                    p.white &= ~s;
+                    p.black &= ~s;
+                    p.kings &= ~s;
+                    (white ? p.white : p.black) |= s;
+                    if (random.bounded(6) == 0)
+                        p.kings |= s;
                 }
             heuristic quick;
-            quick.analyse(&b);
+            quick.analyse(p);
             bool white = false, black = false;
             const bool pass = quick.canPass(white, black);
             heuristic raced;
-            raced.analyse(&b);
+            raced.analyse(p);
             raced.findPassage(CellWhite); // runs the race first
             bool raceWhite = false, raceBlack = false;
             QCOMPARE(pass, raced.canPass(raceWhite, raceBlack));
@@ -158,7 +212,7 @@ void tst_heuristic::shortcutsAgreeWithTheRace()
             QCOMPARE(quick.freedom(), raced.freedom());
             passing += pass;
             heuristic unraced;
-            unraced.analyse(&b);
+            unraced.analyse(p);
             for (int x = 0; x < size; ++x)
                 for (int y = 0; y < size; ++y) {
                     const heuristic::Entry e = unraced.entry(x, y);
@@ -172,10 +226,9 @@ void tst_heuristic::shortcutsAgreeWithTheRace()
 
     // Under 4 pieces a side the race decides: White's men on the crowning row
     // have nowhere to go, Black's have.
-    XY::B_SIZE = 10;
-    board b = position(10, "W09 W29 W49 B35 B55 B75");
+    const Position p = position(10, "W19 W39 W59 B35 B55 B75");
     heuristic h;
-    h.analyse(&b);
+    h.analyse(p);
     QCOMPARE(h.freedom(), -1);
 }
 

@@ -1,4 +1,5 @@
 // Games in PDN: game types, writing and reading, move texts, replays.
+#include "enginefactory.h"
 #include "pdn.h"
 
 #include "abstractengine.h"

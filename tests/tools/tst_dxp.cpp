@@ -1,3 +1,4 @@
+#include "enginefactory.h"
 #include "dxplink.h"
 #include "dxpmessage.h"
 #include "dxpoptions.h"

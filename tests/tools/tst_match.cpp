@@ -1,3 +1,4 @@
+#include "enginefactory.h"
 #include "matchgame.h"
 #include "matchoptions.h"
 

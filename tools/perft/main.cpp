@@ -1,10 +1,12 @@
 // tavelo-perft: counts the move tree of a position, lists its moves and shows
 // its evaluation, with the engines of the game.
 
+#include "enginefactory.h"
 #include "perftoptions.h"
 
 #include "abstractengine.h"
 #include "computerplayer.h"
+#include "evaluation.h"
 #include "movegen.h"
 #include "heuristic.h"
 #include "notation.h"
@@ -34,14 +36,11 @@ void out(const QString& line)
 
 // The evaluation as a search sees it: square values for this size and phase,
 // no random term, the passages of each colour marked when it has one.
-void printEval(AbstractEngine* engine, board* pos)
+void printEval(Rules rules, const Position& pos)
 {
-    thinkStatistic* st = engine->statistic;
-    st->randRange = 1;
-    AbstractEngine::isGambit = pos->isGambit();
-    SquaresValue sqv(pos->size, AbstractEngine::isGambit);
-    engine->setSQV(&sqv);
-    const int material = engine->materialScore(nullptr);
+    Evaluation evaluation(rules);
+    evaluation.prepare(pos.size, pos.isGambit());
+    const int material = evaluation.materialScore(pos, nullptr);
     heuristic h;
     h.analyse(pos);
     bool white = false;
@@ -52,10 +51,10 @@ void printEval(AbstractEngine* engine, board* pos)
             h.findPassage(CellWhite);
         if (black)
             h.findPassage(CellBlack);
-        passage = engine->materialScore(&h);
+        passage = evaluation.materialScore(pos, &h);
     }
     int freedom = 20 * h.freedom();
-    if (!pos->whiteToMove)
+    if (!pos.whiteToMove)
         freedom = -freedom;
     out(QStringLiteral("eval %1 %2 %3 %4 %5")
             .arg(material)
@@ -63,7 +62,6 @@ void printEval(AbstractEngine* engine, board* pos)
             .arg(freedom)
             .arg(white ? 1 : 0)
             .arg(black ? 1 : 0));
-    engine->setSQV(nullptr);
 }
 
 // False when standard output failed on the way: a long count stops there.
@@ -193,7 +191,7 @@ int run(int argc, char** argv)
             out(notation::moveText(m, o.size));
     }
     if (o.eval)
-        printEval(engine.get(), &pos);
+        printEval(o.rules, Position(pos));
     if (o.depth > 0 && !printPerft(pos, o))
         return 1;
     if (o.search > 0)
