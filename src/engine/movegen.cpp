@@ -93,12 +93,13 @@ public:
     // 1. Every complete capture, before any rule drops some; true when one exists.
     bool captures()
     {
-        // A man jumps an enemy piece next to it onto the free square behind:
-        // the men no direction offers both are skipped. Every king is tried.
+        // A man or short king jumps an enemy piece next to it onto the free
+        // square behind: the pieces no direction offers both are skipped.
+        // Every flying king is tried.
         W jumping = 0;
-        for (const int d : Step)
-            jumping |= shift(enemy, -d) & shift(empty, -2 * d);
-        W todo = kings | (men & jumping);
+        W forwards = 0;
+        firstJumps(jumping, forwards);
+        W todo = (Flying ? kings : kings & jumping) | (men & (Backwards ? jumping : forwards));
         found = false;
         for (; todo; todo &= todo - 1) {
             const int i = lowestBit(todo);
@@ -116,19 +117,12 @@ public:
     }
 
     // False where captures() would find nothing: no piece has a first jump.
-    // The men are those captures() tries, and a man on the crowning row that
-    // it would try, since it records that man's move at once.
     bool mayCapture() const
     {
         W jumping = 0;
         W forwards = 0;
-        for (int d = 0; d < 4; ++d) {
-            const W j = shift(enemy, -Step[d]) & shift(empty, -2 * Step[d]);
-            jumping |= j;
-            if (forwardFor(white, d))
-                forwards |= j;
-        }
-        if (men & (Backwards ? jumping : forwards | (jumping & crowning)))
+        firstJumps(jumping, forwards);
+        if (men & (Backwards ? jumping : forwards))
             return true;
         if (!Flying || !kings)
             return kings & jumping;
@@ -216,13 +210,27 @@ public:
 private:
     static int lowestBit(W s) { return squares::lowest(SquareSet(s)); }
 
+    // The squares from which a piece can jump in some direction, and in a
+    // man's forward ones.
+    void firstJumps(W& any, W& forwards) const
+    {
+        for (int d = 0; d < 4; ++d) {
+            const W j = shift(enemy, -Step[d]) & shift(empty, -2 * Step[d]);
+            any |= j;
+            if (forwardFor(white, d))
+                forwards |= j;
+        }
+    }
+
     // A man jumps an adjacent piece; the pieces it takes stay on the board,
     // neither to be jumped again nor jumped over, until the move is done.
     void manCapture(int sq, int level, W taken)
     {
         if (level > MoveGenerator::MaxLevel)
             return levelTooHigh();
-        if (has(crowning, sq))
+        // Only a jump ends the move on the crowning row: a man set up there
+        // uncrowned is no capture by standing still.
+        if (level > 1 && has(crowning, sq))
             return record(sq, level, taken);
         bool any = false;
         for (int d = 0; d < 4; ++d) {
