@@ -406,10 +406,9 @@ public:
                 if (const int n = g.captureCount(majority))
                     return quint64(n);
             } else {
-                Moves list;
-                g.listInto(&list);
-                if (g.captures())
-                    return afterCaptures(list, own, enemy, kings, white, depth);
+                quint64 n = 0;
+                if (captured(g, own, enemy, kings, white, depth, n))
+                    return n;
             }
         }
         if (depth == 1)
@@ -425,12 +424,18 @@ public:
     }
 
 private:
-    quint64 afterCaptures(Moves& list, W own, W enemy, W kings, bool white, int depth) const
+    // The leaves below the captures of g into n; false where it has none.
+    // Out of line, so that only the nodes with a capture carry a list on the stack.
+    [[gnu::noinline]] bool captured(G& g, W own, W enemy, W kings, bool white, int depth, quint64& n) const
     {
+        Moves list;
+        g.listInto(&list);
+        if (!g.captures())
+            return false;
         if (majority)
             keepMajority(list);
         const W far = frame.farRow[white];
-        quint64 n = 0;
+        n = 0;
         for (int i = 0; i < list.size(); ++i) {
             if (unique && MoveGenerator::isDuplicate(list, i))
                 continue;
@@ -447,7 +452,7 @@ private:
             k &= ~taken;
             n += leaves(enemy & ~taken, (own & ~from) | to, k, !white, depth - 1);
         }
-        return n;
+        return true;
     }
 
     Frame<W> frame;
