@@ -35,27 +35,56 @@ void levelTooHigh()
     uiWarning(QStringLiteral("MoveGenerator"), QStringLiteral("level too high"));
 }
 
+// What stays the same over a whole move tree: the board's squares and the
+// row on which each side's men are crowned.
+template <typename W>
+struct Frame {
+    Frame(const RuleSet& r, int size)
+        : inside(W(squares::Inside[size])), inner(W(Inner[size])),
+          farRow{W(squares::rowOf(size, 0)), W(squares::rowOf(size, size - 1))},
+          crowningEndsCapture(r.crowningEndsCapture)
+    {
+    }
+
+    W inside, inner;
+    // Indexed by whiteToMove.
+    W farRow[2];
+    bool crowningEndsCapture;
+};
+
+// The squares a capture has passed, kept only where moves are described.
+struct Trail {
+    XY path[MoveGenerator::MaxLevel + 2];
+    XY takenPath[MoveGenerator::MaxLevel + 1];
+};
+struct NoTrail {
+};
+
 // The generators of one rule set on words W (64 bits for boards of up to ten
 // squares, 128 above). With Paths they describe each move as a LegalMove;
-// without, they list compact moves.
+// without, they list compact moves, or with no list only count the captures.
 template <typename W, bool Flying, bool Backwards, bool Paths>
 class Generator {
 public:
+    using Word = W;
+    static constexpr bool IsFlying = Flying;
+    static constexpr bool IsBackwards = Backwards;
     static constexpr int WordBits = int(sizeof(W) * 8);
 
     Generator(const RuleSet& r, const Position& p, Moves* moves, LegalMoves* described)
-        : white(p.whiteToMove), out(moves), legal(described)
+        : Generator(Frame<W>(r, p.size), W(p.own()), W(p.enemy()), W(p.kings), p.whiteToMove, moves, described)
     {
-        if (r.crowningEndsCapture)
-            crowning = W(squares::rowOf(p.size, p.whiteToMove ? p.size - 1 : 0));
-        const W inside = W(squares::Inside[p.size]);
-        own = W(p.own());
-        enemy = W(p.enemy());
-        kings = own & W(p.kings);
-        men = own & ~kings;
-        empty = inside & ~(own | enemy);
-        inner = W(Inner[p.size]);
     }
+
+    // allKings: the kings of both sides.
+    Generator(const Frame<W>& f, W own_, W enemy_, W allKings, bool white_, Moves* moves, LegalMoves* described)
+        : white(white_), out(moves), legal(described), own(own_), enemy(enemy_), kings(own_ & allKings),
+          men(own_ & ~allKings), empty(f.inside & ~(own_ | enemy_)), inner(f.inner),
+          crowning(f.crowningEndsCapture ? f.farRow[white_] : W(0))
+    {
+    }
+
+    void listInto(Moves* moves) { out = moves; }
 
     static bool has(W s, int i) { return unsigned(i) < unsigned(WordBits) && ((s >> i) & 1); }
     static W bit(int i) { return W(1) << i; }
@@ -64,12 +93,13 @@ public:
     // 1. Every complete capture, before any rule drops some; true when one exists.
     bool captures()
     {
-        // A man jumps an enemy piece next to it onto the free square behind:
-        // the men no direction offers both are skipped. Every king is tried.
+        // A man or short king jumps an enemy piece next to it onto the free
+        // square behind: the pieces no direction offers both are skipped.
+        // Every flying king is tried.
         W jumping = 0;
-        for (const int d : Step)
-            jumping |= shift(enemy, -d) & shift(empty, -2 * d);
-        W todo = kings | (men & jumping);
+        W forwards = 0;
+        firstJumps(jumping, forwards);
+        W todo = (Flying ? kings : kings & jumping) | (men & (Backwards ? jumping : forwards));
         found = false;
         for (; todo; todo &= todo - 1) {
             const int i = lowestBit(todo);
@@ -77,13 +107,63 @@ public:
             landable = empty | bit(i);
             victims = enemy;
             if constexpr (Paths)
-                path[0] = squares::xy(i);
+                trail.path[0] = squares::xy(i);
             if (has(men, i))
                 manCapture(i, 1, 0);
             else
                 kingCapture(i, 1, 0);
         }
         return found;
+    }
+
+    // False where captures() would find nothing: no piece has a first jump.
+    bool mayCapture() const
+    {
+        W jumping = 0;
+        W forwards = 0;
+        firstJumps(jumping, forwards);
+        if (men & (Backwards ? jumping : forwards))
+            return true;
+        if (!Flying || !kings)
+            return kings & jumping;
+        // Each king's rays, a square further at every round, as long as they
+        // cross empty squares; a jump is an enemy piece with an empty square behind.
+        for (const int d : Step)
+            for (W ray = shift(kings, d); ray; ray = shift(ray & empty, d))
+                if (shift(ray & enemy, d) & empty)
+                    return true;
+        return false;
+    }
+
+    // How many captures list() would give, without writing them.
+    int captureCount(bool majority)
+    {
+        out = nullptr;
+        most = counted = countedMost = 0;
+        captures();
+        return majority ? countedMost : counted;
+    }
+
+    // f(from, to, king) for every quiet move, as single-bit sets, in no fixed order.
+    template <typename F>
+    void eachQuiet(F f) const
+    {
+        const int left = white ? Step[3] : Step[2];
+        const int right = white ? Step[0] : Step[1];
+        for (W l = men & shift(empty, -left); l; l &= l - 1) {
+            const W from = l & -l;
+            f(from, shift(from, left), false);
+        }
+        for (W r = men & shift(empty, -right); r; r &= r - 1) {
+            const W from = r & -r;
+            f(from, shift(from, right), false);
+        }
+        for (W k = kings; k; k &= k - 1) {
+            const W from = k & -k;
+            for (const int d : Step)
+                for (W to = shift(from, d) & empty; to; to = Flying ? shift(to, d) & empty : W(0))
+                    f(from, to, true);
+        }
     }
 
     // 2. The quiet moves, piece by piece: a man's step to the left, then to the
@@ -119,20 +199,28 @@ public:
         const int right = white ? Step[0] : Step[1];
         int n = squares::popCount(SquareSet(men & shift(empty, -left)))
                 + squares::popCount(SquareSet(men & shift(empty, -right)));
-        for (W k = kings; k; k &= k - 1) {
-            const int i = lowestBit(k);
-            for (const int d : Step)
-                for (int t = i + d; has(empty, t); t += d) {
-                    ++n;
-                    if (!Flying)
-                        break;
-                }
-        }
+        // All kings' rays at once: two kings' rays in one direction never
+        // share a square, since one stops at the other.
+        for (const int d : Step)
+            for (W ray = shift(kings, d) & empty; ray; ray = Flying ? shift(ray, d) & empty : W(0))
+                n += squares::popCount(SquareSet(ray));
         return n;
     }
 
 private:
     static int lowestBit(W s) { return squares::lowest(SquareSet(s)); }
+
+    // The squares from which a piece can jump in some direction, and in a
+    // man's forward ones.
+    void firstJumps(W& any, W& forwards) const
+    {
+        for (int d = 0; d < 4; ++d) {
+            const W j = shift(enemy, -Step[d]) & shift(empty, -2 * Step[d]);
+            any |= j;
+            if (forwardFor(white, d))
+                forwards |= j;
+        }
+    }
 
     // A man jumps an adjacent piece; the pieces it takes stay on the board,
     // neither to be jumped again nor jumped over, until the move is done.
@@ -140,7 +228,9 @@ private:
     {
         if (level > MoveGenerator::MaxLevel)
             return levelTooHigh();
-        if (has(crowning, sq))
+        // Only a jump ends the move on the crowning row: a man set up there
+        // uncrowned is no capture by standing still.
+        if (level > 1 && has(crowning, sq))
             return record(sq, level, taken);
         bool any = false;
         for (int d = 0; d < 4; ++d) {
@@ -152,8 +242,8 @@ private:
                 continue;
             any = true;
             if constexpr (Paths) {
-                path[level] = squares::xy(land);
-                takenPath[level - 1] = squares::xy(over);
+                trail.path[level] = squares::xy(land);
+                trail.takenPath[level - 1] = squares::xy(over);
             }
             manCapture(land, level + 1, taken | bit(over));
         }
@@ -180,8 +270,8 @@ private:
                     continue;
                 any = true;
                 if constexpr (Paths) {
-                    path[level] = squares::xy(land);
-                    takenPath[level - 1] = squares::xy(over);
+                    trail.path[level] = squares::xy(land);
+                    trail.takenPath[level - 1] = squares::xy(over);
                 }
                 kingCapture(land, level + 1, taken | bit(over));
             }
@@ -203,8 +293,8 @@ private:
                 const W now = taken | bit(over);
                 for (int land = over + s; has(landable, land); land += s) {
                     if constexpr (Paths) {
-                        takenPath[level - 1] = squares::xy(over);
-                        path[level] = squares::xy(land);
+                        trail.takenPath[level - 1] = squares::xy(over);
+                        trail.path[level] = squares::xy(land);
                     }
                     anyJump = true;
                     if (kingCapture(land, level + 1, now))
@@ -214,8 +304,8 @@ private:
                 if (!continues)
                     for (int k = 0; k < count; ++k) {
                         if constexpr (Paths) {
-                            takenPath[level - 1] = squares::xy(over);
-                            path[level] = squares::xy(landings[k]);
+                            trail.takenPath[level - 1] = squares::xy(over);
+                            trail.path[level] = squares::xy(landings[k]);
                         }
                         record(landings[k], level + 1, now);
                     }
@@ -232,13 +322,21 @@ private:
             LegalMove m;
             m.path.resize(squaresOnPath);
             for (int k = 0; k < squaresOnPath; ++k)
-                m.path[k] = path[k];
+                m.path[k] = trail.path[k];
             m.taken.resize(squaresOnPath - 1);
             for (int k = 0; k + 1 < squaresOnPath; ++k)
-                m.taken[k] = takenPath[k];
+                m.taken[k] = trail.takenPath[k];
             legal->append(m);
-        } else {
+        } else if (out) {
             out->append(Move(origin, sq, SquareSet(taken)));
+        } else {
+            const int n = squares::popCount(SquareSet(taken));
+            if (n > most) {
+                most = n;
+                countedMost = 0;
+            }
+            countedMost += n == most;
+            ++counted;
         }
     }
 
@@ -253,7 +351,7 @@ private:
     bool white;
     Moves* out;
     LegalMoves* legal;
-    W own = 0, enemy = 0, men = 0, kings = 0, empty = 0, inner = 0;
+    W own = 0, enemy = 0, kings = 0, men = 0, empty = 0, inner = 0;
     // Where a capturing man's move ends because it is crowned.
     W crowning = 0;
     // The capture being followed: the start square, the squares the moving
@@ -262,8 +360,10 @@ private:
     int origin = 0;
     W landable = 0, victims = 0;
     bool found = false;
-    XY path[MoveGenerator::MaxLevel + 2];
-    XY takenPath[MoveGenerator::MaxLevel + 1];
+    // Without a list: the captures found, the most pieces one takes, and how
+    // many take that many.
+    int counted = 0, most = 0, countedMost = 0;
+    std::conditional_t<Paths, Trail, NoTrail> trail;
 };
 
 // The majority rule: only the captures that take the most pieces stay.
@@ -287,33 +387,78 @@ void keepMajority(LegalMoves& list)
     list.removeIf([most](const LegalMove& m) { return m.taken.size() < most; });
 }
 
-// The leaves below p, on one generator type for the whole tree.
-template <typename G>
-quint64 perftOf(const RuleSet& r, const Position& p, int depth, bool unique)
-{
-    Moves list;
-    G g(r, p, &list, nullptr);
-    const bool captures = g.captures();
-    if (!captures && depth == 1)
-        return quint64(g.quietCount());
-    if (captures && r.majorityRule)
-        keepMajority(list);
-    if (!captures)
-        g.quiet();
-    quint64 leaves = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        if (captures && unique && MoveGenerator::isDuplicate(list, i))
-            continue;
-        if (depth == 1) {
-            ++leaves;
-            continue;
+// The leaves of a move tree, on one generator type for the whole tree. A
+// node is its own pieces, the enemy's and the kings; quiet moves are played
+// as they are found, unlisted, and the last ply is counted, not listed,
+// wherever the count alone is asked.
+template <typename W, bool Flying, bool Backwards>
+class Tree {
+public:
+    using G = Generator<W, Flying, Backwards, false>;
+
+    Tree(const RuleSet& r, int size, bool unique) : frame(r, size), majority(r.majorityRule), unique(unique) {}
+
+    quint64 leaves(W own, W enemy, W kings, bool white, int depth) const
+    {
+        G g(frame, own, enemy, kings, white, nullptr, nullptr);
+        if (g.mayCapture()) {
+            if (depth == 1 && !unique) {
+                if (const int n = g.captureCount(majority))
+                    return quint64(n);
+            } else {
+                quint64 n = 0;
+                if (captured(g, own, enemy, kings, white, depth, n))
+                    return n;
+            }
         }
-        Position next = p;
-        MoveGenerator::play(next, list[i]);
-        leaves += perftOf<G>(r, next, depth - 1, unique);
+        if (depth == 1)
+            return quint64(g.quietCount());
+        quint64 n = 0;
+        const W far = frame.farRow[white];
+        g.eachQuiet([&](W from, W to, bool king) {
+            const W moved = from | to;
+            const W crowned = king ? kings ^ moved : kings | (to & far);
+            n += leaves(enemy, own ^ moved, crowned, !white, depth - 1);
+        });
+        return n;
     }
-    return leaves;
-}
+
+private:
+    // The leaves below the captures of g into n; false where it has none.
+    // Out of line, so that only the nodes with a capture carry a list on the stack.
+    [[gnu::noinline]] bool captured(G& g, W own, W enemy, W kings, bool white, int depth, quint64& n) const
+    {
+        Moves list;
+        g.listInto(&list);
+        if (!g.captures())
+            return false;
+        if (majority)
+            keepMajority(list);
+        const W far = frame.farRow[white];
+        n = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            if (unique && MoveGenerator::isDuplicate(list, i))
+                continue;
+            if (depth == 1) {
+                ++n;
+                continue;
+            }
+            // As MoveGenerator::play: a capture may end on its own start square.
+            const Move& m = list[i];
+            const W from = W(1) << m.from;
+            const W to = W(1) << m.to;
+            const W taken = W(m.taken());
+            W k = (kings & from) ? (kings & ~from) | to : kings | (to & far);
+            k &= ~taken;
+            n += leaves(enemy & ~taken, (own & ~from) | to, k, !white, depth - 1);
+        }
+        return true;
+    }
+
+    Frame<W> frame;
+    bool majority;
+    bool unique;
+};
 
 // Calls f with the generator for the rule set and the board's word.
 template <bool Paths, typename F>
@@ -414,7 +559,10 @@ quint64 MoveGenerator::perft(const Position& p, int depth, bool unique) const
     if (depth <= 0)
         return 1;
     return withGenerator<false>(*set, p, nullptr, nullptr, [&](auto& g) {
-        return perftOf<std::remove_reference_t<decltype(g)>>(*set, p, depth, unique);
+        using G = std::remove_reference_t<decltype(g)>;
+        using W = typename G::Word;
+        const Tree<W, G::IsFlying, G::IsBackwards> tree(*set, p.size, unique);
+        return tree.leaves(W(p.own()), W(p.enemy()), W(p.kings), p.whiteToMove, depth);
     });
 }
 

@@ -36,9 +36,10 @@ public:
     const Move* begin() const { return data(); }
     const Move* end() const { return data() + n; }
 
+    // Inline: it is called for every move listed; the growth is the rare case.
     void append(const Move& m)
     {
-        if (n == capacity)
+        if (__builtin_expect(n == capacity, 0))
             reserve(2 * capacity);
         data()[n++] = m;
     }
@@ -55,7 +56,7 @@ public:
     }
 
 private:
-    void reserve(int want)
+    [[gnu::noinline]] void reserve(int want)
     {
         if (want <= capacity)
             return;
