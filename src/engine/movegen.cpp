@@ -35,13 +35,31 @@ void levelTooHigh()
     uiWarning(QStringLiteral("MoveGenerator"), QStringLiteral("level too high"));
 }
 
+// The first and the last row of each board size, made once.
+struct EdgeRows {
+    SquareSet bottom[squares::MaxSize + 1];
+    SquareSet top[squares::MaxSize + 1];
+};
+
+constexpr EdgeRows edgeRows()
+{
+    EdgeRows e{};
+    for (int n = 1; n <= squares::MaxSize; ++n) {
+        e.bottom[n] = squares::rowOf(n, 0);
+        e.top[n] = squares::rowOf(n, n - 1);
+    }
+    return e;
+}
+
+constexpr EdgeRows Edges = edgeRows();
+
 // What stays the same over a whole move tree: the board's squares and the
 // row on which each side's men are crowned.
 template <typename W>
 struct Frame {
     Frame(const RuleSet& r, int size)
         : inside(W(squares::Inside[size])), inner(W(Inner[size])),
-          farRow{W(squares::rowOf(size, 0)), W(squares::rowOf(size, size - 1))},
+          farRow{W(Edges.bottom[size]), W(Edges.top[size])},
           crowningEndsCapture(r.crowningEndsCapture)
     {
     }

@@ -49,12 +49,15 @@ bool ClassicSearch::list(Node& node, int ply)
     Moves listed;
     game.listMoves(node.position, listed);
     const int n = listed.size();
-    node.entries.clear();
+    // A scratch node's entries are written over: none of them has a child.
     node.entries.resize(size_t(n));
+    node.stale = false;
     for (int i = 0; i < n; ++i) {
         Entry& e = node.entries[size_t(i)];
         e.move = listed[i];
         e.index = i;
+        e.score = 0;
+        e.reduction = 0;
     }
     // Kept positions count against the search's memory.
     if (ply <= KeptPlies)
@@ -94,7 +97,7 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     // when the loop reaches it, none past a cut-off or in an evaluated position.
     bool noMoves = false;
     bool unmarked = false;
-    if (node.entries.empty()) {
+    if (node.stale || node.entries.empty()) {
         noMoves = list(node, ply);
         unmarked = ply > KeptPlies;
         if (!unmarked)
@@ -270,7 +273,7 @@ void ClassicSearch::searchChild(Node& node, Entry& move, int ply, int childBudge
         child->position = node.position;
         game.play(child->position, move.move);
         // A first visit: no list. Nothing below the kept plies keeps a child.
-        child->entries.clear();
+        child->stale = true;
     } else {
         if (!move.child) {
             move.child = std::make_unique<Node>();

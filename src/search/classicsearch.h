@@ -55,6 +55,8 @@ private:
         Position position;
         int depthTenths = PlyTenths;
         std::vector<Entry> entries;
+        // The entries are those of an earlier position: the node is not listed.
+        bool stale = false;
         int horizon() const { return depthTenths / PlyTenths; }
     };
 
