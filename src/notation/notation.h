@@ -2,15 +2,15 @@
 #define TAVELO_NOTATION_H
 
 #include "board.h"
-#include "enginefactory.h"
 #include "legalmove.h"
+#include "ruleset.h"
 #include "xy.h"
+// Nothing here uses it: tavelo-perft's search still finds createEngine through
+// this header, until it moves to the computer player.
+#include "enginefactory.h"
 
 #include <QSet>
 #include <QString>
-
-class AbstractEngine;
-class thinkStatistic;
 
 // The text forms of squares, positions and moves that the tools read and write.
 // Squares are numbered as in international draughts on every board size: 1 is
