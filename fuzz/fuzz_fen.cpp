@@ -1,19 +1,15 @@
 // The FEN reader and writer, and the move lists of whatever position it takes:
-// no input may crash it or the engines; what it reads it writes back so that
+// no input may crash it or the move generator; what it reads it writes back so that
 // it reads the same; a refusal says why and leaves the board alone.
 #include "fuzzcheck.h"
 
-#include "abstractengine.h"
-#include "enginefactory.h"
 #include "hubprotocol.h"
+#include "movegen.h"
 #include "notation.h"
 #include "pdn.h"
-#include "perft.h"
-#include "thinkstatistic.h"
-
+#include "position.h"
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -58,13 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(notation::formatFen(again) == text, text);
 
     // The tools list, count and play the moves of any position they read.
-    XY::B_SIZE = boardSize;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> engine(createEngine(r, &b, 1, &st, boardSize));
-    engine->FillMoveList();
+    const MoveGenerator generator(r);
+    const LegalMoves list = generator.describe(Position(b));
     const unsigned char own = b.whiteToMove ? CellWhite : CellBlack;
     const unsigned char other = b.whiteToMove ? CellBlack : CellWhite;
-    for (const LegalMove& m : *engine->getMoveList()) {
+    for (const LegalMove& m : list) {
         const QString move = notation::moveText(m, boardSize);
         FUZZ_CHECK(!m.path.isEmpty() && (*b.Get(m.path.first()) & own), fen + ": " + move);
         for (const XY& p : m.path)
@@ -73,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(notation::squareNumber(p, boardSize) > 0 && (*b.Get(p) & other), fen + ": " + move);
     }
     // Each move as PDN and Hub write it reads back as that move.
-    const MoveList& list = *engine->getMoveList();
     for (const LegalMove& m : list) {
         const QString text = pdn::moveText(m, list, boardSize);
         QString why;
@@ -85,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(h >= 0 && sameMove(list[h], m, boardSize), fen + ": " + hub);
         }
     }
-    Perft perft(engine.get(), b, 2, false);
-    perft.count(2);
+    generator.perft(Position(b), 2, false);
     return 0;
 }

@@ -3,12 +3,9 @@
 // written back so that it reads and replays to the same moves and position.
 #include "fuzzcheck.h"
 
-#include "abstractengine.h"
-#include "enginefactory.h"
+#include "movegen.h"
 #include "pdn.h"
-#include "thinkstatistic.h"
-
-#include <memory>
+#include "position.h"
 
 namespace {
 
@@ -24,17 +21,15 @@ QString spaced(QString s)
 QStringList respell(const pdn::Setup& s, const QStringList& moves)
 {
     board b = s.start;
-    XY::B_SIZE = s.size;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(s.rules, &b, 1, &st, s.size));
+    const MoveGenerator generator(s.rules);
     QStringList out;
     for (const QString& text : moves) {
-        e->FillMoveList();
+        const LegalMoves legal = generator.describe(Position(b));
         QString why;
-        const int i = pdn::findMove(text, *e->getMoveList(), s.size, why);
+        const int i = pdn::findMove(text, legal, s.size, why);
         FUZZ_CHECK(i >= 0, text + ": " + why);
-        out << pdn::moveText(*e->getLegalMove(i), *e->getMoveList(), s.size);
-        e->makeMove(&b, e->getLegalMove(i));
+        out << pdn::moveText(legal[i], legal, s.size);
+        b = MoveGenerator::played(b, legal[i]);
     }
     return out;
 }

@@ -1,21 +1,20 @@
 #include "draughts.h"
 
-#include "abstractengine.h"
 #include "bestline.h"
 #include "board.h"
 #include "boardmetrics.h"
-#include "drcanvas2.h"
+#include "computerplayer.h"
+#include "drcanvas.h"
 #include "drcanvaspiece.h"
-#include "enginefactory.h"
 #include "fabout.h"
 #include "formsettings.h"
+#include "gameend.h"
 #include "gamehist.h"
 #include "gamelistdialog.h"
-#include "hashtable.h"
-#include "intengine.h"
 #include "legalmove.h"
 #include "levels.h"
 #include "mycanvasview.h"
+#include "position.h"
 #include "score.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
@@ -61,7 +60,6 @@ Draughts::Draughts(QWidget* parent, const char* name)
     settingsDialog->hide();
 
     metrics = new boardMetrics(StartSquares, StartPixels, StartPixels);
-    XY::B_SIZE = metrics->bsize;
 
     view = nullptr;
     canvas = nullptr;
@@ -70,18 +68,14 @@ Draughts::Draughts(QWidget* parent, const char* name)
     connect(btnPrev, &QPushButton::clicked, this, &Draughts::histPrev, Qt::UniqueConnection);
     connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd, Qt::UniqueConnection);
 
-    statistic = new thinkStatistic();
+    player = new ComputerPlayer(rules);
+    statistic = &player->statistic();
 
     gameBoard = new (std::nothrow) board(metrics->bsize);
     if (!gameBoard)
         uiWarning(QStringLiteral("Draughts::Draughts"), QStringLiteral("new board() failed"));
     gameBoard->startPos(metrics->bsize);
-
-    engine = new (std::nothrow) IntEngine(gameBoard, 1, statistic, metrics->bsize);
-    if (!engine)
-        uiWarning(QStringLiteral("Draughts::Draughts"), QStringLiteral("new engine(board*) failed"));
     statistic->setReqTime(5);
-    handOverTables(engine);
 
     animPath = new XYArray();
     enteredSquares.clear();
@@ -115,25 +109,17 @@ Draughts::~Draughts()
     view = nullptr;
     delete canvas;
     canvas = nullptr;
-    delete statistic;
     delete history;
     delete settingsDialog;
-    delete engine;
+    statistic = nullptr;
+    delete player;
     delete animPath;
     delete metrics;
 }
 
-void Draughts::handOverTables(AbstractEngine* e)
-{
-    if (!e)
-        return;
-    e->setSQV(&squaresValue);
-    AbstractEngine::pHT = &HT;
-}
-
 void Draughts::buildCanvas()
 {
-    canvas = new DrCanvas2(metrics);
+    canvas = new DrCanvas(metrics);
     canvas->setBackgroundColor(Qt::white);
     canvas->setAdvancePeriod(advancePeriod);
 }
@@ -284,7 +270,7 @@ void Draughts::newGame()
     unlinkNewGame();
     trashAllPieces();
     gameBoard->startPos(metrics->bsize);
-    engine->FillMoveList();
+    moves = MoveGenerator(rules).describe(Position(*gameBoard));
     CreateCanvasPieces(canvas, gameBoard);
     history->insert(gameBoard);
     btnFwd->setEnabled(false);
@@ -322,15 +308,16 @@ void Draughts::DoPlayerMove()
 
 void Draughts::waitUser()
 {
-    const bool noMove = engine->FillMoveList();
+    const bool over = endOfGame();
     enteredSquares.clear();
     // Offers of an abandoned entry must not survive into the next one.
     for (const XY& sq : choiceSquares)
         canvas->markSQ(sq.x, sq.y, MarkNone);
     choiceSquares.clear();
-    if (endOfGame(noMove))
+    if (over)
         return;
-    lblThinking->setText(engine->isCapture() ? tr("You Must Capture") : tr("Your Move"));
+    const bool capture = !moves.isEmpty() && moves.first().isCapture();
+    lblThinking->setText(capture ? tr("You Must Capture") : tr("Your Move"));
     lblThinking->show();
     markCapturingPieces();
     linkNewGame();
@@ -343,9 +330,9 @@ void Draughts::waitUser()
 // They are offers like any other: the first press clears them with the rest.
 void Draughts::markCapturingPieces()
 {
-    if (!engine->isCapture())
+    if (moves.isEmpty() || !moves.first().isCapture())
         return;
-    for (const LegalMove& m : *engine->getMoveList()) {
+    for (const LegalMove& m : moves) {
         const XY& from = m.path.first();
         bool listed = false;
         for (const XY& sq : choiceSquares)
@@ -376,10 +363,10 @@ void Draughts::userInput(int bx, int by, bool)
     int matched = -1;
     int result = 0;
     choiceSquares.clear();
-    const int count = int(engine->getMoveList()->size());
+    const int count = int(moves.size());
     for (int i = 0; i < count; ++i) {
         XY next(0, 0);
-        result = engine->getLegalMove(i)->comparePart(&enteredSquares, next);
+        result = moves[i].comparePart(&enteredSquares, next);
         if (result == 1) {
             matched = i;
             choiceSquares.append(next);
@@ -398,7 +385,7 @@ void Draughts::userInput(int bx, int by, bool)
         markSquares(ClearAllMarks);
         enteredSquares.clear();
         gameBoard->whiteToMove = !gameBoard->whiteToMove;
-        currentMove = engine->getLegalMove(matched);
+        currentMove = &moves[matched];
         moveByComputer = false;
         AnimateLegalMove(currentMove);
         return;
@@ -452,38 +439,36 @@ void Draughts::AfterDance()
     disconnect(canvas, &DrCanvas::signalDance, this, &Draughts::AfterDance);
     moveInFlight = false;
 
-    // Apply the move to the position it was chosen in.
-    const XY from = currentMove->path.first();
-    const XY to = currentMove->path.last();
-    updatePieceInfo(from.x, from.y, to.x, to.y);
-    for (const XY& t : currentMove->taken) {
+    // Apply the move to the position it was chosen in, whose side to move
+    // was handed on when the move was chosen. The rules make the position
+    // after it, its ply counted, so that a position restored from the
+    // history carries its own ply count.
+    const LegalMove move = *currentMove;
+    board before = *gameBoard;
+    before.whiteToMove = !before.whiteToMove;
+    const board after = MoveGenerator::played(before, move);
+    updatePieceInfo(move, after);
+    for (const XY& t : move.taken) {
         trashPiece(t.x, t.y);
         canvas->markSQ(t.x, t.y, MarkNone);
     }
+    *gameBoard = after;
 
-    // The ply is counted before the position is recorded, so that a
-    // position restored from the history carries its own ply count.
     unlinkNewGame();
-    gameBoard->plyCount += 1;
     history->insert(gameBoard, playerName(moveByComputer));
     btnPrev->setEnabled(true);
     btnFwd->setEnabled(false);
     DoPlayerMove();
 }
 
-bool Draughts::endOfGame(bool noMove)
+bool Draughts::endOfGame()
 {
-    if (noMove) {
-        // In the give-away game the side left without a move has won.
-        const bool whiteWins = !gameBoard->whiteToMove != statistic->giveAway;
-        gameOver(whiteWins ? QStringLiteral("White wins") : QStringLiteral("Black wins"));
-        return true;
-    }
+    moves = MoveGenerator(rules).describe(Position(*gameBoard));
     // The line that led to the position shown: stepping back shortens it.
-    const DrawRule::Kind draw = DrawRule::check(rules, statistic->giveAway, history->positions, history->current);
-    if (draw == DrawRule::None)
+    const GameEnd end = GameEnd::check(rules, statistic->giveAway, history->positions, history->current);
+    if (!end.over())
         return false;
-    gameOver(DrawRule::resultText(draw));
+    gameOver(end.text());
     return true;
 }
 
@@ -557,7 +542,7 @@ void Draughts::histFwd()
 
 void Draughts::computerMove()
 {
-    if (endOfGame(engine->FillMoveList()))
+    if (endOfGame())
         return;
     canvas->update();
     // While the search runs only BREAK reaches the controller.
@@ -576,7 +561,8 @@ void Draughts::computerMove()
     btnFwd->setEnabled(false);
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking, Qt::UniqueConnection);
     thinking = true;
-    currentMove = engine->getBestMove(result, line);
+    const int chosen = player->chooseMove(*gameBoard, result, line);
+    currentMove = chosen >= 0 && chosen < moves.size() ? &moves[chosen] : nullptr;
     thinking = false;
     moveByComputer = true;
     lblThinking->hide();
@@ -602,7 +588,7 @@ void Draughts::forceMove()
 
 void Draughts::breakThinking()
 {
-    AbstractEngine::breakThinking = true;
+    player->breakThinking();
     settingsDialog->cmbPlayers->setCurrentIndex(HumanComputer);
     computerToMove();
 }
@@ -624,14 +610,11 @@ void Draughts::setLevel(int index)
 
 void Draughts::setRules(int index)
 {
-    delete engine;
-    engine = nullptr;
     rules = Rules::International;
     if (!rulesFromIndex(index, rules))
         uiCritical(QStringLiteral("Draughts::setRules"), QStringLiteral("unknown rules, using international"));
-    engine = createEngine(rules, gameBoard, 1, statistic, metrics->bsize);
-    handOverTables(engine);
-    engine->FillMoveList();
+    player->setRules(rules);
+    moves = MoveGenerator(rules).describe(Position(*gameBoard));
 }
 
 void Draughts::setBSize(int index)
@@ -642,14 +625,8 @@ void Draughts::setBSize(int index)
     else
         uiCritical(QStringLiteral("Draughts::setBSize"), QStringLiteral("unknown size, using international"));
     metrics->bsize = n;
-    XY::B_SIZE = n;
     gameBoard->startPos(n);
-
-    // The same rule set for the new size.
-    AbstractEngine* clone = engine->selfClone(gameBoard, 1, statistic, n);
-    delete engine;
-    engine = clone;
-    AbstractEngine::pHT = &HT;
+    moves = MoveGenerator(rules).describe(Position(*gameBoard));
 
     // The items go with their canvas, those kept for reuse too.
     delete view;
@@ -684,7 +661,7 @@ void Draughts::showSettings()
     const int newSize = d->sizeIdx;
 
     if (answer == QDialog::Accepted) {
-        // Rules before size: the engine cloned for the new size has the new rules.
+        // Rules before size: the new board is listed under the new rules.
         statistic->giveAway = d->giveAway;
         if (d->levelIdx != oldLevel)
             setLevel(d->levelIdx);
@@ -886,7 +863,7 @@ void Draughts::resizeEvent(QResizeEvent* e)
 
 void Draughts::closeEvent(QCloseEvent* e)
 {
-    AbstractEngine::breakThinking = true;
+    player->breakThinking();
     MainForm::closeEvent(e);
 }
 
@@ -917,7 +894,7 @@ DrCanvasPiece* Draughts::fromTrash()
         p->resize(sw, sh);
         return p;
     }
-    return new DrCanvasPiece(sw, sh, canvas, this, metrics);
+    return new DrCanvasPiece(sw, sh, canvas, metrics);
 }
 
 void Draughts::CreateCanvasPieces(DrCanvas*, board*)
@@ -966,17 +943,16 @@ void Draughts::trashAllPieces()
     gameBoard->clear();
 }
 
-void Draughts::updatePieceInfo(int fromX, int fromY, int toX, int toY)
+void Draughts::updatePieceInfo(const LegalMove& m, const board& after)
 {
-    const int last = metrics->bsize - 1;
-    int code = gameBoard->cells[fromX][fromY];
-    if ((code & CellWhite) && toY == last)
-        code = (code | CellKing) & ~CellMan;
+    const int fromX = m.path.first().x;
+    const int fromY = m.path.first().y;
+    const int toX = m.path.last().x;
+    const int toY = m.path.last().y;
     // The source is emptied first: a capture may end on its own first square.
     gameBoard->cells[fromX][fromY] = 0;
-    if (toY == 0 && (code & CellBlack))
-        code = (code | CellKing) & ~CellMan;
-    gameBoard->cells[toX][toY] = static_cast<unsigned char>(code);
+    const unsigned char code = after.cells[toX][toY];
+    gameBoard->cells[toX][toY] = code;
 
     DrCanvasPiece* p = pieces[fromX][fromY];
     pieces[fromX][fromY] = nullptr;

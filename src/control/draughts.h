@@ -3,9 +3,9 @@
 
 #include "MainForm.h"
 #include "drawrule.h"
-#include "enginefactory.h"
 #include "gamefile.h"
-#include "squaresvalue.h"
+#include "movegen.h"
+#include "ruleset.h"
 #include "xyarray.h"
 
 #include <QList>
@@ -13,9 +13,8 @@
 
 #include <functional>
 
-class AbstractEngine;
+class ComputerPlayer;
 class DrCanvas;
-class DrCanvas2;
 class DrCanvasPiece;
 class LegalMove;
 class MyCanvasView;
@@ -29,7 +28,7 @@ class formsettings;
 class gameHist;
 class thinkStatistic;
 
-// The game: the main window, the position and its engine, the piece items
+// The game: the main window, the position and its moves, the piece items
 // that show it, the history, and the turn cycle that lets a human enter a
 // move square by square or the computer search one, animates it, applies it
 // and hands the turn on. Every path into a turn goes through DoPlayerMove.
@@ -61,18 +60,21 @@ public:
     std::function<QString(bool forSaving)> fileDialogRunner;
 
     board* gameBoard = nullptr;
-    AbstractEngine* engine = nullptr;
+    // The legal moves of the position on the board, in the listing order;
+    // currentMove points into it.
+    LegalMoves moves;
+    ComputerPlayer* player = nullptr;
     XYArray* animPath = nullptr;
     XYArray enteredSquares;
     XYArray choiceSquares;
     LegalMove* currentMove = nullptr;
-    DrCanvas2* canvas = nullptr;
+    DrCanvas* canvas = nullptr;
     MyCanvasView* view = nullptr;
     gameHist* history = nullptr;
+    // The computer player's.
     thinkStatistic* statistic = nullptr;
     formsettings* settingsDialog = nullptr;
     fabout* aboutDialog = nullptr;
-    SquaresValue squaresValue{10, false};
     DrCanvasPiece* pieces[12][12];
     QList<DrCanvasPiece*> trash;
     boardMetrics* metrics = nullptr;
@@ -80,7 +82,7 @@ public:
     int blackIsComputer = 1;
     // True from AnimateLegalMove until AfterDance has applied the move.
     bool moveInFlight = false;
-    // The rule set of the engine, for the draw rules.
+    // The rule set of the game.
     Rules rules = Rules::International;
     // True while the computer searches its move.
     bool thinking = false;
@@ -104,9 +106,10 @@ public:
     void waitUser();
     // Announces the end of the game; result is its second line ("White wins", ...).
     void gameOver(const QString& result);
-    // Ends the game when the side to move has no move (noMove) or a draw rule
-    // applies to the line of positions that led here; true if it ended.
-    bool endOfGame(bool noMove);
+    // Lists the moves of the position on the board and ends the game when
+    // the side to move has none or a draw rule applies to the line of
+    // positions that led here; true if it ended.
+    bool endOfGame();
     void AnimateLegalMove(LegalMove* move);
     void markSquares(int kind);
     void computerMove();
@@ -116,7 +119,10 @@ public:
     void CreateCanvasPieces(DrCanvas* onCanvas, board* position);
     void trashPiece(int bx, int by);
     void trashAllPieces();
-    void updatePieceInfo(int fromX, int fromY, int toX, int toY);
+    // The mover's item goes from m's first square to its last, and every
+    // item of m's squares shows the cell code of `after`, the position that
+    // the rules make of the move.
+    void updatePieceInfo(const LegalMove& m, const board& after);
     void testPieces();
 
     void ResizeCanvasPieces();
@@ -149,7 +155,6 @@ private:
     // The human takes the side to move, the computer the other one.
     void humanToMove();
     void computerToMove();
-    void handOverTables(AbstractEngine* e);
     void buildCanvas();
     void buildView();
     int runDialog(QDialog* dialog);

@@ -1,34 +1,19 @@
 #include "gamefile.h"
 
-#include "abstractengine.h"
-#include "drawrule.h"
-#include "thinkstatistic.h"
+#include "gameend.h"
+#include "movegen.h"
+#include "position.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <memory>
-
 namespace {
 
 const char* const OwnEvent = "Tavelo";
 // PDN's word for a tag nobody filled in.
 const char* const Unknown = "?";
-
-// The engines read the board size from XY::B_SIZE; a file's game may be of
-// another size than the one on the board, so it is set for the while and put back.
-class BoardSizeScope {
-public:
-    explicit BoardSizeScope(int size) : saved(XY::B_SIZE) { XY::B_SIZE = size; }
-    ~BoardSizeScope() { XY::B_SIZE = saved; }
-    BoardSizeScope(const BoardSizeScope&) = delete;
-    BoardSizeScope& operator=(const BoardSizeScope&) = delete;
-
-private:
-    int saved;
-};
 
 QString shown(const QString& path)
 {
@@ -65,12 +50,9 @@ QString gameName(const pdn::Text& t, int index)
 }
 
 // Whether `after` follows `before` by the move; marks aside.
-bool leadsTo(AbstractEngine& e, const board& before, const LegalMove& m, const board& after)
+bool leadsTo(const board& before, const LegalMove& m, const board& after)
 {
-    board b = before;
-    LegalMove copy = m;
-    e.makeMove(&b, &copy);
-    return b.samePosition(after);
+    return MoveGenerator::played(before, m).samePosition(after);
 }
 
 } // namespace
@@ -115,8 +97,7 @@ bool GameFile::record(Rules rules, bool giveAway, const QList<board>& line, cons
         return false;
     }
     const int size = line.first().size;
-    BoardSizeScope scope(size);
-    thinkStatistic st;
+    const MoveGenerator generator(rules);
     pdn::Game g;
     g.event = event.isEmpty() ? QLatin1String(OwnEvent) : event;
     g.date = date;
@@ -128,13 +109,10 @@ bool GameFile::record(Rules rules, bool giveAway, const QList<board>& line, cons
 
     QString last[2];
     for (int i = 0; i + 1 < line.size(); ++i) {
-        board b = line[i];
-        std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, size));
-        e->FillMoveList();
-        const MoveList& legal = *e->getMoveList();
+        const LegalMoves legal = generator.describe(Position(line[i]));
         int found = -1;
         for (int j = 0; j < legal.size() && found < 0; ++j)
-            if (leadsTo(*e, line[i], legal[j], line[i + 1]))
+            if (leadsTo(line[i], legal[j], line[i + 1]))
                 found = j;
         if (found < 0) {
             const int number = 1 + (i + (line.first().whiteToMove ? 0 : 1)) / 2;
@@ -154,13 +132,10 @@ bool GameFile::record(Rules rules, bool giveAway, const QList<board>& line, cons
         (side == 0 ? g.white : g.black) = name;
     }
 
-    board end = line.last();
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &end, 1, &st, size));
-    if (e->FillMoveList()) {
-        // In the give-away game the side left without a move has won.
-        const bool whiteWins = !end.whiteToMove != giveAway;
-        g.result = whiteWins ? pdn::Result::WhiteWins : pdn::Result::BlackWins;
-    } else if (DrawRule::check(rules, giveAway, line) != DrawRule::None) {
+    const GameEnd end = GameEnd::check(rules, giveAway, line);
+    if (end.kind == GameEnd::NoMove) {
+        g.result = end.whiteWins ? pdn::Result::WhiteWins : pdn::Result::BlackWins;
+    } else if (end.kind == GameEnd::Drawn) {
         g.result = pdn::Result::Draw;
     } else if (fileLength == line.size() && fileLast.samePosition(line.last())) {
         g.result = fileResult;
@@ -240,17 +215,15 @@ bool GameFile::load(const QString& path, const QList<pdn::Text>& games, int inde
         error = where + QStringLiteral(": ") + why;
         return false;
     }
-    BoardSizeScope scope(g.setup.size);
     board b = g.setup.start;
     b.plyCount = 0;
     g.positions.append(b);
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(g.setup.rules, &b, 1, &st, g.setup.size));
+    const MoveGenerator generator(g.setup.rules);
     int number = 1;
     for (const QString& text : t.moves) {
         const bool white = b.whiteToMove;
-        e->FillMoveList();
-        const int i = pdn::findMove(text, *e->getMoveList(), g.setup.size, why);
+        const LegalMoves legal = generator.describe(Position(b));
+        const int i = pdn::findMove(text, legal, g.setup.size, why);
         if (i < 0) {
             error = QStringLiteral("%1: move %2 (%3) %4: %5")
                         .arg(where)
@@ -258,13 +231,8 @@ bool GameFile::load(const QString& path, const QList<pdn::Text>& games, int inde
                         .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), text, why);
             return false;
         }
-        e->makeMove(&b, e->getLegalMove(i));
-        board kept = b;
-        // The listing's marks are the engine's, not the position's.
-        for (auto& column : kept.cells)
-            for (unsigned char& c : column)
-                c &= CellPieceBits;
-        g.positions.append(kept);
+        b = MoveGenerator::played(b, legal[i]);
+        g.positions.append(b);
         if (!white)
             ++number;
     }

@@ -2,8 +2,8 @@
 #define TAVELO_GAMEFILE_H
 
 #include "board.h"
-#include "enginefactory.h"
 #include "pdn.h"
+#include "ruleset.h"
 
 #include <QDate>
 #include <QList>
@@ -12,8 +12,8 @@
 
 // The game as a PDN file keeps it. It holds the tags of the game under way,
 // writes a line of positions as a game, and reads a game of a file back into
-// the positions of a history. The engine is used only to list the legal moves
-// of a position and to make them.
+// the positions of a history. The rules' move generator lists the legal moves
+// of a position and makes them.
 class GameFile {
 public:
     // A game of a file, every move checked.

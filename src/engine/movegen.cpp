@@ -613,6 +613,13 @@ Move MoveGenerator::compact(const LegalMove& m)
     return Move(squares::bit(from.x, from.y), squares::bit(to.x, to.y), taken);
 }
 
+board MoveGenerator::played(const board& b, const LegalMove& m)
+{
+    Position p(b);
+    play(p, compact(m));
+    return p.view();
+}
+
 bool MoveGenerator::isDuplicate(const Moves& list, int i)
 {
     const Move& m = list[i];

@@ -37,6 +37,8 @@ public:
     // The position after m: a man that ends its move on the far row is crowned.
     static void play(Position& p, const Move& m);
     static Move compact(const LegalMove& m);
+    // The cell table after m, for the callers that keep one: play() on its view.
+    static board played(const board& b, const LegalMove& m);
     // A capture with the same squares and taken pieces as an earlier one.
     static bool isDuplicate(const Moves& list, int i);
 

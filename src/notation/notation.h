@@ -2,15 +2,12 @@
 #define TAVELO_NOTATION_H
 
 #include "board.h"
-#include "ruleset.h"
 #include "legalmove.h"
+#include "ruleset.h"
 #include "xy.h"
 
 #include <QSet>
 #include <QString>
-
-class AbstractEngine;
-class thinkStatistic;
 
 // The text forms of squares, positions and moves that the tools read and write.
 // Squares are numbered as in international draughts on every board size: 1 is

@@ -1,14 +1,11 @@
 #include "pdn.h"
 
-#include "abstractengine.h"
-#include "enginefactory.h"
-#include "thinkstatistic.h"
+#include "movegen.h"
+#include "position.h"
 
 #include <QFile>
 
 #include <algorithm>
-
-#include <memory>
 
 namespace pdn {
 
@@ -147,7 +144,7 @@ QString resultText(Result r, Rules rules)
     return QStringLiteral("*");
 }
 
-QString moveText(const LegalMove& m, const MoveList& legal, int size)
+QString moveText(const LegalMove& m, const LegalMoves& legal, int size)
 {
     const int from = square(m.path.first(), size);
     const int to = square(m.path.last(), size);
@@ -497,7 +494,7 @@ bool setup(const Text& t, Setup& s, QString& error)
     return true;
 }
 
-int findMove(const QString& text, const MoveList& legal, int size, QString& error)
+int findMove(const QString& text, const LegalMoves& legal, int size, QString& error)
 {
     const bool capture = text.contains(u'x');
     const QStringList parts = text.split(capture ? u'x' : u'-');
@@ -557,15 +554,13 @@ Replay replay(const Text& t)
         return r;
     }
     board b = s.start;
-    XY::B_SIZE = s.size;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> engine(createEngine(s.rules, &b, 1, &st, s.size));
+    const MoveGenerator generator(s.rules);
     bool white = b.whiteToMove;
     int number = 1;
     for (const QString& text : t.moves) {
-        engine->FillMoveList();
+        const LegalMoves legal = generator.describe(Position(b));
         QString why;
-        const int i = findMove(text, *engine->getMoveList(), s.size, why);
+        const int i = findMove(text, legal, s.size, why);
         if (i < 0) {
             r.ok = false;
             r.error = QStringLiteral("move %1 (%2) %3: %4")
@@ -573,7 +568,7 @@ Replay replay(const Text& t)
                           .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), text, why);
             break;
         }
-        engine->makeMove(&b, engine->getLegalMove(i));
+        b = MoveGenerator::played(b, legal[i]);
         ++r.plies;
         if (!white)
             ++number;

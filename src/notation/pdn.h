@@ -11,8 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-class AbstractEngine;
-using MoveList = QList<LegalMove>;
+using LegalMoves = QList<LegalMove>;
 
 // Games in the portable draughts notation (PDN 3.0), as other draughts programs
 // read and write them: a block of tags, then the moves in standard numbering
@@ -54,7 +53,7 @@ QString resultText(Result r, Rules rules);
 // A move as the draughts world writes it: "32-28", a capture "28x19" from start
 // to end, and "26x37x48x30" with the landing squares in between only where
 // another capture of `legal` goes from that start to that end taking other pieces.
-QString moveText(const LegalMove& m, const MoveList& legal, int size);
+QString moveText(const LegalMove& m, const LegalMoves& legal, int size);
 
 // The whole game: tags, a blank line, the numbered moves wrapped at 80
 // columns and the result, and a blank line after it.
@@ -83,7 +82,7 @@ bool setup(const Text& t, Setup& s, QString& error);
 
 // The index in `legal` of the move that `text` names, or -1 with the reason in `error`
 // (no such move; a capture whose squares fit several moves with different pieces taken).
-int findMove(const QString& text, const MoveList& legal, int size, QString& error);
+int findMove(const QString& text, const LegalMoves& legal, int size, QString& error);
 
 // What a replay found: the plies played and, on an illegal move, where it was.
 struct Replay {

@@ -99,11 +99,6 @@ void DrCanvas::danceFinished()
     emit signalDance();
 }
 
-void DrCanvas::flyFinished()
-{
-    emit signalFly();
-}
-
 void DrCanvas::setAdvancePeriod(int ms)
 {
     if (ms <= 0) {

@@ -14,9 +14,9 @@ enum MarkType : int { MarkNone = 0, MarkChoice = 1, MarkPath = 2 };
 // The board: one rectangle item per square at depth 0, piece items above.
 // A timer drives the animation: every advance period the scene's advance()
 // calls advance(0) and then advance(1) on every item. The pieces report the
-// end of their flight through danceFinished()/flyFinished(), so receivers of
-// signalDance()/signalFly() run inside that advance: they must not delete
-// the canvas or any of its items there.
+// end of their flight through danceFinished(), so receivers of signalDance()
+// run inside that advance: they must not delete the canvas or any of its
+// items there.
 class DrCanvas : public QGraphicsScene {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ public:
     MarkType isMarked(int bx, int by) const;
 
     void danceFinished();
-    void flyFinished();
 
     // The canvas calls advance() every `ms` milliseconds; 0 or less stops it.
     // Tests leave the period unset and call advance() (the scene's slot) by hand.
@@ -54,7 +53,6 @@ public:
 
 signals:
     void signalDance();
-    void signalFly();
 
 private:
     QGraphicsRectItem* createSquare(int bx, int by);

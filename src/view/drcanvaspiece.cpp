@@ -24,8 +24,8 @@ const QColor KingDisc(255, 0, 0);
 const QColor TakenCross(0, 255, 0);
 } // namespace
 
-DrCanvasPiece::DrCanvasPiece(int width, int height, DrCanvas* c, Draughts* o, boardMetrics* m)
-    : w(width), h(height), metrics(m), owner(o), canvas(c)
+DrCanvasPiece::DrCanvasPiece(int width, int height, DrCanvas* c, boardMetrics* m)
+    : w(width), h(height), metrics(m), canvas(c)
 {
     setPen(Qt::NoPen);
     setRect(0, 0, w, h);
@@ -123,8 +123,6 @@ void DrCanvasPiece::land()
     setVelocity(0.0, 0.0);
     lastDist = 0.0;
     setZValue(RestZ);
-    if (canvas)
-        canvas->flyFinished();
     ++danceStep;
     if (!dancePath || danceStep >= dancePath->size()) {
         dancePath = nullptr;

@@ -4,7 +4,6 @@
 #include <QGraphicsRectItem>
 
 class DrCanvas;
-class Draughts;
 class XYArray;
 class boardMetrics;
 
@@ -24,7 +23,7 @@ public:
     static constexpr double FlyZ = 2.0;
 
     // Hidden until the caller shows it.
-    DrCanvasPiece(int width, int height, DrCanvas* canvas, Draughts* owner, boardMetrics* m);
+    DrCanvasPiece(int width, int height, DrCanvas* canvas, boardMetrics* m);
     ~DrCanvasPiece() override;
 
     void resize(int width, int height);
@@ -61,7 +60,6 @@ public:
     boardMetrics* metrics;
     XYArray* dancePath = nullptr;
     int danceStep = -1;
-    Draughts* owner;
 
 private:
     void moveTo(double x, double y);

@@ -4,11 +4,10 @@
 // Drives a real Draughts window offscreen: presses at square centres on the
 // view's viewport, clicks on its buttons, animation stepped by hand.
 
-#include "abstractengine.h"
 #include "board.h"
 #include "boardmetrics.h"
 #include "draughts.h"
-#include "drcanvas2.h"
+#include "drcanvas.h"
 #include "drcanvaspiece.h"
 #include "formsettings.h"
 #include "gamehist.h"
@@ -48,7 +47,7 @@ inline QString firstFault(const RecordingSeam& seam)
 }
 
 // A fresh recording seam and game for each test function; the game goes
-// before the seam, and the break flag, a static, does not leak into the next test.
+// before the seam.
 struct GameFixture {
     std::unique_ptr<RecordingSeam> seam;
     std::unique_ptr<Draughts> game;
@@ -67,7 +66,6 @@ struct GameFixture {
         game.reset();
         seam.reset();
         g = nullptr;
-        AbstractEngine::breakThinking = false;
         return fault;
     }
 };

@@ -65,16 +65,14 @@ private slots:
         g->setLevel(0);
         setPosition(g, twoCanTake, true);
         QCOMPARE(marked(g, MarkChoice).size(), 2);
-        // Looked at while the computer thinks, before its move is shown: the
-        // search's first node lets events in.
-        AbstractEngine::eventLoop = 0;
+        // Looked at once the computer has chosen, before its move is shown.
         int seen = -1;
-        seam->onEvents = [&] {
+        seam->onBeep = [&] {
             if (seen < 0)
                 seen = int(marked(g, MarkChoice).size());
         };
         click(g->btnForce);
-        seam->onEvents = nullptr;
+        seam->onBeep = nullptr;
         QVERIFY(g->moveInFlight);
         QCOMPARE(seen, 0);
     }

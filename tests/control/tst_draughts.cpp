@@ -207,6 +207,16 @@ private slots:
         QTest::newRow("king stays a king")
             << QList<Piece>{{0, 0, WhiteKing}, {9, 9, BlackMan}} << true << QList<XY>{XY(0, 0), XY(5, 5)}
             << int(WhiteKing);
+        QTest::newRow("capture ending on the last row")
+            << QList<Piece>{{1, 7, WhiteMan}, {2, 8, BlackMan}, {9, 1, BlackMan}} << true
+            << QList<XY>{XY(1, 7), XY(3, 9)} << int(WhiteKing);
+        QTest::newRow("black man's capture ending on row 0")
+            << QList<Piece>{{4, 2, BlackMan}, {3, 1, WhiteMan}, {0, 8, WhiteMan}} << false
+            << QList<XY>{XY(4, 2), XY(2, 0)} << int(BlackKing);
+        // The piece lands on the square it left, the four it took gone.
+        QTest::newRow("king's capture ending where it started")
+            << QList<Piece>{{2, 2, WhiteKing}, {3, 3, BlackMan}, {5, 3, BlackMan}, {5, 1, BlackMan}, {3, 1, BlackMan}}
+            << true << QList<XY>{XY(2, 2), XY(4, 4), XY(6, 2), XY(4, 0), XY(2, 2)} << int(WhiteKing);
     }
     void crowning()
     {
@@ -224,6 +234,12 @@ private slots:
         const int during = g->pieces[path.first().x][path.first().y]->getType();
         QCOMPARE(during, position.first().code);
         QVERIFY(finishMove(g));
+        QCOMPARE(cell(g, to.x, to.y), code);
+        QCOMPARE(g->pieces[to.x][to.y]->getType() & CellPieceBits, code);
+        QCOMPARE(piecesDisagree(g), QString());
+        // The history keeps the position the rules made of the move.
+        g->histPrev();
+        g->histFwd();
         QCOMPARE(cell(g, to.x, to.y), code);
         QCOMPARE(g->pieces[to.x][to.y]->getType() & CellPieceBits, code);
         QCOMPARE(piecesDisagree(g), QString());
@@ -495,9 +511,8 @@ private slots:
         int plies = 0;
         while (!seam->shown("Game Over", "Game Over\nBlack wins") && plies < 200) {
             // White plays the last listed move, Black the first: the game runs out quickly.
-            const MoveList* list = g->engine->getMoveList();
-            QVERIFY(!list->isEmpty());
-            const LegalMove& m = g->gameBoard->whiteToMove ? list->last() : list->first();
+            QVERIFY(!g->moves.isEmpty());
+            const LegalMove m = g->gameBoard->whiteToMove ? g->moves.last() : g->moves.first();
             QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
             QCOMPARE(piecesDisagree(g), QString());
             ++plies;

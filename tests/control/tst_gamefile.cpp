@@ -1,9 +1,10 @@
 // Games saved to PDN files and opened from them, as the user does it: the
 // game on the board, its history, its rules and who plays.
-#include "enginefactory.h"
 #include "gamedriver.h"
 #include "gamelistdialog.h"
+#include "movegen.h"
 #include "pdn.h"
+#include "position.h"
 #include "thinkstatistic.h"
 
 #include <QCheckBox>
@@ -18,17 +19,15 @@ using namespace driver;
 namespace {
 
 // Plays `plies` moves through the board, each the one at a fixed place in the
-// engine's list, so that captures and kings come up; false when a move did not land.
+// listing, so that captures and kings come up; false when a move did not land.
 bool playMoves(Draughts* g, int plies)
 {
     for (int i = 0; i < plies; ++i) {
-        board b = *g->gameBoard;
-        thinkStatistic st;
-        std::unique_ptr<AbstractEngine> e(createEngine(g->rules, &b, 1, &st, b.size));
-        if (e->FillMoveList())
+        const LegalMoves legal = MoveGenerator(g->rules).describe(Position(*g->gameBoard));
+        if (legal.isEmpty())
             return true;
-        const int n = int(e->getMoveList()->size());
-        const LegalMove& m = *e->getLegalMove((i * 7 + 3) % n);
+        const int n = int(legal.size());
+        const LegalMove& m = legal[(i * 7 + 3) % n];
         const int before = int(g->history->positions.size());
         if (!playPath(g, QList<XY>(m.path.begin(), m.path.end())) || g->history->positions.size() != before + 1)
             return false;
@@ -177,7 +176,6 @@ private slots:
         QCOMPARE(g->settingsDialog->rulesIdx, rules);
         QCOMPARE(g->settingsDialog->sizeIdx, size);
         QCOMPARE(g->metrics->bsize, played.first().size);
-        QCOMPARE(XY::B_SIZE, played.first().size);
         QCOMPARE(g->statistic->giveAway, giveAway);
         QCOMPARE(g->settingsDialog->giveAway, giveAway);
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
@@ -209,12 +207,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             click(g->btnFwd);
         QVERIFY(g->gameBoard->whiteToMove);
-        board b = *g->gameBoard;
-        thinkStatistic st;
-        std::unique_ptr<AbstractEngine> e(createEngine(g->rules, &b, 1, &st, 10));
-        e->FillMoveList();
-        const LegalMove m = *e->getLegalMove(0);
-        const QString text = pdn::moveText(m, *e->getMoveList(), 10);
+        const LegalMoves legal = MoveGenerator(g->rules).describe(Position(*g->gameBoard));
+        const LegalMove m = legal.first();
+        const QString text = pdn::moveText(m, legal, 10);
         QVERIFY(text != QLatin1String("37-32"));
         QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
         QCOMPARE(g->history->positions.size(), 6);
@@ -243,7 +238,6 @@ private slots:
         QString error;
         QVERIFY(pdn::read(QString::fromLatin1(Foreign), games, error));
         const pdn::Replay r = pdn::replay(games.first());
-        XY::B_SIZE = 10;
         QVERIFY(r.ok);
         QVERIFY(g->history->positions.last().samePosition(r.final));
 
@@ -348,7 +342,6 @@ private slots:
         QVERIFY(samePieces(*g->gameBoard, shown));
         QCOMPARE(g->rules, Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
-        QCOMPARE(XY::B_SIZE, 10);
         QCOMPARE(piecesDisagree(g), QString());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         // The game goes on.

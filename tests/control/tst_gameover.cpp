@@ -1,8 +1,9 @@
 // How a game ends: the side without a move, the draw rules read from the
 // history, and the result named in the Game Over box.
-#include "enginefactory.h"
 #include "gamedriver.h"
 #include "lockedposition.h"
+#include "movegen.h"
+#include "position.h"
 #include "thinkstatistic.h"
 
 using namespace driver;
@@ -10,6 +11,13 @@ using namespace driver;
 Q_DECLARE_METATYPE(QList<Piece>)
 
 namespace {
+
+// The side to move has a move, and none of its moves takes.
+bool quietReplies(Rules rules, const board& b)
+{
+    const LegalMoves replies = MoveGenerator(rules).describe(Position(b));
+    return !replies.isEmpty() && !replies.first().isCapture();
+}
 
 // The texts of the Game Over boxes shown so far.
 QStringList gameOverTexts(const RecordingSeam& seam)
@@ -40,35 +48,30 @@ bool freshKingWalk(Rules rules, QList<board>& line, int n, QList<QList<XY>>& pat
 {
     if (n == 0)
         return true;
-    board b = line.last();
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, b.size));
-    e->FillMoveList();
+    const board b = line.last();
+    const LegalMoves legal = MoveGenerator(rules).describe(Position(b));
     QList<QPair<int, int>> order; // visits, index
     QList<board> afters;
-    for (int i = 0; i < e->getMoveList()->size(); ++i) {
-        LegalMove m = *e->getLegalMove(i);
+    for (int i = 0; i < legal.size(); ++i) {
+        const LegalMove& m = legal[i];
         const XY from = m.path.first();
         const XY to = m.path.last();
         afters.append(b);
         if (!m.taken.isEmpty() || !(b.cells[from.x][from.y] & CellKing))
             continue;
-        e->makeMove(&afters.last(), &m);
+        afters.last() = MoveGenerator::played(b, m);
         int visits = 0;
         bool seen = false;
         for (const board& p : line) {
             seen = seen || p.samePosition(afters.last());
             visits += (p.cells[to.x][to.y] & CellPieceBits) == (b.cells[from.x][from.y] & CellPieceBits);
         }
-        thinkStatistic replySt;
-        board reply = afters.last();
-        std::unique_ptr<AbstractEngine> r(createEngine(rules, &reply, 1, &replySt, b.size));
-        if (!seen && !r->FillMoveList() && !r->isCapture())
+        if (!seen && quietReplies(rules, afters.last()))
             order.append({visits, i});
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [visits, i] : order) {
-        const LegalMove& m = *e->getLegalMove(i);
+        const LegalMove& m = legal[i];
         line.append(afters[i]);
         paths.append({m.path.first(), m.path.last()});
         if (freshKingWalk(rules, line, n - 1, paths))
@@ -82,19 +85,11 @@ bool freshKingWalk(Rules rules, QList<board>& line, int n, QList<QList<XY>>& pat
 // Plays a man's move of the side to move that leaves the other side nothing to take.
 bool manPly(Draughts* g)
 {
-    board b = *g->gameBoard;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(g->rules, &b, 1, &st, b.size));
-    e->FillMoveList();
-    for (int i = 0; i < e->getMoveList()->size(); ++i) {
-        LegalMove m = *e->getLegalMove(i);
+    const board b = *g->gameBoard;
+    for (const LegalMove& m : MoveGenerator(g->rules).describe(Position(b))) {
         if (!(b.cells[m.path.first().x][m.path.first().y] & CellMan) || !m.taken.isEmpty())
             continue;
-        board after = b;
-        e->makeMove(&after, &m);
-        thinkStatistic replySt;
-        std::unique_ptr<AbstractEngine> r(createEngine(g->rules, &after, 1, &replySt, b.size));
-        if (!r->FillMoveList() && !r->isCapture())
+        if (quietReplies(g->rules, MoveGenerator::played(b, m)))
             return playPath(g, {m.path.first(), m.path.last()});
     }
     return false;

@@ -1,10 +1,17 @@
 // The keys of the command buttons, pressed on the window as a user presses them.
 #include "gamedriver.h"
 
+#include "computerplayer.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 using namespace driver;
+
+namespace {
+// Event rounds after which a search that Escape should have stopped is broken off.
+constexpr int GiveUp = 200;
+} // namespace
 
 class tst_keys : public GameTest {
     Q_OBJECT
@@ -107,15 +114,17 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         g->setLevel(7); // infinite: only BREAK ends it
         bool pressed = false;
-        bool broke = false;
+        int after = 0; // event rounds after Escape
         int cursor = -1;
         QString players;
         int messages = -1;
         seam->onEvents = [&] {
-            // Any search after the first round ends at once, so a key that
-            // started another cannot hang the test.
+            // Escape ends the search within a few rounds; one that runs on,
+            // or another that a key started, ends here: the test fails, but
+            // does not hang.
             if (pressed) {
-                AbstractEngine::breakThinking = true;
+                if (++after == GiveUp)
+                    g->player->breakThinking();
                 return;
             }
             pressed = true;
@@ -130,8 +139,6 @@ private slots:
             messages = int(seam->messages.size());
             players = QStringLiteral("%1%2").arg(g->whiteIsComputer).arg(g->blackIsComputer);
             key(Qt::Key_Escape);
-            broke = AbstractEngine::breakThinking;
-            AbstractEngine::breakThinking = true; // the search ends even if the key did nothing
         };
         click(g->btnForce);
         seam->onEvents = nullptr;
@@ -140,16 +147,14 @@ private slots:
         QCOMPARE(messages, 0);
         QCOMPARE(fileDialogs, 0);
         QCOMPARE(players, QStringLiteral("01"));
-        QVERIFY(broke);
+        QVERIFY2(after < GiveUp, "Escape did not stop the search");
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
         QVERIFY(finishMove(g));
         QVERIFY(g->gameBoard->whiteToMove);
         QCOMPARE(g->history->positions.size(), 3);
 
         // The human's turn: BREAK is hidden.
-        AbstractEngine::breakThinking = false;
         key(Qt::Key_Escape);
-        QVERIFY(!AbstractEngine::breakThinking);
         QCOMPARE(g->whiteIsComputer, 0);
         QCOMPARE(g->blackIsComputer, 1);
     }
@@ -183,7 +188,6 @@ private slots:
         QCOMPARE(fileDialogs, 0);
         QCOMPARE(g->history->current, 1);
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
-        QVERIFY(!AbstractEngine::breakThinking);
         QVERIFY(finishMove(g));
         QCOMPARE(g->history->positions.size(), 3);
         QCOMPARE(piecesDisagree(g), QString());

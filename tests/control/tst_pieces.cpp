@@ -1,4 +1,4 @@
-// The piece-item layer of the controller: lay-out, recycling, moving and crowning, checks.
+// The piece-item layer of the controller: lay-out, recycling, checks.
 #include "gamedriver.h"
 
 using namespace driver;
@@ -56,43 +56,6 @@ private slots:
         QVERIFY(fresh != a && fresh != b);
         QVERIFY(!fresh->isVisible());
         QCOMPARE(itemsOnCanvas(g), 41);
-    }
-
-    void updatePieceInfo_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<XY>("from");
-        QTest::addColumn<XY>("to");
-        QTest::addColumn<int>("result");
-        QTest::newRow("white man crowned") << int(WhiteMan) << XY(2, 8) << XY(3, 9) << int(WhiteKing);
-        QTest::newRow("black man crowned") << int(BlackMan) << XY(3, 1) << XY(2, 0) << int(BlackKing);
-        QTest::newRow("king unchanged") << int(BlackKing) << XY(4, 4) << XY(9, 9) << int(BlackKing);
-        QTest::newRow("white man on row 0 stays") << int(WhiteMan) << XY(1, 1) << XY(0, 0) << int(WhiteMan);
-        QTest::newRow("black man on the last row stays") << int(BlackMan) << XY(2, 8) << XY(1, 9)
-                                                         << int(BlackMan);
-        QTest::newRow("same square") << int(WhiteMan) << XY(4, 4) << XY(4, 4) << int(WhiteMan);
-        QTest::newRow("marks travel") << (WhiteMan | CellQuietMark) << XY(4, 4) << XY(5, 5)
-                                      << (WhiteMan | CellQuietMark);
-    }
-    void updatePieceInfo()
-    {
-        QFETCH(int, code);
-        QFETCH(XY, from);
-        QFETCH(XY, to);
-        QFETCH(int, result);
-        g->trashAllPieces();
-        g->gameBoard->cells[from.x][from.y] = static_cast<unsigned char>(code);
-        g->CreateCanvasPieces(g->canvas, g->gameBoard);
-        DrCanvasPiece* item = g->pieces[from.x][from.y];
-        g->updatePieceInfo(from.x, from.y, to.x, to.y);
-        QCOMPARE(int(g->gameBoard->cells[to.x][to.y]), result);
-        QCOMPARE(g->pieces[to.x][to.y], item);
-        QCOMPARE(item->getType(), result);
-        if (from != to) {
-            QCOMPARE(int(g->gameBoard->cells[from.x][from.y]), 0);
-            QVERIFY(g->pieces[from.x][from.y] == nullptr);
-        }
-        QCOMPARE(piecesDisagree(g), QString());
     }
 
     void trashPieceOnAnEmptySquare()

@@ -3,7 +3,7 @@
 // answered by a timer that presses a button of the active modal widget.
 #include "draughts.h"
 #include "drawrule.h"
-#include "drcanvas2.h"
+#include "drcanvas.h"
 #include "fabout.h"
 #include "formsettings.h"
 #include "widgetseam.h"

@@ -1,10 +1,7 @@
 // Settings, board geometry and the computer's turn, driven through the window.
 #include "gamedriver.h"
 
-#include "amengine.h"
-#include "hashtable.h"
-#include "intengine.h"
-#include "polengine.h"
+#include "computerplayer.h"
 #include "thinkstatistic.h"
 
 #include "fabout.h"
@@ -65,7 +62,8 @@ private slots:
 
         g->setRules(-1);
         QVERIFY(seam->shown("Draughts::setRules", "unknown rules, using international"));
-        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("IntEngine"));
+        QCOMPARE(g->rules, Rules::International);
+        QCOMPARE(g->player->rules(), Rules::International);
 
         g->setBSize(4);
         QVERIFY(seam->shown("Draughts::setBSize", "unknown size, using international"));
@@ -76,15 +74,13 @@ private slots:
     void rulesMidGameKeepThePosition_data()
     {
         QTest::addColumn<int>("rules");
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("American") << 1 << "AmEngine";
-        QTest::newRow("Polish") << 2 << "PolEngine";
-        QTest::newRow("International") << 0 << "IntEngine";
+        QTest::newRow("American") << 1;
+        QTest::newRow("Polish") << 2;
+        QTest::newRow("International") << 0;
     }
     void rulesMidGameKeepThePosition()
     {
         QFETCH(int, rules);
-        QFETCH(QString, engine);
         g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
         g->whiteIsComputer = g->blackIsComputer = 0;
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
@@ -92,14 +88,13 @@ private slots:
         runSettings(g, rules == 0 ? 1 : rules, -1, -1, -1);
         if (rules == 0)
             runSettings(g, 0, -1, -1, -1);
-        QCOMPARE(QString::fromLatin1(g->engine->className()), engine);
+        QCOMPARE(int(g->rules), rules);
+        QCOMPARE(int(g->player->rules()), rules);
         QVERIFY(samePieces(before, *g->gameBoard));
         QCOMPARE(g->history->positions.size(), 2);
         QVERIFY(!g->gameBoard->whiteToMove);
         QVERIFY(seam->messages.isEmpty());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
-        QCOMPARE(AbstractEngine::pHT, &HT);
-        QCOMPARE(AbstractEngine::pSQV, &g->squaresValue);
         // The next move is listed by the new rules: a man moves one step forward either way.
         QVERIFY(playPath(g, {XY(0, 6), XY(1, 5)}));
         QCOMPARE(g->history->positions.size(), 3);
@@ -126,9 +121,7 @@ private slots:
         runSettings(g, 2, index, -1, -1);
         QVERIFY(!seam->shown("confirm", "confirm NewGame"));
         QCOMPARE(g->metrics->bsize, squares);
-        QCOMPARE(XY::B_SIZE, squares);
-        QCOMPARE(g->engine->size, squares);
-        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("PolEngine"));
+        QCOMPARE(g->player->rules(), Rules::Polish);
         QCOMPARE(g->labelScore->text(), score);
         QCOMPARE(g->history->positions.size(), 1);
         QVERIFY(g->gameBoard->whiteToMove);
@@ -138,11 +131,9 @@ private slots:
         QCOMPARE(g->view->pos().x(), (g->width() - g->view->width()) / 2);
         QVERIFY(g->view->isVisible());
         QCOMPARE(piecesDisagree(g), QString());
-        QCOMPARE(AbstractEngine::pHT, &HT);
         // The new board plays: White's first man of the front row steps forward.
-        const MoveList* list = g->engine->getMoveList();
-        QVERIFY(!list->isEmpty());
-        const LegalMove m = list->first();
+        QVERIFY(!g->moves.isEmpty());
+        const LegalMove m = g->moves.first();
         QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
         QVERIFY(g->gameBoard->whiteToMove); // the computer answered
         QCOMPARE(piecesDisagree(g), QString());
@@ -170,7 +161,7 @@ private slots:
         QCOMPARE(d->cmbLevel->currentIndex(), 3);
         QCOMPARE(d->cmbPlayers->currentIndex(), 0);
         QVERIFY(!d->chGiveAway->isChecked());
-        QCOMPARE(QString::fromLatin1(g->engine->className()), QStringLiteral("IntEngine"));
+        QCOMPARE(g->player->rules(), Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
         QCOMPARE(g->statistic->getReqTime(), 5);
         QVERIFY(!g->statistic->giveAway);
@@ -256,7 +247,7 @@ private slots:
         bool checked = false;
         seam->onEvents = [&] {
             if (++rounds == GiveUp)
-                AbstractEngine::breakThinking = true; // the test fails, but does not hang
+                g->player->breakThinking(); // the test fails, but does not hang
             if (rounds != 3)
                 return;
             checked = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && g->lblThinking->isVisible()
@@ -315,7 +306,7 @@ private slots:
         int rounds = 0;
         seam->onEvents = [&] {
             if (++rounds == GiveUp)
-                AbstractEngine::breakThinking = true; // the test fails, but does not hang
+                g->player->breakThinking(); // the test fails, but does not hang
             if (rounds != 2)
                 return;
             thinking = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && !g->btnPrev->isEnabled()

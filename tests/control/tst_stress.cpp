@@ -85,9 +85,8 @@ private slots:
                             QTest::mouseClick(g->view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), at);
                         } else if (kind < 65) {
                             // A square that continues some listed move, so that moves get played.
-                            const MoveList* list = g->engine->getMoveList();
                             QList<XY> offered;
-                            for (const LegalMove& m : *list) {
+                            for (const LegalMove& m : g->moves) {
                                 XY next;
                                 if (!g->enteredSquares.isEmpty() && m.comparePart(&g->enteredSquares, next) == 1)
                                     offered.append(next);
@@ -95,8 +94,8 @@ private slots:
                             if (!offered.isEmpty()) {
                                 const XY sq = offered.at(below(int(offered.size())));
                                 press(g, sq.x, sq.y);
-                            } else if (!list->isEmpty()) {
-                                const XY sq = list->at(below(int(list->size()))).path.first();
+                            } else if (!g->moves.isEmpty()) {
+                                const XY sq = g->moves.at(below(int(g->moves.size()))).path.first();
                                 press(g, sq.x, sq.y);
                             }
                         } else if (kind < 80) {

@@ -26,7 +26,6 @@ private slots:
         seam->onEvents = nullptr;
         QVERIFY(rounds >= 2);
         QVERIFY(g->statistic->limitStopped);
-        QVERIFY(!AbstractEngine::breakThinking);
         QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::ComputerComputer));
         QCOMPARE(g->whiteIsComputer, 1);
         QCOMPARE(g->blackIsComputer, 1);

@@ -2,15 +2,12 @@
 #include "enginefactory.h"
 #include "pdn.h"
 
-#include "abstractengine.h"
+#include "movegen.h"
 #include "notation.h"
-#include "thinkstatistic.h"
+#include "position.h"
 
 #include <QSet>
 #include <QtTest>
-
-#include <memory>
-
 
 Q_DECLARE_METATYPE(pdn::Result)
 
@@ -25,17 +22,9 @@ board fen(const QString& text, int size)
     return b;
 }
 
-MoveList legalMoves(Rules rules, const board& position)
+LegalMoves legalMoves(Rules rules, const board& position)
 {
-    board b = position;
-    XY::B_SIZE = b.size;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, b.size));
-    e->FillMoveList();
-    MoveList list = *e->getMoveList();
-    for (LegalMove& m : list)
-        m.childBoard = nullptr, m.childEngine = nullptr;
-    return list;
+    return MoveGenerator(rules).describe(Position(position));
 }
 
 // A game of up to `plies` plies from `start`, each move picked from the list by
@@ -43,15 +32,15 @@ MoveList legalMoves(Rules rules, const board& position)
 QStringList playGame(Rules rules, const board& start, int plies, board& end)
 {
     board b = start;
-    XY::B_SIZE = b.size;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &b, 1, &st, b.size));
+    const MoveGenerator generator(rules);
     QStringList moves;
-    for (int i = 0; i < plies && !e->FillMoveList(); ++i) {
-        const MoveList& list = *e->getMoveList();
+    for (int i = 0; i < plies; ++i) {
+        const LegalMoves list = generator.describe(Position(b));
+        if (list.isEmpty())
+            break;
         const int pick = (i * 7 + 3) % list.size();
         moves << pdn::moveText(list[pick], list, b.size);
-        e->makeMove(&b, e->getLegalMove(pick));
+        b = MoveGenerator::played(b, list[pick]);
     }
     end = b;
     return moves;
@@ -279,7 +268,7 @@ void tst_pdn::captureText()
     QFETCH(Rules, rules);
     QFETCH(QString, position);
     QFETCH(QStringList, texts);
-    const MoveList list = legalMoves(rules, fen(position, 10));
+    const LegalMoves list = legalMoves(rules, fen(position, 10));
     QStringList got;
     for (const LegalMove& m : list)
         got << pdn::moveText(m, list, 10);
@@ -329,7 +318,7 @@ void tst_pdn::findMove()
     QFETCH(QString, text);
     QFETCH(int, index);
     QFETCH(QString, error);
-    const MoveList list = legalMoves(rules, fen("W:W38:B13,22,23,32,33", 10));
+    const LegalMoves list = legalMoves(rules, fen("W:W38:B13,22,23,32,33", 10));
     QString why;
     QCOMPARE(pdn::findMove(text, list, 10, why), index);
     if (index < 0)

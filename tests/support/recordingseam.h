@@ -30,7 +30,12 @@ public:
             return onMessage(caption, text, buttons);
         return (buttons & answer) ? answer : Ok;
     }
-    void beep() override { ++beeps; }
+    void beep() override
+    {
+        ++beeps;
+        if (onBeep)
+            onBeep();
+    }
     void processEvents() override
     {
         ++eventRounds;
@@ -66,6 +71,8 @@ public:
     int eventRounds = 0;
     bool realEvents = true;
     std::function<void()> onEvents;
+    // The computer beeps once it has chosen, before its move is shown.
+    std::function<void()> onBeep;
     std::function<int(const QString&, const QString&, int)> onMessage;
 };
 

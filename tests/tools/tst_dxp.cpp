@@ -6,9 +6,10 @@
 #include "dxpsession.h"
 #include "lockedposition.h"
 
-#include "abstractengine.h"
+#include "movegen.h"
 #include "notation.h"
 #include "pdn.h"
+#include "position.h"
 #include "thinkstatistic.h"
 #include "toolrun.h"
 
@@ -37,8 +38,6 @@ class PeerLink : public DxpLink {
 public:
     PeerLink(const QByteArray& request, const board& start) : pos(start)
     {
-        XY::B_SIZE = 10;
-        engine.reset(createEngine(Rules::International, &pos, 1, &stat, 10));
         queue << request;
     }
     bool read(QByteArray& data, int) override
@@ -57,12 +56,10 @@ public:
             if (m.type == DxpMessage::GameAcc && bool(pos.whiteToMove) == white) {
                 reply();
             } else if (m.type == DxpMessage::Move) {
-                engine->FillMoveList();
-                for (int i = 0; i < engine->getMoveList()->size(); ++i) {
-                    LegalMove* l = engine->getLegalMove(i);
-                    if (notation::squareNumber(l->path.first(), 10) == m.from
-                        && notation::squareNumber(l->path.last(), 10) == m.to) {
-                        engine->makeMove(&pos, l);
+                for (const LegalMove& l : generator.describe(Position(pos))) {
+                    if (notation::squareNumber(l.path.first(), 10) == m.from
+                        && notation::squareNumber(l.path.last(), 10) == m.to) {
+                        pos = MoveGenerator::played(pos, l);
                         break;
                     }
                 }
@@ -81,32 +78,26 @@ public:
 private:
     void reply()
     {
-        if (engine->FillMoveList())
+        const LegalMoves legal = generator.describe(Position(pos));
+        if (legal.isEmpty())
             return;
         int pick = 0;
-        for (int i = engine->getMoveList()->size() - 1; i >= 0; --i) {
-            board after = pos;
-            LegalMove copy = *engine->getLegalMove(i);
-            engine->makeMove(&after, &copy);
-            thinkStatistic st;
-            std::unique_ptr<AbstractEngine> e(createEngine(Rules::International, &after, 1, &st, 10));
-            e->FillMoveList();
-            if (!e->isCapture())
+        for (int i = int(legal.size()) - 1; i >= 0; --i) {
+            const LegalMoves replies = generator.describe(Position(MoveGenerator::played(pos, legal[i])));
+            if (replies.isEmpty() || !replies.first().isCapture())
                 pick = i;
         }
-        const LegalMove m = *engine->getLegalMove(pick);
+        const LegalMove m = legal[pick];
         QList<int> taken;
         for (const XY& t : m.taken)
             taken << notation::squareNumber(t, 10);
         queue << encodeDxp(DxpMessage::move(0, notation::squareNumber(m.path.first(), 10),
                                             notation::squareNumber(m.path.last(), 10), taken));
-        LegalMove copy = m;
-        engine->makeMove(&pos, &copy);
+        pos = MoveGenerator::played(pos, m);
     }
 
     board pos;
-    thinkStatistic stat;
-    std::unique_ptr<AbstractEngine> engine;
+    const MoveGenerator generator{Rules::International};
     DxpDecoder decoder;
     QList<QByteArray> queue;
     bool closing = false;

@@ -2,10 +2,9 @@
 #include "hubprotocol.h"
 #include "hubsession.h"
 
-#include "abstractengine.h"
-#include "intengine.h"
+#include "movegen.h"
 #include "notation.h"
-#include "thinkstatistic.h"
+#include "position.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -139,12 +138,7 @@ board fen(const QString& text)
 
 bool isLegal(const board& position, const QString& move)
 {
-    board b = position;
-    thinkStatistic st;
-    XY::B_SIZE = HubBoardSize;
-    IntEngine e(&b, 1, &st, HubBoardSize);
-    e.FillMoveList();
-    return findHubMove(move, *e.getMoveList()) >= 0;
+    return findHubMove(move, MoveGenerator(Rules::International).describe(Position(position))) >= 0;
 }
 
 const QString StartPos = QStringLiteral("Wbbbbbbbbbbbbbbbbbbbbeeeeeeeeeewwwwwwwwwwwwwwwwwwww");
@@ -325,18 +319,13 @@ void tst_hub::rejectPosition()
 
 void tst_hub::captureText()
 {
-    board b = fen("W:W32:B27,17");
-    thinkStatistic st;
-    XY::B_SIZE = HubBoardSize;
-    IntEngine e(&b, 1, &st, HubBoardSize);
-    e.FillMoveList();
-    QCOMPARE(e.getMoveList()->size(), 1);
-    QCOMPARE(formatHubMove(*e.getLegalMove(0)), QString("32x12x27x17"));
+    const MoveGenerator generator(Rules::International);
+    const LegalMoves legal = generator.describe(Position(fen("W:W32:B27,17")));
+    QCOMPARE(legal.size(), 1);
+    QCOMPARE(formatHubMove(legal.first()), QString("32x12x27x17"));
 
-    board q(HubBoardSize);
-    IntEngine eq(&q, 1, &st, HubBoardSize);
-    eq.FillMoveList();
-    QCOMPARE(formatHubMove(*eq.getLegalMove(0)), QString("31-26"));
+    const LegalMoves start = generator.describe(Position(board(HubBoardSize)));
+    QCOMPARE(formatHubMove(start.first()), QString("31-26"));
 }
 
 void tst_hub::findMove_data()
@@ -366,12 +355,8 @@ void tst_hub::findMove()
     QFETCH(QString, fen);
     QFETCH(QString, text);
     QFETCH(bool, found);
-    board b = ::fen(fen);
-    thinkStatistic st;
-    XY::B_SIZE = HubBoardSize;
-    IntEngine e(&b, 1, &st, HubBoardSize);
-    e.FillMoveList();
-    QCOMPARE(findHubMove(text, *e.getMoveList()) >= 0, found);
+    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(::fen(fen)));
+    QCOMPARE(findHubMove(text, legal) >= 0, found);
 }
 
 void tst_hub::scoreText_data()
@@ -618,7 +603,6 @@ void tst_hub::stopEndsSearch()
     QVERIFY2(pong >= 0 && done > pong, qPrintable(r.out.join('\n')));
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
     QCOMPARE(r.out.last(), QString("pong"));
-    QVERIFY(!AbstractEngine::breakThinking);
 }
 
 void tst_hub::quitDuringSearch()

@@ -2,16 +2,13 @@
 // 636,366 ways. Listing them is the game's business; searching them would need
 // gigabytes, so the search refuses at once, says why and plays the first move.
 // Under the sanitizers this is the test that nothing aborts on the way.
-#include "abstractengine.h"
-#include "enginefactory.h"
+#include "movegen.h"
 #include "notation.h"
-#include "thinkstatistic.h"
+#include "position.h"
 
 #include "toolrun.h"
 
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -42,12 +39,9 @@ private slots:
         board b(12);
         QString error;
         QVERIFY(notation::parseFen(HugeFen, 12, b, error));
-        XY::B_SIZE = 12;
-        thinkStatistic st;
-        std::unique_ptr<AbstractEngine> e(createEngine(Rules::Polish, &b, 1, &st, 12));
-        QVERIFY(!e->FillMoveList());
-        QCOMPARE(e->getMoveList()->size(), 636366);
-        QCOMPARE(words[3], notation::moveText(*e->getLegalMove(0), 12).section(u' ', 0, 0));
+        const LegalMoves legal = MoveGenerator(Rules::Polish).describe(Position(b));
+        QCOMPARE(legal.size(), 636366);
+        QCOMPARE(words[3], notation::moveText(legal.first(), 12).section(u' ', 0, 0));
     }
 };
 

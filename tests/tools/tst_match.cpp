@@ -2,10 +2,9 @@
 #include "matchgame.h"
 #include "matchoptions.h"
 
-#include "abstractengine.h"
-#include "hashtable.h"
+#include "movegen.h"
 #include "notation.h"
-#include "squaresvalue.h"
+#include "position.h"
 #include "thinkstatistic.h"
 
 #include "lockedposition.h"
@@ -27,7 +26,7 @@ ToolRun runTool(const QStringList& args)
 }
 
 // The move of `list` whose text (the whole path) is `text`, or -1.
-int findPath(const QString& text, const MoveList& list, int size)
+int findPath(const QString& text, const LegalMoves& list, int size)
 {
     for (int i = 0; i < list.size(); ++i)
         if (notation::moveText(list[i], size).section(u' ', 0, 0) == text)
@@ -225,9 +224,6 @@ void tst_match::drawRule()
     QFETCH(bool, locked);
     QFETCH(DrawRule::Kind, kind);
     RecordingSeam seam;
-    SquaresValue sqv(8, false);
-    AbstractEngine::pSQV = &sqv;
-    AbstractEngine::pHT = &HT;
     MatchOptions opt;
     QString error;
     QVERIFY(parseMatchArgs({"0", "1", "--size", "8"}, opt, error));
@@ -259,17 +255,14 @@ void tst_match::drawRule()
     }
     // The game ends at the first position a rule draws, and only there.
     board pos = start;
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &pos, 1, &st, 8));
-    XY::B_SIZE = 8;
+    const MoveGenerator generator(rules);
     QList<board> line{pos};
     for (const QString& text : r.moves) {
         QCOMPARE(DrawRule::check(rules, false, line), DrawRule::None);
-        e->FillMoveList();
-        const int i = findPath(text, *e->getMoveList(), 8);
+        const LegalMoves legal = generator.describe(Position(pos));
+        const int i = findPath(text, legal, 8);
         QVERIFY2(i >= 0, qPrintable(text));
-        LegalMove copy = *e->getLegalMove(i);
-        e->makeMove(&pos, &copy);
+        pos = MoveGenerator::played(pos, legal[i]);
         line.append(pos);
     }
     QCOMPARE(DrawRule::check(rules, false, line), r.drawRule);
@@ -319,9 +312,6 @@ void tst_match::gameReplays()
     QFETCH(QString, a);
     QFETCH(QString, b);
     RecordingSeam seam;
-    SquaresValue sqv(size, false);
-    AbstractEngine::pSQV = &sqv;
-    AbstractEngine::pHT = &HT;
 
     MatchOptions opt;
     QString error;
@@ -338,20 +328,18 @@ void tst_match::gameReplays()
     QCOMPARE(seam.messages.size(), 0);
 
     board pos(size);
-    thinkStatistic st;
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &pos, 1, &st, size));
-    XY::B_SIZE = size;
+    const MoveGenerator generator(rules);
     QList<board> line{pos};
     for (const QString& text : r.moves) {
-        QVERIFY(!e->FillMoveList());
+        const LegalMoves legal = generator.describe(Position(pos));
+        QVERIFY(!legal.isEmpty());
         QCOMPARE(DrawRule::check(rules, giveAway, line), DrawRule::None);
-        const int i = findPath(text, *e->getMoveList(), size);
+        const int i = findPath(text, legal, size);
         QVERIFY2(i >= 0, qPrintable(text));
-        LegalMove copy = *e->getLegalMove(i);
-        e->makeMove(&pos, &copy);
+        pos = MoveGenerator::played(pos, legal[i]);
         line.append(pos);
     }
-    const bool stuck = e->FillMoveList();
+    const bool stuck = generator.describe(Position(pos)).isEmpty();
     if (r.result == GameRecord::Drawn) {
         QVERIFY(!stuck);
         QVERIFY(r.drawRule != DrawRule::None);

@@ -1,5 +1,5 @@
 #include "boardmetrics.h"
-#include "drcanvas2.h"
+#include "drcanvas.h"
 
 #include <QGraphicsRectItem>
 #include <QImage>
@@ -58,7 +58,7 @@ private slots:
 void TestDrCanvas::hundredSquares()
 {
     Board23 b;
-    DrCanvas2 canvas(&b.metrics);
+    DrCanvas canvas(&b.metrics);
     QCOMPARE(canvas.sceneRect(), QRectF(0, 0, 230, 230));
     QCOMPARE(canvas.items().size(), 100);
     QCOMPARE(canvas.itemIndexMethod(), QGraphicsScene::NoIndex);
@@ -222,14 +222,10 @@ void TestDrCanvas::signalsOncePerCall()
     DrCanvas canvas(&b.metrics);
     canvas.danceFinished(); // nobody listening: nothing happens
     QSignalSpy dance(&canvas, &DrCanvas::signalDance);
-    QSignalSpy fly(&canvas, &DrCanvas::signalFly);
     canvas.danceFinished();
     QCOMPARE(dance.count(), 1);
-    QCOMPARE(fly.count(), 0);
-    canvas.flyFinished();
-    canvas.flyFinished();
-    QCOMPARE(dance.count(), 1);
-    QCOMPARE(fly.count(), 2);
+    canvas.danceFinished();
+    QCOMPARE(dance.count(), 2);
 }
 
 void TestDrCanvas::advancePeriod()

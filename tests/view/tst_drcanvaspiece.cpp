@@ -27,7 +27,7 @@ struct Fixture {
 
     DrCanvasPiece* piece(int c, int r, int code = WhiteMan)
     {
-        auto* p = new DrCanvasPiece(23, 23, canvas, nullptr, &metrics);
+        auto* p = new DrCanvasPiece(23, 23, canvas, &metrics);
         p->setType(code);
         p->setBoardPos(c, r);
         p->show();
@@ -97,7 +97,7 @@ private slots:
 void TestDrCanvasPiece::construction()
 {
     Fixture f;
-    DrCanvasPiece p(23, 23, f.canvas, nullptr, &f.metrics);
+    DrCanvasPiece p(23, 23, f.canvas, &f.metrics);
     QCOMPARE(p.scene(), f.canvas);
     QVERIFY(!p.isVisible());
     QCOMPARE(p.zValue(), 1.0);
@@ -202,7 +202,7 @@ void TestDrCanvasPiece::hiddenPieceIsNotDrawn()
 void TestDrCanvasPiece::resizeKeepsVisibility()
 {
     Fixture f;
-    DrCanvasPiece hidden(24, 24, f.canvas, nullptr, &f.metrics);
+    DrCanvasPiece hidden(24, 24, f.canvas, &f.metrics);
     hidden.resize(23, 23);
     hidden.setType(BlackMan);
     QVERIFY(!hidden.isVisible());
@@ -227,7 +227,6 @@ void TestDrCanvasPiece::oneSquareLeg()
     QFETCH(int, dr);
     Fixture f;
     DrCanvasPiece* p = f.piece(4, 4);
-    QSignalSpy fly(f.canvas, &DrCanvas::signalFly);
     QSignalSpy dance(f.canvas, &DrCanvas::signalDance);
     XYArray a = path({XY(4 + dc, 4 + dr)});
     p->setDanceTo(&a);
@@ -241,10 +240,9 @@ void TestDrCanvasPiece::oneSquareLeg()
 
     for (int n = 1; n <= 5; ++n) {
         f.canvas->advance();
-        QCOMPARE(fly.count(), 0);
+        QCOMPARE(dance.count(), 0);
     }
     f.canvas->advance();
-    QCOMPARE(fly.count(), 1);
     QCOMPARE(dance.count(), 1);
     const QPointF target(f.metrics.BxToScr(4 + dc), f.metrics.ByToScr(4 + dr));
     QCOMPARE(p->pos(), target);
@@ -261,7 +259,6 @@ void TestDrCanvasPiece::oneSquareLeg()
     // Idle again: further advances change nothing.
     f.canvas->advance();
     QCOMPARE(p->pos(), target);
-    QCOMPARE(fly.count(), 1);
     QCOMPARE(dance.count(), 1);
 }
 
@@ -293,7 +290,7 @@ void TestDrCanvasPiece::legLength()
     boardMetrics m(boardSize, 240, 240);
     m.setWH(230, 230);
     DrCanvas canvas(&m);
-    auto* p = new DrCanvasPiece(m.SquareWidthB(), m.SquareHeightB(), &canvas, nullptr, &m);
+    auto* p = new DrCanvasPiece(m.SquareWidthB(), m.SquareHeightB(), &canvas, &m);
     p->setBoardPos(0, 0);
     p->show();
     QSignalSpy dance(&canvas, &DrCanvas::signalDance);
@@ -313,18 +310,11 @@ void TestDrCanvasPiece::capturePath()
 {
     Fixture f;
     DrCanvasPiece* p = f.piece(2, 2);
-    QSignalSpy fly(f.canvas, &DrCanvas::signalFly);
     QSignalSpy dance(f.canvas, &DrCanvas::signalDance);
-    // Each leg records whether the dance was already over when it landed.
-    QList<int> danceAtFly;
-    QObject::connect(f.canvas, &DrCanvas::signalFly, f.canvas, [&] { danceAtFly.append(dance.count()); });
-
     XYArray a = path({XY(4, 4), XY(6, 2), XY(4, 0)});
     p->setDanceTo(&a);
     QCOMPARE(f.advanceUntilDance(dance), 3 * 11);
-    QCOMPARE(fly.count(), 3);
     QCOMPARE(dance.count(), 1);
-    QCOMPARE(danceAtFly, QList<int>({0, 0, 0}));
 
     for (XY s : {XY(2, 2), XY(4, 4), XY(6, 2), XY(4, 0)})
         QCOMPARE(f.canvas->isMarked(s.x, s.y), MarkPath);
@@ -350,7 +340,6 @@ void TestDrCanvasPiece::stillBusy()
     RecordingSeam seam;
     Fixture f;
     DrCanvasPiece* p = f.piece(2, 2);
-    QSignalSpy fly(f.canvas, &DrCanvas::signalFly);
     QSignalSpy dance(f.canvas, &DrCanvas::signalDance);
     XYArray first = path({XY(3, 3), XY(4, 4)});
     XYArray second = path({XY(1, 1)});
@@ -368,7 +357,6 @@ void TestDrCanvasPiece::stillBusy()
     QCOMPARE(p->bx, 3);
 
     QCOMPARE(f.advanceUntilDance(dance), 11);
-    QCOMPARE(fly.count(), 2);
     QCOMPARE(p->bx, 4);
     QCOMPARE(p->by, 4);
     QCOMPARE(f.canvas->isMarked(1, 1), MarkNone);
@@ -384,7 +372,6 @@ void TestDrCanvasPiece::emptyPathStillEndsTheDance()
     RecordingSeam seam;
     Fixture f;
     DrCanvasPiece* p = f.piece(2, 2);
-    QSignalSpy fly(f.canvas, &DrCanvas::signalFly);
     QSignalSpy dance(f.canvas, &DrCanvas::signalDance);
     XYArray empty;
     for (XYArray* a : {&empty, static_cast<XYArray*>(nullptr)}) {
@@ -396,7 +383,6 @@ void TestDrCanvasPiece::emptyPathStillEndsTheDance()
         f.canvas->advance();
         QCOMPARE(dance.count(), 1);
     }
-    QCOMPARE(fly.count(), 0);
     QCOMPARE(p->pos(), QPointF(46, 161));
     QCOMPARE(f.canvas->isMarked(2, 2), MarkNone);
     QVERIFY(seam.messages.isEmpty());

@@ -1,12 +1,12 @@
 #include "dxpsession.h"
 
-#include "abstractengine.h"
 #include "bestline.h"
 #include "drawrule.h"
 #include "dxplink.h"
-#include "hashtable.h"
-#include "intengine.h"
+#include "gameend.h"
+#include "movegen.h"
 #include "notation.h"
+#include "position.h"
 #include "positioncheck.h"
 #include "score.h"
 
@@ -85,17 +85,12 @@ DxpSession::DxpSession(const DxpConfig& c, Results o, Output l, GameClock::Clock
 {
     if (now)
         stat.setClock(now);
-    XY::B_SIZE = BoardSize;
-    AbstractEngine::pHT = &HT;
-    engine = new IntEngine(&pos, 1, &stat, BoardSize);
-    engine->setSQV(&sqv);
     UiSeam::install(this);
 }
 
 DxpSession::~DxpSession()
 {
     UiSeam::install(nullptr);
-    delete engine;
 }
 
 int DxpSession::message(Kind, QObject*, const QString& caption, const QString& text, int)
@@ -359,16 +354,15 @@ void DxpSession::peerOutOfTime(qint64 limitMs)
 // the game's own draw rules.
 bool DxpSession::gameOver()
 {
-    if (engine->FillMoveList()) {
-        const bool whiteLost = pos.whiteToMove;
-        sendEnd(whiteLost == white ? DxpMessage::ILose : DxpMessage::IWin);
-        finishGame(whiteLost ? pdn::Result::BlackWins : pdn::Result::WhiteWins, QString());
+    const GameEnd end = GameEnd::check(Rules::International, false, line);
+    if (end.kind == GameEnd::NoMove) {
+        sendEnd(end.whiteWins != white ? DxpMessage::ILose : DxpMessage::IWin);
+        finishGame(end.whiteWins ? pdn::Result::WhiteWins : pdn::Result::BlackWins, QString());
         return true;
     }
-    const DrawRule::Kind rule = DrawRule::check(Rules::International, false, line);
-    if (rule != DrawRule::None) {
+    if (end.kind == GameEnd::Drawn) {
         sendEnd(DxpMessage::Draw);
-        finishGame(pdn::Result::Draw, DrawRule::name(rule));
+        finishGame(pdn::Result::Draw, DrawRule::name(end.draw));
         return true;
     }
     return false;
@@ -398,7 +392,7 @@ void DxpSession::answerInGame(const DxpMessage& m)
 void DxpSession::peerMove(const DxpMessage& m)
 {
     const QSet<int> taken(m.taken.begin(), m.taken.end());
-    const MoveList& list = *engine->getMoveList();
+    const LegalMoves list = MoveGenerator(Rules::International).describe(Position(pos));
     int found = -1;
     // Routes that differ only in their way through take the same pieces: the same move.
     for (int i = 0; i < list.size() && found < 0; ++i) {
@@ -415,7 +409,7 @@ void DxpSession::peerMove(const DxpMessage& m)
     }
     peerClock.charge(waitClock() - peerTurnStart);
     record.moves << pdn::moveText(list[found], list, BoardSize);
-    engine->makeMove(&pos, engine->getLegalMove(found));
+    pos = MoveGenerator::played(pos, list[found]);
     line.append(pos);
 }
 
@@ -432,28 +426,28 @@ void DxpSession::think()
     clock.startMove();
     Score result(-Score::Loss, -1);
     BestLine best;
-    LegalMove* m = engine->getBestMove(result, best);
+    const int chosen = player.chooseMove(pos, result, best);
     // A move the peer sent before it had ours is out of turn, whether or not a
     // search ran to notice it: a forced reply needs none.
     if (phase == Phase::Playing)
         listen();
     searching = false;
-    AbstractEngine::breakThinking = false;
     const qint64 spent = clock.finishMove();
     if (phase != Phase::Playing)
         return; // the game ended while we thought
-    if (!m) {
+    const LegalMoves list = MoveGenerator(Rules::International).describe(Position(pos));
+    if (chosen < 0 || chosen >= list.size()) {
         abortGame(QStringLiteral("the engine found no move"));
         return;
     }
-    const MoveList& list = *engine->getMoveList();
+    const LegalMove* m = &list[chosen];
     record.moves << pdn::moveText(*m, list, BoardSize);
     QList<int> taken;
     for (const XY& t : m->taken)
         taken << square(t);
     send(DxpMessage::move(int((spent + 500) / 1000), square(m->path.first()), square(m->path.last()), taken));
     peerTurnStart = waitClock();
-    engine->makeMove(&pos, m);
+    pos = MoveGenerator::played(pos, *m);
     line.append(pos);
 }
 
@@ -644,6 +638,6 @@ void DxpSession::listen()
         finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
     }
     // Whatever ended the game ends the search too.
-    if (phase != Phase::Playing)
-        AbstractEngine::breakThinking = true;
+    if (phase != Phase::Playing && searching)
+        player.breakThinking();
 }

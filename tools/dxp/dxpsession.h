@@ -2,11 +2,11 @@
 #define TAVELO_DXPSESSION_H
 
 #include "board.h"
+#include "computerplayer.h"
 #include "dxpmessage.h"
 #include "gameclock.h"
 #include "loglimit.h"
 #include "pdn.h"
-#include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
@@ -15,7 +15,6 @@
 #include <functional>
 
 class DxpLink;
-class IntEngine;
 
 // The 50 squares of a set-up request.
 QByteArray dxpSquares(const board& b);
@@ -121,9 +120,8 @@ private:
 
     board pos{10};
     QList<board> line; // the game's positions, for the draw rule
-    thinkStatistic stat;
-    SquaresValue sqv;
-    IntEngine* engine = nullptr;
+    ComputerPlayer player{Rules::International};
+    thinkStatistic& stat = player.statistic();
     GameClock clock;
     GameClock peerClock;   // the peer's, under the same control
     qint64 peerTurnStart = 0; // when the peer's move began to be waited for

@@ -195,7 +195,7 @@ QString formatHubMove(const LegalMove& m)
     return s;
 }
 
-int findHubMove(const QString& text, const MoveList& list)
+int findHubMove(const QString& text, const LegalMoves& list)
 {
     const bool capture = text.contains(u'x');
     const QStringList parts = text.split(capture ? u'x' : u'-');

@@ -7,7 +7,7 @@
 
 class board;
 class LegalMove;
-using MoveList = QList<LegalMove>;
+using LegalMoves = QList<LegalMove>;
 
 // One line of the Hub protocol: `command name=value name "quoted value" ...`.
 struct HubLine {
@@ -43,6 +43,6 @@ QString formatHubMove(const LegalMove& m);
 // The index in `list` of the move that `text` names, or -1. A capture is matched
 // by its start, its end and the set of pieces it takes, whatever order they are
 // written in: routes that differ only in their way through are the same move.
-int findHubMove(const QString& text, const MoveList& list);
+int findHubMove(const QString& text, const LegalMoves& list);
 
 #endif

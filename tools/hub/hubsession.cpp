@@ -1,11 +1,10 @@
 #include "hubsession.h"
 
-#include "abstractengine.h"
 #include "bestline.h"
-#include "hashtable.h"
 #include "hubinput.h"
-#include "intengine.h"
 #include "levels.h"
+#include "movegen.h"
+#include "position.h"
 #include "positioncheck.h"
 #include "score.h"
 
@@ -53,17 +52,12 @@ HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
 {
     if (now)
         stat.setClock(now);
-    XY::B_SIZE = HubBoardSize;
-    AbstractEngine::pHT = &HT;
-    engine = new IntEngine(&pos, 1, &stat, HubBoardSize);
-    engine->setSQV(&sqv);
     UiSeam::install(this);
 }
 
 HubSession::~HubSession()
 {
     UiSeam::install(nullptr);
-    delete engine;
 }
 
 void HubSession::send(const QString& command, const QList<QPair<QString, QString>>& args)
@@ -156,7 +150,6 @@ void HubSession::newGame()
 {
     stat.newGame();
     pos.startPos(HubBoardSize);
-    engine->FillMoveList();
     clock.newGame();
 }
 
@@ -178,19 +171,18 @@ void HubSession::cmdPos(const HubLine& l)
     }
     const QStringList moves =
         l.value(QStringLiteral("moves")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const MoveGenerator generator(Rules::International);
     for (const QString& text : moves) {
-        IntEngine e(&b, 1, &stat, HubBoardSize);
-        e.FillMoveList();
-        const int i = findHubMove(text, *e.getMoveList());
+        const LegalMoves legal = generator.describe(Position(b));
+        const int i = findHubMove(text, legal);
         if (i < 0) {
             // The whole command fails: half a game applied would be worse than none.
             sendError(QStringLiteral("pos: %1 is not a legal move").arg(text));
             return;
         }
-        e.makeMove(&b, e.getLegalMove(i));
+        b = MoveGenerator::played(b, legal[i]);
     }
     pos = b;
-    engine->FillMoveList();
 }
 
 // Every value is read before any is used, so a malformed one leaves the level as
@@ -335,10 +327,10 @@ void HubSession::think(bool analyze)
         clock.startMove();
     Score result(-Score::Loss, -1);
     BestLine line;
-    LegalMove* best = engine->getBestMove(result, line);
-    const QString move = best ? formatHubMove(*best) : QString();
+    const int chosen = player.chooseMove(pos, result, line);
+    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(pos));
+    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen]) : QString();
     searching = false;
-    AbstractEngine::breakThinking = false;
     if (quitRequested)
         return;
     if (charged)
@@ -430,10 +422,10 @@ void HubSession::processEvents()
             send(QStringLiteral("pong"));
         } else if (l.command == u"stop") {
             stopRequested = true;
-            AbstractEngine::breakThinking = true;
+            player.breakThinking();
         } else if (l.command == u"quit") {
             quitRequested = true;
-            AbstractEngine::breakThinking = true;
+            player.breakThinking();
         } else {
             pending.append(text);
         }
@@ -441,6 +433,6 @@ void HubSession::processEvents()
     // The GUI has gone: quit as directly as possible.
     if (input->atEnd() || outputLost) {
         quitRequested = true;
-        AbstractEngine::breakThinking = true;
+        player.breakThinking();
     }
 }

@@ -2,9 +2,9 @@
 #define TAVELO_HUBSESSION_H
 
 #include "board.h"
+#include "computerplayer.h"
 #include "gameclock.h"
 #include "hubprotocol.h"
-#include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
@@ -14,7 +14,6 @@
 #include <memory>
 
 class HubInput;
-class IntEngine;
 
 // Tavelo as a Hub engine for International draughts on 10 squares. Idle, it
 // answers one command after the other; while it thinks, the search's event
@@ -69,9 +68,8 @@ private:
     HubInput* input;
     Output output;
     board pos;
-    thinkStatistic stat;
-    SquaresValue sqv;
-    IntEngine* engine = nullptr;
+    ComputerPlayer player{Rules::International};
+    thinkStatistic& stat = player.statistic();
 
     LevelMode mode = LevelMode::MoveTime;
     qint64 moveTimeMs = 5000;

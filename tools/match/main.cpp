@@ -1,11 +1,8 @@
 // tavelo-match: plays games between two levels of Tavelo's computer player.
-#include "hashtable.h"
-#include "abstractengine.h"
 #include "matchgame.h"
 #include "matchoptions.h"
 #include "notation.h"
 #include "pdn.h"
-#include "squaresvalue.h"
 #include "tooloutput.h"
 #include "uiseam.h"
 
@@ -129,10 +126,6 @@ int run(int argc, char** argv)
 
     MatchSeam seam;
     UiSeam::install(&seam);
-    SquaresValue sqv(opt.size, false);
-    AbstractEngine::pHT = &HT;
-    AbstractEngine::pSQV = &sqv;
-    XY::B_SIZE = opt.size;
 
     PlayerStats a;
     PlayerStats b;

@@ -8,9 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class AbstractEngine;
-class thinkStatistic;
-
 // What one level did over the match.
 struct PlayerStats {
     int wins = 0;
@@ -32,12 +29,12 @@ struct GameRecord {
     int plies = 0;
     QStringList moves;
     QStringList pdnMoves; // the same moves as PDN writes them
-    QString error; // set when an engine went wrong: the match must stop
+    QString error; // set when a player went wrong: the match must stop
 };
 
 QString resultText(GameRecord::Result r);
 
-// Plays one game from `start`, every move chosen by the engine's own move choice
+// Plays one game from `start`, every move chosen by the computer player's own move choice
 // under the level's time control and checked against an independent listing of
 // the legal moves. `number` only labels the longest think.
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,

@@ -5,7 +5,7 @@
 #include "MainForm.h"
 #include "board.h"
 #include "boardmetrics.h"
-#include "drcanvas2.h"
+#include "drcanvas.h"
 #include "drcanvaspiece.h"
 #include "fabout.h"
 #include "formsettings.h"
@@ -44,7 +44,7 @@ void layOutPieces(DrCanvas& canvas, boardMetrics& metrics)
     const Cell cells[] = {{0, 0, WhiteMan}, {2, 0, WhiteMan}, {1, 1, WhiteKing}, {3, 3, BlackMan | CellTaken},
                           {9, 9, BlackMan}, {7, 9, BlackMan}, {8, 8, BlackKing}, {5, 5, WhiteMan | CellTaken}};
     for (const Cell& cell : cells) {
-        auto* p = new DrCanvasPiece(metrics.SquareWidthB(), metrics.SquareHeightB(), &canvas, nullptr, &metrics);
+        auto* p = new DrCanvasPiece(metrics.SquareWidthB(), metrics.SquareHeightB(), &canvas, &metrics);
         p->setType(cell.code);
         p->setBoardPos(cell.c, cell.r);
         p->show();
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         MainForm form;
         boardMetrics metrics(10, 240, 240);
         metrics.setWH(230, 230);
-        DrCanvas2 canvas(&metrics);
+        DrCanvas canvas(&metrics);
         canvas.setBackgroundColor(Qt::white);
         layOutPieces(canvas, metrics);
         MyCanvasView view(&canvas, &form, &metrics);

@@ -3,7 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen tavelo-screenshot [file.png] [scale]
 
 #include "draughts.h"
-#include "drcanvas2.h"
+#include "drcanvas.h"
 #include "formsettings.h"
 #include "qpeapplication.h"
 #include "tooloutput.h"

@@ -1,0 +1,34 @@
+#ifndef TAVELO_GAMEEND_H
+#define TAVELO_GAMEEND_H
+
+#include "board.h"
+#include "drawrule.h"
+#include "ruleset.h"
+
+#include <QList>
+#include <QString>
+
+// Whether the game is over at a position, and how: the side to move without
+// a move has lost (won, in the give-away game); otherwise the draw rules read
+// the line of positions that led to it; otherwise the game goes on. The game,
+// the match and DXP all end their games here.
+struct GameEnd {
+    enum Kind { Playing = 0, NoMove, Drawn };
+
+    Kind kind = Playing;
+    // Who won a game ended by NoMove.
+    bool whiteWins = false;
+    // The rule that drew a game ended by Drawn.
+    DrawRule::Kind draw = DrawRule::None;
+
+    bool over() const { return kind != Playing; }
+    // The result as the game shows it: "White wins", "Black wins" or the draw
+    // rule's line ("Draw: ..."); empty while the game goes on.
+    QString text() const;
+
+    // The end at line[last] (the last position when last < 0), oldest first,
+    // one ply apart; an empty line goes on.
+    static GameEnd check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
+};
+
+#endif

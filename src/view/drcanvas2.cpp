@@ -1,1 +1,0 @@
-#include "drcanvas2.h"
