@@ -30,9 +30,9 @@ constexpr SquareSet Inner[squares::MaxSize + 1] = {
     innerOf(0), innerOf(1), innerOf(2),  innerOf(3),  innerOf(4),  innerOf(5), innerOf(6),
     innerOf(7), innerOf(8), innerOf(9), innerOf(10), innerOf(11), innerOf(12)};
 
-void levelTooHigh()
+void levelTooHigh(const char* caption)
 {
-    uiWarning(QStringLiteral("MoveGenerator"), QStringLiteral("level too high"));
+    uiWarning(QString::fromLatin1(caption ? caption : "MoveGenerator"), QStringLiteral("level too high"));
 }
 
 // The first and the last row of each board size, made once.
@@ -60,7 +60,7 @@ struct Frame {
     Frame(const RuleSet& r, int size)
         : inside(W(squares::Inside[size])), inner(W(Inner[size])),
           farRow{W(Edges.bottom[size]), W(Edges.top[size])},
-          crowningEndsCapture(r.crowningEndsCapture)
+          crowningEndsCapture(r.crowningEndsCapture), captions(r.captions)
     {
     }
 
@@ -68,6 +68,7 @@ struct Frame {
     // Indexed by whiteToMove.
     W farRow[2];
     bool crowningEndsCapture;
+    RuleSet::Captions captions;
 };
 
 // The squares a capture has passed, kept only where moves are described.
@@ -98,7 +99,7 @@ public:
     Generator(const Frame<W>& f, W own_, W enemy_, W allKings, bool white_, Moves* moves, LegalMoves* described)
         : white(white_), out(moves), legal(described), own(own_), enemy(enemy_), kings(own_ & allKings),
           men(own_ & ~allKings), empty(f.inside & ~(own_ | enemy_)), inner(f.inner),
-          crowning(f.crowningEndsCapture ? f.farRow[white_] : W(0))
+          crowning(f.crowningEndsCapture ? f.farRow[white_] : W(0)), captions(f.captions)
     {
     }
 
@@ -245,7 +246,7 @@ private:
     void manCapture(int sq, int level, W taken)
     {
         if (level > MoveGenerator::MaxLevel)
-            return levelTooHigh();
+            return levelTooHigh(captions.manCapture);
         // Only a jump ends the move on the crowning row: a man set up there
         // uncrowned is no capture by standing still.
         if (level > 1 && has(crowning, sq))
@@ -277,7 +278,7 @@ private:
     {
         if constexpr (!Flying) {
             if (level > MoveGenerator::MaxLevel) {
-                levelTooHigh();
+                levelTooHigh(captions.kingCapture);
                 return false;
             }
             bool any = false;
@@ -372,6 +373,7 @@ private:
     W own = 0, enemy = 0, kings = 0, men = 0, empty = 0, inner = 0;
     // Where a capturing man's move ends because it is crowned.
     W crowning = 0;
+    RuleSet::Captions captions;
     // The capture being followed: the start square, the squares the moving
     // piece may land on (the start is free once it has left), the pieces it
     // may jump.

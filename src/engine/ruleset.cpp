@@ -13,6 +13,7 @@ constexpr RuleSet International{
     .flyingKings = true,
     .majorityRule = true,
     .crowningEndsCapture = false,
+    .captions = {.manCapture = "IntEngine::genCapManMove", .kingCapture = nullptr},
     .draws = {.kingMoves = true, .quietMoves = false, .shortEndings = true},
     .evaluation = {.king = 2800,
                    .kingLate = 3200,
@@ -32,6 +33,7 @@ constexpr RuleSet Polish{
     .flyingKings = true,
     .majorityRule = false,
     .crowningEndsCapture = false,
+    .captions = International.captions,
     .draws = International.draws,
     .evaluation = International.evaluation,
 };
@@ -46,6 +48,7 @@ constexpr RuleSet American{
     .flyingKings = false,
     .majorityRule = false,
     .crowningEndsCapture = true,
+    .captions = {.manCapture = "AmEngine::genCapManMove", .kingCapture = "AmEngine::genCapKingMove"},
     .draws = {.kingMoves = false, .quietMoves = true, .shortEndings = false},
     .evaluation = {.king = 1900,
                    .kingLate = 1900,

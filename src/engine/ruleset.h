@@ -32,6 +32,13 @@ struct RuleSet {
     // only if the capture ends there.
     bool crowningEndsCapture;
 
+    // The captions of the warning a capture of more than MoveGenerator::MaxLevel
+    // jumps gives, by the piece that makes it (none where the generator has no limit).
+    struct Captions {
+        const char* manCapture;
+        const char* kingCapture;
+    } captions;
+
     // The draw rules the rule set plays by (DrawRule counts them); the
     // repetition of a position draws in every rule set.
     struct Draws {

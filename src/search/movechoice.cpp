@@ -124,7 +124,7 @@ bool ClassicSearch::runIteration(Node& root, Score& cur, Score& result, Iteratio
 // Plays the first listed move, a legal one, and says why nothing better came.
 ClassicSearch::Entry* ClassicSearch::refuse(Node& root)
 {
-    uiWarning(QStringLiteral("ClassicSearch::chooseMove"),
+    uiWarning(QStringLiteral("AbstractEngine::getBestMove"),
               QStringLiteral("%1 moves: too many to search, the first is played").arg(root.entries.size()));
     return &root.entries.front();
 }
