@@ -106,14 +106,6 @@ bool heuristic::spread(int wave, int c)
     return true;
 }
 
-void heuristic::analyse(board* b)
-{
-    fromBoard(b);
-    markAround(size);
-    whiteFirst = b->whiteToMove;
-    raced = false;
-}
-
 void heuristic::analyse(const Position& p)
 {
     fromPosition(p);
@@ -235,23 +227,6 @@ int heuristic::getPassage(int x, int y) const
     if (passage[0].has(i))
         return 4;
     return 0;
-}
-
-void heuristic::fromBoard(board* b)
-{
-    size = b->size;
-    waves = 0;
-    inside = Inside[size];
-    inner = Inner[size];
-    PieceSets sets;
-    sets.read<PieceSets::White | PieceSets::Black | PieceSets::Men | PieceSets::Empty>(*b, size);
-    occupied = ~sets.empty & inside;
-    layer[0][0] = sets.white & inside;
-    layer[1][0] = sets.black & inside;
-    for (int c = 0; c < 2; ++c) {
-        men[c] = layer[c][0] & sets.men;
-        control[c] = reached[c] = passage[c] = CellSet{};
-    }
 }
 
 void heuristic::fromPosition(const Position& p)

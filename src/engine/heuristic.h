@@ -116,7 +116,6 @@ public:
     // Reads the position and its control marks. The waves of the race run when
     // a result first needs them: most positions are settled without (no man
     // could crown, both sides have their 4 pieces for the freedom).
-    void analyse(board* b);
     // The same from the engine's position: its sets are spread into cell sets
     // column by column, with no visit of a square.
     void analyse(const Position& p);
@@ -128,7 +127,6 @@ public:
     CellSet passages() const { return passage[0] | passage[1]; }
     // The same as a square set, for the evaluation on the engine's position.
     SquareSet passageSquares() const;
-    void fromBoard(board* b);
     void fromPosition(const Position& p);
     void markAround(int n);
     // Marks the inner free squares diagonally next to the squares.

@@ -3,13 +3,9 @@
 
 #include "xyarray.h"
 
-class AbstractEngine;
-class board;
-
-// One legal move: the squares the piece stands on (start first) and the squares
-// it takes. The search keeps its result and the subtree below it here too; the
-// two child pointers belong to the engine whose list holds the move, never to
-// the move itself, so copies share them.
+// One legal move as the game shows and writes it: the squares the piece stands
+// on (start first) and the squares it takes, in the order it takes them. The
+// engine lists compact moves (Move); MoveGenerator::describe gives these.
 class LegalMove {
 public:
     LegalMove() = default;
@@ -27,16 +23,8 @@ public:
 
     bool isCapture() const { return !taken.isEmpty(); }
 
-    bool operator<(const LegalMove& o) const { return score < o.score; }
-    bool operator<=(const LegalMove& o) const { return score <= o.score; }
-    bool operator>(const LegalMove& o) const { return score > o.score; }
-
-    int score = 0;
-    int reduction = 0;
     XYArray path;
     XYArray taken;
-    AbstractEngine* childEngine = nullptr;
-    board* childBoard = nullptr;
 };
 
 #endif

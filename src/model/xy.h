@@ -12,9 +12,6 @@ public:
 
     int x = 0;
     int y = 0;
-
-    // Board size of the game being played; the generators bound coordinates by it.
-    static int B_SIZE;
 };
 
 #endif

@@ -101,14 +101,14 @@ private slots:
     {
         gameHist h;
         board a = position(0);
-        a.storedScore = 42;
+        a.plyCount = 42;
         h.insert(&a);
         a.cells[0][0] = 0;
         a.whiteToMove = 0;
-        a.storedScore = 0;
+        a.plyCount = 0;
         QCOMPARE(int(h.getBoard()->cells[0][0]), int(WhiteMan));
         QCOMPARE(int(h.getBoard()->whiteToMove), 1);
-        QCOMPARE(h.getBoard()->storedScore, 42);
+        QCOMPARE(h.getBoard()->plyCount, 42);
     }
 
     // The controller records its position while it is shown from the history.

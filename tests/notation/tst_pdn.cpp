@@ -1,5 +1,5 @@
 // Games in PDN: game types, writing and reading, move texts, replays.
-#include "enginefactory.h"
+#include "ruleset.h"
 #include "pdn.h"
 
 #include "movegen.h"

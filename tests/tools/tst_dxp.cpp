@@ -1,4 +1,4 @@
-#include "enginefactory.h"
+#include "ruleset.h"
 #include "dxplink.h"
 #include "dxpmessage.h"
 #include "dxpoptions.h"

@@ -1,4 +1,4 @@
-#include "enginefactory.h"
+#include "ruleset.h"
 #include "matchgame.h"
 #include "matchoptions.h"
 

@@ -1,10 +1,8 @@
 // tavelo-perft: counts the move tree of a position, lists its moves and shows
 // its evaluation, with the engines of the game.
 
-#include "enginefactory.h"
 #include "perftoptions.h"
 
-#include "abstractengine.h"
 #include "computerplayer.h"
 #include "evaluation.h"
 #include "movegen.h"
@@ -182,10 +180,6 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
         return BadInput;
     }
-    XY::B_SIZE = o.size;
-    thinkStatistic statistic;
-    std::unique_ptr<AbstractEngine> engine(createEngine(o.rules, &pos, 1, &statistic, o.size));
-
     if (o.moves) {
         for (const LegalMove& m : MoveGenerator(o.rules).describe(Position(pos)))
             out(notation::moveText(m, o.size));

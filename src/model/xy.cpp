@@ -1,3 +1,0 @@
-#include "xy.h"
-
-int XY::B_SIZE = 8;
