@@ -547,6 +547,12 @@ void MoveGenerator::listAll(const Position& p, Moves& out) const
     });
 }
 
+int MoveGenerator::quietCount(const Position& p) const
+{
+    return withGenerator<false>(*set, p, nullptr, nullptr,
+                                [&](auto& g) { return g.mayCapture() ? -1 : g.quietCount(); });
+}
+
 int MoveGenerator::count(const Position& p) const
 {
     Moves captures;

@@ -26,6 +26,9 @@ public:
     // Every complete capture of p, none dropped by the majority rule; the
     // quiet moves when there is none.
     void listAll(const Position& p, Moves& out) const;
+    // The number of quiet moves of p when it has no capture, -1 when it has
+    // one: what a search needs of a position it will most likely evaluate.
+    int quietCount(const Position& p) const;
     // How many moves list() gives, without listing quiet ones.
     int count(const Position& p) const;
     // The same moves with their paths and the order of the pieces they take.

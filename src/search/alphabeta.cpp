@@ -95,14 +95,27 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     // by the last iteration's results and reduces the weak ones. Below the kept
     // plies a list serves one visit only: each move is marked as without result
     // when the loop reaches it, none past a cut-off or in an evaluated position.
+    // A quiet position below the kept plies at or past its horizon is most
+    // often evaluated, which needs only the number of its moves: it is listed
+    // only if it is searched after all.
     bool noMoves = false;
     bool unmarked = false;
+    bool listed = true;
+    int moveCount = 0;
     if (node.stale || node.entries.empty()) {
-        noMoves = list(node, ply);
-        unmarked = ply > KeptPlies;
-        if (!unmarked)
-            for (Entry& e : node.entries)
-                e.score = Score::None;
+        const int quiet = ply > KeptPlies && ply >= H ? game.quietMoveCount(node.position) : -1;
+        if (quiet >= 0) {
+            listed = false;
+            moveCount = quiet;
+            noMoves = quiet == 0;
+            unmarked = true;
+        } else {
+            noMoves = list(node, ply);
+            unmarked = ply > KeptPlies;
+            if (!unmarked)
+                for (Entry& e : node.entries)
+                    e.score = Score::None;
+        }
     } else {
         // Best-first of the previous iteration: the move tried first is the
         // last one. A stable sort keeps ties in list order.
@@ -110,7 +123,8 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
                          [](const Entry& a, const Entry& b) { return a.score < b.score; });
         depthUpdate(node.entries);
     }
-    const int moveCount = int(node.entries.size());
+    if (listed)
+        moveCount = int(node.entries.size());
 
     // Step 5. Count the node, and let BREAK in now and then.
     statistic.nodes += 1;
@@ -137,10 +151,12 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     // Step 7. A capture sequence is always played out, its children searched
     // deeper; a quiet position may be pruned or evaluated instead of searched.
     int childBudget = node.depthTenths;
-    if (node.entries.front().move.isCapture())
+    if (listed && node.entries.front().move.isCapture())
         childBudget += CaptureExtension;
-    else if (quietNodeResult(node, ply, best, alpha, parentAlpha))
+    else if (quietNodeResult(node, ply, moveCount, best, alpha, parentAlpha))
         return nullptr;
+    if (!listed)
+        list(node, ply);
 
     // Step 8. The move loop, the last listed move first.
     BestLine childLine;
@@ -214,10 +230,11 @@ void ClassicSearch::store(const Position& p, bool keyKnown, unsigned int key, in
 
 // The prune and the evaluation of a quiet position: true when the node is
 // settled with `best` and its moves need no search.
-bool ClassicSearch::quietNodeResult(Node& node, int ply, Score& best, Score& alpha, Score& parentAlpha)
+bool ClassicSearch::quietNodeResult(Node& node, int ply, int moveCount, Score& best, Score& alpha,
+                                    Score& parentAlpha)
 {
     const bool tooDeep = ply >= MaxSearchPly;
-    const bool evaluable = tooDeep || canScore(node, ply);
+    const bool evaluable = tooDeep || canScore(node, ply, moveCount);
     int material = 0;
     if (!evaluable && senseLessSacryfice(node, alpha, parentAlpha, material)) {
         best.set(material, node.position.plyCount);
@@ -313,13 +330,12 @@ void ClassicSearch::searchChild(Node& node, Entry& move, int ply, int childBudge
         std::vector<Entry>().swap(move.child->entries);
 }
 
-bool ClassicSearch::canScore(const Node& node, int ply) const
+bool ClassicSearch::canScore(const Node& node, int ply, int n) const
 {
     const int H = node.horizon();
     if (ply < H)
         return false;
     // A forced move never ends the search.
-    const size_t n = node.entries.size();
     if (n <= 1)
         return false;
     if (ply > H + TwoMovesPlies)

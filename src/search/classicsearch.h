@@ -64,10 +64,10 @@ private:
     Entry* search(Node& node, int ply, Score& best, Score alpha, Score parentAlpha, BestLine& line,
                   bool keyKnown, unsigned int key);
     bool list(Node& node, int ply);
-    bool quietNodeResult(Node& node, int ply, Score& best, Score& alpha, Score& parentAlpha);
+    bool quietNodeResult(Node& node, int ply, int moveCount, Score& best, Score& alpha, Score& parentAlpha);
     void searchChild(Node& node, Entry& move, int ply, int childBudget, Score& cur, const Score& alpha,
                      const Score& parentAlpha, BestLine& childLine);
-    bool canScore(const Node& node, int ply) const;
+    bool canScore(const Node& node, int ply, int moveCount) const;
     bool senseLessSacryfice(const Node& node, Score& alpha, Score& parentAlpha, int& material);
     int materialScore(const Position& p, const heuristic* h);
     void store(const Position& p, bool keyKnown, unsigned int key, int score, int entryAlpha, int parentAlpha);

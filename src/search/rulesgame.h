@@ -13,6 +13,7 @@ public:
 
     void listMoves(const Position& p, Moves& out) override { generator.list(p, out); }
     int writtenMoves(const Position& p, const Moves& listed) override;
+    int quietMoveCount(const Position& p) override { return generator.quietCount(p); }
     void play(Position& p, const Move& m) override { MoveGenerator::play(p, m); }
     void prepare(int size, bool gambit) override { evaluation.prepare(size, gambit); }
     int materialScore(const Position& p, const heuristic* h) override { return evaluation.materialScore(p, h); }

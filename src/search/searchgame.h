@@ -23,6 +23,13 @@ public:
         (void)p;
         return listed.size();
     }
+    // The number of moves of p when it has no capture, -1 when it has one.
+    virtual int quietMoveCount(const Position& p)
+    {
+        Moves listed;
+        listMoves(p, listed);
+        return !listed.isEmpty() && listed[0].isCapture() ? -1 : listed.size();
+    }
     virtual void play(Position& p, const Move& m) = 0;
     // Set before each search: the board size and the phase of its root.
     virtual void prepare(int size, bool gambit) = 0;
