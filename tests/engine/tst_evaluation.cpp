@@ -4,6 +4,7 @@
 #include "heuristic.h"
 #include "intengine.h"
 #include "squaresvalue.h"
+#include "thinkstatistic.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
