@@ -46,6 +46,21 @@ board full(int size, unsigned char piece, bool white)
     return b;
 }
 
+// "W22 BK3b": colour, K for a king, column and row in base 12.
+board parse(int size, const char* pieces, bool white)
+{
+    board b(size);
+    b.clear();
+    b.whiteToMove = white;
+    const auto coord = [](QChar c) { return c.isDigit() ? c.digitValue() : c.toLatin1() - 'a' + 10; };
+    for (const QString& p : QString::fromLatin1(pieces).split(u' ')) {
+        const bool king = p[1] == u'K';
+        const int at = king ? 2 : 1;
+        b.cells[coord(p[at])][coord(p[at + 1])] = (p[0] == u'W' ? CellWhite : CellBlack) | (king ? CellKing : CellMan);
+    }
+    return b;
+}
+
 board blackToMove(board b)
 {
     b.whiteToMove = 0;
@@ -83,6 +98,13 @@ void tst_position::views_data()
     QTest::newRow("last cell, White man") << only(12, 11, 11, WhiteMan, true);
     QTest::newRow("last cell, Black king") << only(12, 11, 11, BlackKing, false);
     QTest::newRow("first cell") << only(12, 0, 0, WhiteKing, false);
+    // Found by search: the man on the last cell carries out of the top bit.
+    QTest::newRow("carry out of the last cell")
+        << parse(12,
+                 "WK00 W04 BK06 WK08 W0a WK11 W13 BK15 WK17 B19 B1b BK20 WK22 B24 WK26 BK28 W2a BK35 W37 W39 "
+                 "BK42 W44 B46 W48 B4a WK51 W55 W59 BK5b BK60 W62 WK64 W66 WK68 W6a B75 BK77 BK79 W7b WK84 "
+                 "BK86 W88 BK8a BK93 WK95 B97 B9b Wa2 BKa6 BKa8 Baa WKb1 Bb3 BKb5 Bb7 Bbb",
+                 true);
     board marked(10);
     marked.cells[0][0] |= CellTaken;
     marked.cells[9][9] |= CellTaken;
@@ -121,6 +143,8 @@ void tst_position::randomViews()
         const board v = p.view();
         QVERIFY(std::memcmp(v.cells, b.cells, sizeof b.cells) == 0);
         QCOMPARE(v.whiteToMove, b.whiteToMove);
+        QCOMPARE(v.plyCount, b.plyCount);
+        QCOMPARE(v.size, b.size);
         int w = 0, bl = 0;
         b.countPieces(w, bl);
         QCOMPARE(p.pieceCount(), w + bl);
