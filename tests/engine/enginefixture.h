@@ -1,12 +1,13 @@
 #ifndef TAVELO_ENGINEFIXTURE_H
 #define TAVELO_ENGINEFIXTURE_H
 
-#include "abstractengine.h"
 #include "board.h"
 #include "legalmove.h"
-#include "thinkstatistic.h"
+#include "movegen.h"
+#include "position.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 // Positions and move lists as short texts, so the generator tests read as tables.
@@ -61,12 +62,24 @@ inline QString text(const LegalMove& m)
     return s;
 }
 
-inline QString text(const MoveList& list)
+inline QString text(const LegalMoves& list)
 {
     QStringList all;
     for (const LegalMove& m : list)
         all << text(m);
     return all.join(QLatin1Char(' '));
+}
+
+// The moves of b with their paths, as the game is shown them. The engine's
+// position has only the dark squares ((x + y) even): a piece elsewhere would
+// silently be left out.
+inline LegalMoves describe(Rules rules, const board& b)
+{
+    for (int x = 0; x < MaxBoardSize; ++x)
+        for (int y = (x + 1) % 2; y < MaxBoardSize; y += 2)
+            if (b.cells[x][y] & CellPieceBits)
+                qFatal("a piece on the light square %d%d", x, y);
+    return MoveGenerator(rules).describe(Position(b));
 }
 
 } // namespace fixture

@@ -1,36 +1,35 @@
 #include "enginefixture.h"
 
-#include "enginefactory.h"
-#include "intengine.h"
-
 #include "recordingseam.h"
 
 #include <QtTest>
-
-#include <memory>
 
 using fixture::position;
 using fixture::text;
 
 namespace {
 
-// Every rule set's engine derives from the International one, whose generators
-// the tests call directly.
-std::unique_ptr<IntEngine> engine(Rules rules, board* b, thinkStatistic* st)
-{
-    return std::unique_ptr<IntEngine>(static_cast<IntEngine*>(createEngine(rules, b, 1, st, b->size)));
-}
-
 // White man on (0, 0) of a 12-square board and Black men on every square with
 // both coordinates odd from 1 to 9: the man can jump all 25 of them, one more
-// than the generators allow. The same for a short king.
-board longCapture(bool king)
+// than the generators follow. The same for a short king. Without the man on
+// (9, 9) the longest capture takes 24, the most the generators follow.
+board longCapture(bool king, bool all = true)
 {
     board b = position(12, king ? "WK00" : "W00");
     for (int x = 1; x <= 9; x += 2)
         for (int y = 1; y <= 9; y += 2)
             b.cells[x][y] = BlackMan;
+    if (!all)
+        b.cells[9][9] = 0;
     return b;
+}
+
+int mostTaken(const LegalMoves& list)
+{
+    int most = 0;
+    for (const LegalMove& m : list)
+        most = std::max(most, int(m.taken.size()));
+    return most;
 }
 
 } // namespace
@@ -39,14 +38,10 @@ class tst_captures : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { XY::B_SIZE = 10; }
     void captures_data();
     void captures();
-    void positionIsLeftAlone();
     void levelTooHigh_data();
     void levelTooHigh();
-    void levelTooHighDirect_data();
-    void levelTooHighDirect();
 };
 
 void tst_captures::captures_data()
@@ -60,7 +55,7 @@ void tst_captures::captures_data()
     QTest::newRow("man goes on") << Rules::International << "W22 B33 B55" << "22-44-66x33,55";
     QTest::newRow("majority") << Rules::International << "W22 W62 B33 B73 B75" << "62-84-66x73,75";
     QTest::newRow("Polish keeps all") << Rules::Polish << "W22 W62 B33 B73 B75" << "22-44x33 62-84-66x73,75";
-    QTest::newRow("majority counts only pieces") << Rules::International << "W22 WK90 B33 B55 BK81"
+    QTest::newRow("majority counts only pieces") << Rules::International << "W22 W64 WK91 BK82 B33 B55"
                                                  << "22-44-66x33,55";
     QTest::newRow("majority keeps equals") << Rules::International << "W22 W62 B33 B73" << "22-44x33 62-84x73";
     QTest::newRow("king lands anywhere behind")
@@ -68,7 +63,7 @@ void tst_captures::captures_data()
     QTest::newRow("king must land to jump on")
         << Rules::International << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
     QTest::newRow("Polish king too") << Rules::Polish << "WK00 B33 B37" << "00-55-28x33,37 00-55-19x33,37";
-    QTest::newRow("king from afar over empty squares") << Rules::International << "WK90 B54" << "90-45x54 90-36x54 90-27x54 90-18x54 90-09x54";
+    QTest::newRow("king from afar over empty squares") << Rules::International << "WK91 B55" << "91-46x55 91-37x55 91-28x55 91-19x55";
     QTest::newRow("king cannot take two in a row") << Rules::International << "WK00 B33 B44" << "";
     QTest::newRow("king cannot take own piece") << Rules::International << "WK00 W33 B55" << "";
     QTest::newRow("edge piece by king") << Rules::International << "WK31 B04" << "";
@@ -89,99 +84,56 @@ void tst_captures::captures()
     QFETCH(Rules, rules);
     QFETCH(QString, pieces);
     QFETCH(QString, moves);
-    board b = position(10, pieces);
-    thinkStatistic st;
-    auto e = engine(rules, &b, &st);
-    e->FillMoveList();
+    const LegalMoves list = fixture::describe(rules, position(10, pieces));
     if (moves.isEmpty()) {
-        QVERIFY(!e->isCapture());
-        for (const LegalMove& m : e->moveList)
-            QVERIFY(m.taken.isEmpty());
+        for (const LegalMove& m : list)
+            QVERIFY(!m.isCapture());
         return;
     }
-    QCOMPARE(text(e->moveList), moves);
-    QVERIFY(e->isCapture());
-    for (const LegalMove& m : e->moveList)
+    QCOMPARE(text(list), moves);
+    for (const LegalMove& m : list)
         QCOMPARE(m.taken.size(), m.path.size() - 1);
-}
-
-void tst_captures::positionIsLeftAlone()
-{
-    board b = position(10, "WK00 B33 B37 W22 B11");
-    const board before = b;
-    thinkStatistic st;
-    IntEngine e(&b, 1, &st, 10);
-    e.FillMoveList();
-    QVERIFY(e.isCapture());
-    // Only quiet-move marks could change, and capturing lists no quiet move.
-    QVERIFY(std::memcmp(b.cells, before.cells, sizeof b.cells) == 0);
 }
 
 void tst_captures::levelTooHigh_data()
 {
     QTest::addColumn<Rules>("rules");
     QTest::addColumn<bool>("king");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("International man") << Rules::International << false << "IntEngine::genCapManMove";
-    QTest::newRow("Polish man") << Rules::Polish << false << "IntEngine::genCapManMove";
-    QTest::newRow("American king") << Rules::American << true << "AmEngine::genCapKingMove";
+    QTest::newRow("International man") << Rules::International << false;
+    QTest::newRow("Polish man") << Rules::Polish << false;
+    QTest::newRow("American king") << Rules::American << true;
 }
 
+// Each way of listing warns once per sequence that goes too deep, drops it,
+// and lists the shorter ones; one piece fewer, and the longest is listed.
 void tst_captures::levelTooHigh()
 {
     QFETCH(Rules, rules);
     QFETCH(bool, king);
-    QFETCH(QString, caption);
-    XY::B_SIZE = 12;
+    const MoveGenerator gen(rules);
+    const Position deep(longCapture(king));
     RecordingSeam seam;
-    board b = longCapture(king);
-    thinkStatistic st;
-    auto e = engine(rules, &b, &st);
-    e->FillMoveList();
-    QVERIFY(seam.shown(caption, "level too high"));
+    const LegalMoves described = gen.describe(deep);
+    QVERIFY(seam.shown("MoveGenerator", "level too high"));
     for (const RecordingSeam::Message& m : seam.messages)
         QCOMPARE(m.kind, UiSeam::Warning);
-    // The 25-jump sequences are dropped; the shorter ones are listed.
-    QVERIFY(!e->moveList.isEmpty());
-    for (const LegalMove& m : e->moveList)
-        QVERIFY(m.taken.size() <= 24);
-}
+    const int warnings = int(seam.messages.size());
+    QVERIFY(!described.isEmpty());
+    QVERIFY(mostTaken(described) <= 24);
 
-void tst_captures::levelTooHighDirect_data()
-{
-    QTest::addColumn<Rules>("rules");
-    QTest::addColumn<bool>("king");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("International man") << Rules::International << false << "IntEngine::genCapManMove";
-    QTest::newRow("American man") << Rules::American << false << "AmEngine::genCapManMove";
-    QTest::newRow("American king") << Rules::American << true << "AmEngine::genCapKingMove";
-}
-
-void tst_captures::levelTooHighDirect()
-{
-    QFETCH(Rules, rules);
-    QFETCH(bool, king);
-    QFETCH(QString, caption);
-    RecordingSeam seam;
-    board b = position(10, king ? "WK22 B33" : "W22 B33");
-    thinkStatistic st;
-    auto e = engine(rules, &b, &st);
-    LegalMove m;
-    for (int i = 0; i <= 25; ++i)
-        m.insPath(XY(2, 2), i);
-    if (king)
-        QVERIFY(!e->genCapKingMove(XY(2, 2), &b, 26, &m));
-    else
-        e->genCapManMove(XY(2, 2), &b, 26, &m);
-    QCOMPARE(seam.messages.size(), 1);
-    QVERIFY(seam.shown(caption, "level too high"));
-    QVERIFY(e->moveList.isEmpty());
-    // Level 25 is still allowed: with no jump left the sequence is recorded.
     seam.reset();
-    board alone = position(10, "W22");
-    e->genCapManMove(XY(2, 2), &alone, 25, &m);
+    Moves list;
+    gen.list(deep, list);
+    QCOMPARE(int(seam.messages.size()), warnings);
+    QCOMPARE(list.size(), int(described.size()));
+    seam.reset();
+    QCOMPARE(gen.count(deep), int(described.size()));
+    QCOMPARE(int(seam.messages.size()), warnings);
+
+    seam.reset();
+    const LegalMoves longest = gen.describe(Position(longCapture(king, false)));
     QVERIFY(seam.messages.isEmpty());
-    QCOMPARE(e->moveList.size(), 1);
+    QCOMPARE(mostTaken(longest), 24);
 }
 
 QTEST_GUILESS_MAIN(tst_captures)

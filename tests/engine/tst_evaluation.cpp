@@ -3,6 +3,7 @@
 #include "evaluation.h"
 #include "heuristic.h"
 #include "squaresvalue.h"
+#include "thinkstatistic.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

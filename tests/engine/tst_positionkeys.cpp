@@ -1,13 +1,10 @@
 #include "enginefixture.h"
 
-#include "abstractengine.h"
 #include "cellset.h"
-#include "enginefactory.h"
 #include "hashtable.h"
 
 #include <QtTest>
 
-#include <memory>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -17,7 +14,7 @@ using fixture::position;
 // A position's key, the cell sets read from it, and the table's comparison
 // are computed from the occupied cells only, or from many cells at once. Each
 // must give what the cell-by-cell definition gives, on the positions the
-// engines reach and on cell tables no game produces.
+// generator reaches and on cell tables no game produces.
 class tst_positionkeys : public QObject {
     Q_OBJECT
 
@@ -27,10 +24,9 @@ private slots:
     void arbitraryCells();
 
 private:
-    void walk(AbstractEngine* e, std::vector<board>& boards, int ply, int depth);
+    void walk(const MoveGenerator& gen, const Position& p, int depth);
     static void check(const board& b);
 
-    thinkStatistic st;
     int captures = 0;
     int crownings = 0;
     std::vector<board> seen;
@@ -67,7 +63,7 @@ void tst_positionkeys::check(const board& b)
     QCOMPARE(b.HKey(), referenceKey(b));
     PieceSets sets;
     sets.read<MaxBoardSize, PieceSets::White | PieceSets::Black | PieceSets::Men | PieceSets::Kings
-                                | PieceSets::Marks | PieceSets::Empty>(b);
+                                | PieceSets::Empty>(b);
     // Rows past the table's 12 are the gutter: the readers mask them off.
     constexpr unsigned rows = (1u << MaxBoardSize) - 1;
     for (int x = 0; x < MaxBoardSize; ++x) {
@@ -78,31 +74,26 @@ void tst_positionkeys::check(const board& b)
         QCOMPARE(sets.black.columnBits(x) & rows, bitsWith(b, x, CellBlack));
         QCOMPARE(sets.men.columnBits(x) & rows, bitsWith(b, x, CellMan));
         QCOMPARE(sets.kings.columnBits(x) & rows, bitsWith(b, x, CellKing));
-        QCOMPARE(sets.marks.columnBits(x) & rows, bitsWith(b, x, CellQuietMark));
         QCOMPARE(sets.empty.columnBits(x) & rows, empty);
     }
 }
 
 // Every position within depth plies, kept in `seen`.
-void tst_positionkeys::walk(AbstractEngine* e, std::vector<board>& boards, int ply, int depth)
+void tst_positionkeys::walk(const MoveGenerator& gen, const Position& p, int depth)
 {
-    board& b = boards[ply];
-    e->position = &b;
-    e->FillMoveList(); // leaves its marks on the men it lists
+    const board b = p.view();
     check(b);
     seen.push_back(b);
-    if (ply == depth || QTest::currentTestFailed())
+    if (depth == 0 || QTest::currentTestFailed())
         return;
-    const MoveList list = e->moveList;
-    for (const LegalMove& m : list) {
-        board& next = boards[ply + 1];
-        next = b;
-        LegalMove move = m;
-        const unsigned char piece = *b.Get(m.path.first());
-        e->makeMove(&next, &move);
+    Moves list;
+    gen.list(p, list);
+    for (const Move& m : list) {
+        Position next = p;
+        MoveGenerator::play(next, m);
         captures += m.isCapture() ? 1 : 0;
-        crownings += (piece & CellMan) && (*next.Get(m.path.last()) & CellKing) ? 1 : 0;
-        walk(e, boards, ply + 1, depth);
+        crownings += !(p.kings & squares::one(m.from)) && (next.kings & squares::one(m.to)) ? 1 : 0;
+        walk(gen, next, depth - 1);
     }
 }
 
@@ -126,12 +117,9 @@ void tst_positionkeys::reachedPositions()
     QFETCH(int, size);
     QFETCH(QString, pieces);
     QFETCH(int, depth);
-    XY::B_SIZE = size;
-    std::vector<board> boards(depth + 1, pieces.isEmpty() ? board(size) : position(size, pieces));
-    std::unique_ptr<AbstractEngine> e(createEngine(rules, &boards[0], 1, &st, size));
     captures = crownings = 0;
     seen.clear();
-    walk(e.get(), boards, 0, depth);
+    walk(MoveGenerator(rules), Position(pieces.isEmpty() ? board(size) : position(size, pieces)), depth);
     // Positions of equal keys, transpositions of one another among them, and
     // each position against the next one reached.
     std::unordered_map<unsigned, std::vector<size_t>> byKey;
@@ -168,8 +156,8 @@ void tst_positionkeys::reachedPositions()
         QVERIFY(crownings > 0);
 }
 
-// Random bytes anywhere in the table, marks and cells beyond the board size
-// included, and pairs that differ in a single cell.
+// Random bytes anywhere in the table, mark bits and cells beyond the board
+// size included, and pairs that differ in a single cell.
 void tst_positionkeys::arbitraryCells()
 {
     // A man on the last cell whose carry runs out through bit 31: the bare

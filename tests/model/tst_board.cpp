@@ -91,7 +91,6 @@ void tst_board::marksLeaveKeyAlone_data()
 {
     QTest::addColumn<int>("mark");
     QTest::newRow("taken") << int(CellTaken);
-    QTest::newRow("quiet move") << int(CellQuietMark);
 }
 
 void tst_board::marksLeaveKeyAlone()
@@ -168,7 +167,7 @@ void tst_board::copyKeepsEveryField()
     board a(12);
     a.whiteToMove = 0;
     a.plyCount = 33;
-    a.cells[5][5] = WhiteKing | CellQuietMark;
+    a.cells[5][5] = WhiteKing | CellTaken;
     a.storedScore = -1234;
     a.storedParentAlpha = 1;
     a.storedAlpha = 2;

@@ -1,6 +1,4 @@
-#include "board.h"
 #include "legalmove.h"
-#include "score.h"
 
 #include <QtTest>
 
@@ -28,7 +26,6 @@ private slots:
     void insPathCuts();
     void copyHasItsOwnSquares();
     void longPathsLeaveTheInlineRoom();
-    void comparisons();
 };
 
 void tst_legalmove::quietMove()
@@ -37,10 +34,6 @@ void tst_legalmove::quietMove()
     QCOMPARE(m.path.size(), 2);
     QVERIFY(m.taken.isEmpty());
     QVERIFY(!m.isCapture());
-    QCOMPARE(m.score, 0);
-    QCOMPARE(m.reduction, 0);
-    QVERIFY(!m.childEngine);
-    QVERIFY(!m.childBoard);
 }
 
 void tst_legalmove::comparePart_data()
@@ -88,17 +81,14 @@ void tst_legalmove::insPathCuts()
 void tst_legalmove::copyHasItsOwnSquares()
 {
     LegalMove a(XY(2, 2), XY(3, 3));
-    a.score = 5;
-    a.reduction = 10;
-    board child(8);
-    a.childBoard = &child;
+    a.insTaken(XY(5, 5), 0);
     LegalMove b(a);
     b.insPath(XY(7, 7), 1);
+    b.insTaken(XY(6, 6), 0);
     QCOMPARE(a.path.last(), XY(3, 3));
+    QCOMPARE(a.taken[0], XY(5, 5));
     QCOMPARE(b.path.last(), XY(7, 7));
-    QCOMPARE(b.score, 5);
-    QCOMPARE(b.reduction, 10);
-    QCOMPARE(b.childBoard, &child);
+    QCOMPARE(b.taken[0], XY(6, 6));
 }
 
 void tst_legalmove::longPathsLeaveTheInlineRoom()
@@ -119,17 +109,6 @@ void tst_legalmove::longPathsLeaveTheInlineRoom()
         QCOMPARE(c.taken[i], XY(i, i));
     }
     QCOMPARE(b.path, c.path);
-}
-
-void tst_legalmove::comparisons()
-{
-    LegalMove low, zero, same;
-    low.score = Score::None;
-    QVERIFY(low < zero);
-    QVERIFY(!(zero < same));
-    QVERIFY(!(zero > same));
-    QVERIFY(zero <= same);
-    QVERIFY(zero > low);
 }
 
 QTEST_GUILESS_MAIN(tst_legalmove)

@@ -1,22 +1,19 @@
 #include "enginefixture.h"
 
-#include "amengine.h"
-
 #include <QtTest>
 
 using fixture::position;
 using fixture::text;
 
-class tst_amengine : public QObject {
+class tst_american : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { XY::B_SIZE = 8; }
     void moves_data();
     void moves();
 };
 
-void tst_amengine::moves_data()
+void tst_american::moves_data()
 {
     QTest::addColumn<QString>("pieces");
     QTest::addColumn<bool>("white");
@@ -38,17 +35,13 @@ void tst_amengine::moves_data()
                                      << "22-44-62-40-22x33,53,51,31 22-40-62-44-22x31,51,53,33";
 }
 
-void tst_amengine::moves()
+void tst_american::moves()
 {
     QFETCH(QString, pieces);
     QFETCH(bool, white);
     QFETCH(QString, moves);
-    board b = position(8, pieces, white);
-    thinkStatistic st;
-    AmEngine e(&b, 1, &st, 8);
-    e.FillMoveList();
-    QCOMPARE(text(e.moveList), moves);
+    QCOMPARE(text(fixture::describe(Rules::American, position(8, pieces, white))), moves);
 }
 
-QTEST_GUILESS_MAIN(tst_amengine)
-#include "tst_amengine.moc"
+QTEST_GUILESS_MAIN(tst_american)
+#include "tst_american.moc"
