@@ -72,9 +72,11 @@ struct Frame {
 };
 
 // The squares a capture has passed, kept only where moves are described.
+// A flying king's capture has no limit but the pieces on the board.
 struct Trail {
-    XY path[MoveGenerator::MaxLevel + 2];
-    XY takenPath[MoveGenerator::MaxLevel + 1];
+    static constexpr int MaxJumps = squares::MaxSize * squares::MaxSize / 2;
+    XY path[MaxJumps + 1];
+    XY takenPath[MaxJumps];
 };
 struct NoTrail {
 };

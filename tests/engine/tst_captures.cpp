@@ -99,9 +99,10 @@ void tst_captures::levelTooHigh_data()
 {
     QTest::addColumn<Rules>("rules");
     QTest::addColumn<bool>("king");
-    QTest::newRow("International man") << Rules::International << false;
-    QTest::newRow("Polish man") << Rules::Polish << false;
-    QTest::newRow("American king") << Rules::American << true;
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("International man") << Rules::International << false << "IntEngine::genCapManMove";
+    QTest::newRow("Polish man") << Rules::Polish << false << "IntEngine::genCapManMove";
+    QTest::newRow("American king") << Rules::American << true << "AmEngine::genCapKingMove";
 }
 
 // Each way of listing warns once per sequence that goes too deep, drops it,
@@ -110,11 +111,12 @@ void tst_captures::levelTooHigh()
 {
     QFETCH(Rules, rules);
     QFETCH(bool, king);
+    QFETCH(QString, caption);
     const MoveGenerator gen(rules);
     const Position deep(longCapture(king));
     RecordingSeam seam;
     const LegalMoves described = gen.describe(deep);
-    QVERIFY(seam.shown("MoveGenerator", "level too high"));
+    QVERIFY(seam.shown(caption, "level too high"));
     for (const RecordingSeam::Message& m : seam.messages)
         QCOMPARE(m.kind, UiSeam::Warning);
     const int warnings = int(seam.messages.size());

@@ -1,20 +1,24 @@
 #include "bestline.h"
-#include "legalmove.h"
 
 #include <QtTest>
 
 namespace {
 
-LegalMove quiet(int fx, int fy, int tx, int ty, int score)
+// A move of the line: its start and end squares and its score.
+struct Step {
+    XY from;
+    XY to;
+    int score;
+};
+
+Step quiet(int fx, int fy, int tx, int ty, int score)
 {
-    LegalMove m(XY(fx, fy), XY(tx, ty));
-    m.score = score;
-    return m;
+    return {XY(fx, fy), XY(tx, ty), score};
 }
 
-void put(BestLine& l, const LegalMove& m, int k)
+void put(BestLine& l, const Step& m, int k)
 {
-    l.updateAt(&m, k);
+    l.updateAt(m.from, m.to, m.score, k);
 }
 
 // Entry k of a line as (from x, from y, to x, to y, score).
@@ -47,15 +51,9 @@ void TestBestLine::resetEmptiesEverything()
 
 void TestBestLine::updateAtStoresEnds()
 {
-    LegalMove capture;
-    capture.path.append(XY(1, 3));
-    capture.path.append(XY(3, 5));
-    capture.path.append(XY(5, 3));
-    capture.taken.append(XY(2, 4));
-    capture.taken.append(XY(4, 4));
-    capture.score = -42;
+    // A capture is entered by its start and end squares only.
     BestLine l;
-    l.updateAt(&capture, 0);
+    put(l, quiet(1, 3, 5, 3, -42), 0);
     QCOMPARE(entry(l, 0), (QList<int>{1, 3, 5, 3, -42}));
     put(l, quiet(6, 6, 7, 5, 11), 1);
     QCOMPARE(entry(l, 1), (QList<int>{6, 6, 7, 5, 11}));

@@ -1,4 +1,5 @@
 #include "board.h"
+#include "position.h"
 
 #include <QtTest>
 
@@ -26,16 +27,12 @@ void tst_board::constructionOfTen()
     QCOMPARE(b.size, 10);
     QCOMPARE(int(b.whiteToMove), 1);
     QCOMPARE(b.plyCount, 0);
-    QCOMPARE(b.storedScore, 0);
-    QCOMPARE(b.storedParentAlpha, 777);
-    QCOMPARE(b.storedAlpha, 777);
-    QCOMPARE(b.storedHorizon, -1);
     int w = -1, bl = -1;
     b.countPieces(w, bl);
     QCOMPARE(w, 20);
     QCOMPARE(bl, 20);
-    QCOMPARE(b.StaringNumber(), 40);
-    QVERIFY(!b.isGambit());
+    QCOMPARE(Position(b).StaringNumber(), 40);
+    QVERIFY(!Position(b).isGambit());
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y) {
             const int c = b.cells[x][y];
@@ -67,10 +64,10 @@ void tst_board::startingLayouts()
     b.countPieces(w, bl);
     QCOMPARE(w, men);
     QCOMPARE(bl, men);
-    QCOMPARE(b.StaringNumber(), 2 * men);
+    QCOMPARE(Position(b).StaringNumber(), 2 * men);
     QCOMPARE(int(b.cells[0][0]), int(WhiteMan));
     QCOMPARE(int(b.cells[size - 1][size - 1]), int(BlackMan));
-    QCOMPARE(b.HKey(), key);
+    QCOMPARE(Position(b).HKey(), key);
     // Nothing outside the board's part of the table.
     for (int x = 0; x < MaxBoardSize; ++x)
         for (int y = 0; y < MaxBoardSize; ++y)
@@ -82,9 +79,9 @@ void tst_board::emptyTableKey()
 {
     board b(10);
     b.clear();
-    QCOMPARE(b.HKey(), 1048576u);
+    QCOMPARE(Position(b).HKey(), 1048576u);
     b.whiteToMove = 0;
-    QCOMPARE(b.HKey(), 0u);
+    QCOMPARE(Position(b).HKey(), 0u);
 }
 
 void tst_board::marksLeaveKeyAlone_data()
@@ -97,23 +94,22 @@ void tst_board::marksLeaveKeyAlone()
 {
     QFETCH(int, mark);
     board b(10);
-    const unsigned key = b.HKey();
+    const unsigned key = Position(b).HKey();
     b.cells[0][0] |= mark;
     b.cells[9][9] |= mark;
     b.cells[5][5] |= mark; // an empty square too
-    QCOMPARE(b.HKey(), key);
+    QCOMPARE(Position(b).HKey(), key);
 }
 
 void tst_board::sideToMoveChangesKey()
 {
     board b(8);
-    const unsigned key = b.HKey();
+    const unsigned key = Position(b).HKey();
     b.whiteToMove ^= 1;
-    QVERIFY(b.HKey() != key);
+    QVERIFY(Position(b).HKey() != key);
     b.plyCount = 17;
-    b.storedScore = 5;
     b.whiteToMove ^= 1;
-    QCOMPARE(b.HKey(), key);
+    QCOMPARE(Position(b).HKey(), key);
 }
 
 void tst_board::gambitThreshold_data()
@@ -137,7 +133,7 @@ void tst_board::gambitThreshold()
     QFETCH(bool, gambit);
     board b(size);
     // Take men away from the top of the board until `pieces` are left.
-    int left = b.StaringNumber();
+    int left = Position(b).StaringNumber();
     for (int y = size - 1; y >= 0 && left > pieces; --y)
         for (int x = 0; x < size && left > pieces; ++x)
             if (b.cells[x][y]) {
@@ -145,7 +141,7 @@ void tst_board::gambitThreshold()
                 --left;
             }
     QCOMPARE(left, pieces);
-    QCOMPARE(b.isGambit(), gambit);
+    QCOMPARE(Position(b).isGambit(), gambit);
 }
 
 void tst_board::clearKeepsSideAndPly()
@@ -168,18 +164,10 @@ void tst_board::copyKeepsEveryField()
     a.whiteToMove = 0;
     a.plyCount = 33;
     a.cells[5][5] = WhiteKing | CellTaken;
-    a.storedScore = -1234;
-    a.storedParentAlpha = 1;
-    a.storedAlpha = 2;
-    a.storedHorizon = 9;
     board c(&a);
     QCOMPARE(c.size, a.size);
     QCOMPARE(c.whiteToMove, a.whiteToMove);
     QCOMPARE(c.plyCount, a.plyCount);
-    QCOMPARE(c.storedScore, a.storedScore);
-    QCOMPARE(c.storedParentAlpha, a.storedParentAlpha);
-    QCOMPARE(c.storedAlpha, a.storedAlpha);
-    QCOMPARE(c.storedHorizon, a.storedHorizon);
     QVERIFY(std::memcmp(c.cells, a.cells, sizeof a.cells) == 0);
 }
 

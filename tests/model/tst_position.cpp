@@ -1,5 +1,6 @@
 #include "board.h"
 #include "position.h"
+#include "referencekey.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -115,7 +116,7 @@ void tst_position::views()
 {
     QFETCH(board, b);
     const Position p(b);
-    QCOMPARE(p.HKey(), b.HKey());
+    QCOMPARE(p.HKey(), referenceKey(b));
     QCOMPARE(p.size, b.size);
     QCOMPARE(p.whiteToMove, b.whiteToMove != 0);
     QCOMPARE(p.plyCount, b.plyCount);
@@ -129,7 +130,7 @@ void tst_position::views()
             QCOMPARE(int(p.cell(x, y)), b.cells[x][y] & CellPieceBits);
         }
     QVERIFY(Position(v).samePosition(p));
-    QCOMPARE(v.HKey(), b.HKey());
+    QCOMPARE(Position(v).HKey(), referenceKey(b));
 }
 
 void tst_position::randomViews()
@@ -139,7 +140,7 @@ void tst_position::randomViews()
         const int size = 6 + 2 * random.bounded(4);
         const board b = randomBoard(random, size);
         const Position p(b);
-        QCOMPARE(p.HKey(), b.HKey());
+        QCOMPARE(p.HKey(), referenceKey(b));
         const board v = p.view();
         QVERIFY(std::memcmp(v.cells, b.cells, sizeof b.cells) == 0);
         QCOMPARE(v.whiteToMove, b.whiteToMove);
@@ -169,7 +170,7 @@ void tst_position::samePosition()
         const int y = (x % 2) + 2 * random.bounded(b.size / 2);
         c.cells[x][y] = c.cells[x][y] ? (c.cells[x][y] ^ CellKing ^ CellMan) : WhiteMan;
         QVERIFY(!Position(c).samePosition(p));
-        QCOMPARE(Position(c).HKey(), c.HKey());
+        QCOMPARE(Position(c).HKey(), referenceKey(c));
     }
     QVERIFY(!Position(board(8)).samePosition(Position(board(10))));
 }
