@@ -253,9 +253,19 @@ private:
         // uncrowned is no capture by standing still.
         if (level > 1 && has(crowning, sq))
             return record(sq, level, taken);
+        if (!shortJumps<false>(sq, level, taken) && level > 1)
+            record(sq, level, taken);
+    }
+
+    // The jumps over an adjacent piece onto the free square behind, in the
+    // directions the piece jumps, each followed on by the piece's own capture;
+    // false when there is none.
+    template <bool King>
+    bool shortJumps(int sq, int level, W taken)
+    {
         bool any = false;
         for (int d = 0; d < 4; ++d) {
-            if (!Backwards && !forwardFor(white, d))
+            if (!King && !Backwards && !forwardFor(white, d))
                 continue;
             const int over = sq + Step[d];
             const int land = over + Step[d];
@@ -266,10 +276,12 @@ private:
                 trail.path[level] = squares::xy(land);
                 trail.takenPath[level - 1] = squares::xy(over);
             }
-            manCapture(land, level + 1, taken | bit(over));
+            if constexpr (King)
+                kingCapture(land, level + 1, taken | bit(over));
+            else
+                manCapture(land, level + 1, taken | bit(over));
         }
-        if (!any && level > 1)
-            record(sq, level, taken);
+        return any;
     }
 
     // The flying king jumps a piece at any distance and lands on any empty
@@ -283,19 +295,7 @@ private:
                 levelTooHigh(captions.kingCapture);
                 return false;
             }
-            bool any = false;
-            for (int d = 0; d < 4; ++d) {
-                const int over = sq + Step[d];
-                const int land = over + Step[d];
-                if (!has(victims & ~taken, over) || !has(landable, land))
-                    continue;
-                any = true;
-                if constexpr (Paths) {
-                    trail.path[level] = squares::xy(land);
-                    trail.takenPath[level - 1] = squares::xy(over);
-                }
-                kingCapture(land, level + 1, taken | bit(over));
-            }
+            const bool any = shortJumps<true>(sq, level, taken);
             if (!any && level > 1)
                 record(sq, level, taken);
             return any;
