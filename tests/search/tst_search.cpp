@@ -269,6 +269,9 @@ private slots:
     void nearBestBonus_data();
     void nearBestBonus();
     void equalValuesFirstTriedWins();
+    void equalValuesKeepTheirOrder();
+    void giveAwayTurnsTheEvaluation_data();
+    void giveAwayTurnsTheEvaluation();
     void decidedMovesAreNotSearchedAgain();
     void upperTreeIsKept();
     void keptTreeCeiling();
@@ -673,6 +676,40 @@ void TestSearch::equalValuesFirstTriedWins()
     QCOMPARE(c.result.value, 44);
     QCOMPARE(c.index, 2);
     QCOMPARE(kidsOf(c.line), QList<int>{2});
+}
+
+// The next iteration tries the moves best first, equal ones in the order of
+// the last: of twenty moves of one value the same stays best at every depth.
+void TestSearch::equalValuesKeepTheirOrder()
+{
+    tree.rule = [](int id) {
+        TreeGame::Node n = uniformNode(id, 20);
+        n.eval = 0;
+        return n;
+    };
+    QCOMPARE(chooseDepth(1, 1).index, 19);
+    QCOMPARE(chooseDepth(1, 3).index, 19);
+}
+
+// In give-away every evaluation counts for the other side.
+void TestSearch::giveAwayTurnsTheEvaluation_data()
+{
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    QTest::newRow("normal") << false << 0 << 100;
+    QTest::newRow("give-away") << true << 1 << 50;
+}
+
+void TestSearch::giveAwayTurnsTheEvaluation()
+{
+    QFETCH(bool, giveAway);
+    QFETCH(int, index);
+    QFETCH(int, value);
+    st.giveAway = giveAway;
+    const Choice c = chooseDepth(tree.add({tree.leaf(-100), tree.leaf(50), tree.leaf(0)}), 1);
+    QCOMPARE(c.index, index);
+    QCOMPARE(c.result.value, value);
 }
 
 // A result found decided in one iteration is final in the next: the lost
