@@ -281,6 +281,7 @@ private slots:
     void singleMoveUnderTimedLevel_data();
     void singleMoveUnderTimedLevel();
     void singleMoveUnderEasy2();
+    void forcedWinStopsTheThinking_data();
     void forcedWinStopsTheThinking();
     void favouriteMoveStops_data();
     void favouriteMoveStops();
@@ -841,12 +842,24 @@ void TestSearch::singleMoveUnderEasy2()
     QCOMPARE(c.result.value, -14);
 }
 
+// Also with two winning moves, where no lead of one could end it. Time is
+// left until 6 plies: a broken rule is stopped there.
+void TestSearch::forcedWinStopsTheThinking_data()
+{
+    QTest::addColumn<bool>("twoWins");
+    QTest::newRow("one win") << false;
+    QTest::newRow("two wins") << true;
+}
+
 void TestSearch::forcedWinStopsTheThinking()
 {
+    QFETCH(bool, twoWins);
     const int lost = tree.add({});
-    st.setReqTime(99999999);
-    const Choice c = choose(tree.add({tree.leaf(0), lost, tree.leaf(0)}));
-    QCOMPARE(c.index, 1);
+    const int other = twoWins ? tree.add({}) : tree.leaf(0);
+    st.setReqTime(5);
+    st.setClock([this] { return st.completedDepth >= 6 ? 1000000 : 0; });
+    const Choice c = choose(tree.add({tree.leaf(0), lost, other}));
+    QCOMPARE(c.index, twoWins ? 2 : 1);
     QCOMPARE(c.result.value, 999999);
     QCOMPARE(st.completedDepth, 3);
 }
