@@ -1,11 +1,11 @@
-#include "abstractengine.h"
-#include "amengine.h"
 #include "board.h"
-#include "hashtable.h"
-#include "intengine.h"
+#include "classicsearch.h"
+#include "movegen.h"
 #include "recordingseam.h"
-#include "squaresvalue.h"
+#include "rulesgame.h"
+#include "searchgame.h"
 #include "thinkstatistic.h"
+#include "treebytes.h"
 
 #include <QHash>
 #include <QtTest>
@@ -15,25 +15,64 @@
 
 namespace {
 
-// A game tree written by the test: each position is a node number kept in the
-// cells of a 10-square board, its moves lead to the listed nodes, and its
-// evaluation is the node's own value. Nothing on the board looks like a piece
-// to the passage analysis except the runaway man a node may ask for.
-struct Tree {
+// The dark squares of the 12-board in bit order: a tree position keeps its
+// node number on the first 32 of them, and each kid of a node is the move to
+// the square of its index.
+struct DarkSquares {
+    int bit[72];
+};
+
+constexpr DarkSquares darkSquares()
+{
+    DarkSquares d{};
+    int n = 0;
+    for (int i = 0; i < 128 && n < 72; ++i)
+        if (squares::Inside[12] & squares::one(i))
+            d.bit[n++] = i;
+    return d;
+}
+
+constexpr DarkSquares Dark = darkSquares();
+
+// A game tree written by the test, searched through the search's game
+// interface: each position is a node number, its moves lead to the listed
+// nodes, its evaluation is the node's own value and its passage analysis
+// reports the runaway man the node asks for. The game records what the search
+// asks of it, with the depth of the iteration that asked (the last completed
+// one plus one, for a search deepening from one ply).
+class TreeGame : public SearchGame {
+public:
     struct Node {
         QList<int> kids;
         int eval = 0;
         bool capture = false;
         bool runaway = false;
     };
+    struct Evaluation {
+        int id;
+        int ply;
+        int iteration;
+        bool passage; // the passage bonus asked for
+        bool material; // the material alone, for the sacrifice test
+    };
 
     QHash<int, Node> nodes;
     // Nodes not in `nodes`: none, or made up from their number.
     std::function<Node(int)> rule;
-    QList<int> evaluated;
-    QHash<int, int> listed;  // FillMoveList calls per node
-    QHash<int, int> budget;  // depthTenths at the last listing
+    // Few pieces: the late phase.
+    bool gambit = false;
+    // Node values for White, not for the side to move.
+    bool whiteView = false;
+    const thinkStatistic* statistic = nullptr;
+    int rootPly = 0;
+
+    QList<Evaluation> evaluations;
+    QHash<int, int> listed;
+    QList<QPair<int, int>> listings; // node and iteration, in order
     int next = 1;
+    // An evaluation follows the passage analysis of its position; the
+    // sacrifice test asks for the material alone.
+    int analysed = -1;
 
     Node node(int id) const
     {
@@ -48,7 +87,8 @@ struct Tree {
         nodes.insert(id, Node{kids, eval, capture, runaway});
         return id;
     }
-    // A node with three moves, evaluable anywhere at or past the horizon.
+    // A node with three moves into positions without a move: evaluable
+    // anywhere at or past the horizon.
     int leaf(int eval, bool runaway = false)
     {
         const int a = next++;
@@ -57,93 +97,108 @@ struct Tree {
         return add({a, b, c}, eval, false, runaway);
     }
 
-    // Node bits on rows 0 to 4; filler on the light squares of rows 5 to 9
-    // keeps the position out of the late phase.
-    void encode(board* b, int id) const
+    Position position(int id, bool whiteToMove = true) const
     {
-        const unsigned char ply = b->whiteToMove;
-        const int plies = b->plyCount;
-        b->size = 10;
-        b->clear();
-        const quint32 bits = quint32(id);
-        for (int k = 0; k < 50; ++k)
-            if (k >= 32 || (bits >> k) & 1u)
-                b->cells[k % 10][k / 10] = CellKing;
-        for (int y = 5; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                if ((x + y) % 2)
-                    b->cells[x][y] = CellKing;
-        if (node(id).runaway) {
-            b->cells[3][5] = WhiteMan;
-            b->cells[8][8] = BlackKing;
-        }
-        b->whiteToMove = ply;
-        b->plyCount = plies;
+        Position p;
+        p.size = 12;
+        p.whiteToMove = whiteToMove;
+        p.plyCount = rootPly;
+        encode(p, id);
+        return p;
     }
-    static int decode(const board* b)
+    static int decode(const Position& p)
     {
         quint32 bits = 0;
         for (int k = 0; k < 32; ++k)
-            if (b->cells[k % 10][k / 10] & CellKing)
+            if (p.white & squares::one(Dark.bit[k]))
                 bits |= 1u << k;
         return int(bits);
     }
-};
+    static int kidOf(const XY& to)
+    {
+        for (int i = 0; i < 72; ++i)
+            if (squares::xy(Dark.bit[i]) == to)
+                return i;
+        return -1;
+    }
+    int iteration() const { return statistic ? statistic->completedDepth + 1 : 0; }
+    int ply(const Position& p) const { return p.plyCount - rootPly; }
 
-class TreeEngine : public AbstractEngine {
-public:
-    TreeEngine(board* b, int depth, thinkStatistic* st, Tree* t)
-        : AbstractEngine(b, depth, st, 10), tree(t)
+    bool evaluated(int id, int inIteration = 0, bool material = false) const
     {
+        for (const Evaluation& e : evaluations)
+            if (e.id == id && (inIteration == 0 || e.iteration == inIteration) && e.material == material)
+                return true;
+        return false;
     }
-
-    int id() const { return Tree::decode(position); }
-
-    bool FillMoveList() override
+    int listedIn(int id, int inIteration) const
     {
-        freeChildren();
-        moveList.clear();
-        const int me = id();
-        tree->listed[me] += 1;
-        tree->budget[me] = depthTenths;
-        const Tree::Node n = tree->node(me);
-        for (int kid : n.kids) {
-            LegalMove m(XY(me, 0), XY(kid, 0));
-            if (n.capture)
-                m.taken.append(XY(1, 1));
-            moveList.append(m);
-        }
-        return moveList.isEmpty();
-    }
-    bool FillNotCapturingMoveList(MoveList*, board*) override { return false; }
-    const char* className() override { return "TreeEngine"; }
-    int materialScore(heuristic*) override
-    {
-        statistic->evaluations += 1;
-        tree->evaluated.append(id());
-        return tree->node(id()).eval;
-    }
-    AbstractEngine* selfClone(board* b, int depth, thinkStatistic* st, int) override
-    {
-        return new TreeEngine(b, depth, st, tree);
-    }
-    bool aboutToPass() override { return false; }
-    int SafeDiag(XY&, int) override { return 0; }
-    void makeMove(board* b, LegalMove* m) override
-    {
-        b->whiteToMove ^= 1;
-        b->plyCount += 1;
-        tree->encode(b, m->path.last().x);
+        int n = 0;
+        for (const auto& l : listings)
+            n += l.first == id && l.second == inIteration;
+        return n;
     }
 
-    Tree* tree;
+    void listMoves(const Position& p, Moves& out) override
+    {
+        out.clear();
+        const int me = decode(p);
+        listed[me] += 1;
+        listings.append({me, iteration()});
+        const Node n = node(me);
+        for (int i = 0; i < n.kids.size(); ++i)
+            out.append(Move(Dark.bit[71], Dark.bit[i], n.capture ? squares::one(Dark.bit[70]) : SquareSet(0)));
+    }
+    void play(Position& p, const Move& m) override
+    {
+        const Node n = node(decode(p));
+        int index = 0;
+        while (Dark.bit[index] != m.to)
+            ++index;
+        p.whiteToMove = !p.whiteToMove;
+        p.plyCount += 1;
+        encode(p, n.kids[index]);
+    }
+    void prepare(int, bool) override {}
+    int materialScore(const Position& p, const heuristic* h) override
+    {
+        const int id = decode(p);
+        evaluations.append({id, ply(p), iteration(), h != nullptr, analysed != id});
+        analysed = -1;
+        const int eval = node(id).eval;
+        return whiteView && !p.whiteToMove ? -eval : eval;
+    }
+    void analyse(const Position& p, heuristic&, bool& white, bool& black, int& freedom) override
+    {
+        analysed = decode(p);
+        const bool runaway = node(analysed).runaway;
+        white = runaway;
+        black = false;
+        freedom = runaway ? 3 : 0;
+    }
+
+private:
+    // Filler on the squares past the number keeps the position out of the
+    // late phase, or with `gambit` in it.
+    void encode(Position& p, int id) const
+    {
+        p.white = 0;
+        p.black = 0;
+        p.kings = 0;
+        for (int k = 0; k < 32; ++k)
+            if ((quint32(id) >> k) & 1u)
+                p.white |= squares::one(Dark.bit[k]);
+        const int filler = gambit ? 4 : 40;
+        for (int k = 32; k < 32 + filler; ++k)
+            p.black |= squares::one(Dark.bit[k]);
+    }
 };
 
 // A tree without end: every node has `branching` moves and a value from -300
 // to 300 made up from its number, so results are reproducible.
-Tree::Node uniformNode(int id, int branching)
+TreeGame::Node uniformNode(int id, int branching)
 {
-    Tree::Node n;
+    TreeGame::Node n;
     const quint32 u = quint32(id);
     for (int i = 1; i <= branching; ++i)
         n.kids.append(int(u * quint32(branching + 1) + quint32(i)));
@@ -153,21 +208,37 @@ Tree::Node uniformNode(int id, int branching)
     return n;
 }
 
-const Score None(Score::None, -1);
-// What an output argument holds when the code under test did not write it.
-constexpr int NotComputed = 12345;
+// The ply of a node of the uniform tree of three from node 1.
+int uniformPly(int id)
+{
+    int ply = 0;
+    for (; id > 1; id = (id - 1) / 4)
+        ++ply;
+    return ply;
+}
 
-struct MoveImage {
-    int to;
-    int score;
-    bool operator==(const MoveImage& o) const { return to == o.to && score == o.score; }
+struct Choice {
+    int index = -2;
+    Score result{0, 0};
+    BestLine line;
+    qint64 nodes = 0;
+    bool operator==(const Choice& o) const
+    {
+        if (index != o.index || result.value != o.result.value || nodes != o.nodes || line.top != o.line.top)
+            return false;
+        for (int k = 0; k < line.top; ++k)
+            if (line.from[k] != o.line.from[k] || line.to[k] != o.line.to[k])
+                return false;
+        return true;
+    }
 };
 
-QList<MoveImage> image(const MoveList& list)
+// The kids' indexes along a line.
+QList<int> kidsOf(const BestLine& line)
 {
-    QList<MoveImage> out;
-    for (const LegalMove& m : list)
-        out.append({m.path.last().x, m.score});
+    QList<int> out;
+    for (int k = 0; k < line.top; ++k)
+        out.append(TreeGame::kidOf(line.to[k]));
     return out;
 }
 
@@ -176,36 +247,41 @@ QList<MoveImage> image(const MoveList& list)
 class TestSearch : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
-    void gameOverAtPly2_data();
-    void gameOverAtPly2();
+    // The node
+    void gameOver_data();
+    void gameOver();
     void forcedMovesNeverEvaluated();
     void whenANodeIsEvaluated_data();
     void whenANodeIsEvaluated();
-    void captureGivesSevenTenths();
+    void captureExtension_data();
+    void captureExtension();
+    void captureIsPlayedOut();
     void captureOnTheRealBoard();
-    void senseLessSacryfice_data();
-    void senseLessSacryfice();
-    void canUseHT_data();
-    void canUseHT();
-    void depthUpdate_data();
-    void depthUpdate();
-    void updatePoints_data();
-    void updatePoints();
-    void breakAbandonsBelowTheRoot();
+    void senseLessSacrifice_data();
+    void senseLessSacrifice();
+    void tableWindow_data();
+    void tableWindow();
+    void reductions_data();
+    void reductions();
+    void nearBestBonus_data();
+    void nearBestBonus();
+    void equalValuesFirstTriedWins();
+    void equalValuesKeepTheirOrder();
+    void giveAwayTurnsTheEvaluation_data();
+    void giveAwayTurnsTheEvaluation();
     void decidedMovesAreNotSearchedAgain();
-    void equalValuesLaterMoveWins();
     void upperTreeIsKept();
-    void favouriteMove_data();
-    void favouriteMove();
+    void keptTreeCeiling();
 
+    // The drivers
     void noLegalMove();
     void singleMoveUnderTimedLevel_data();
     void singleMoveUnderTimedLevel();
     void singleMoveUnderEasy2();
+    void forcedWinStopsTheThinking_data();
     void forcedWinStopsTheThinking();
     void favouriteMoveStops_data();
     void favouriteMoveStops();
@@ -220,128 +296,104 @@ private slots:
     void timeBankAfterATimedSearch();
 
 private:
-    TreeEngine* engineAt(int id, int depthTenths, bool whiteToMove = true);
-    Score search(int ply, LegalMove** move = nullptr);
+    // The search's choice for the tree's node `id` under the level `level` set.
+    Choice choose(int id, bool whiteToMove = true);
+    Choice chooseDepth(int id, int plies, bool whiteToMove = true)
+    {
+        st.setReqDepth(plies);
+        return choose(id, whiteToMove);
+    }
 
-    Tree tree;
+    TreeGame tree;
     thinkStatistic st;
-    std::unique_ptr<board> pos;
-    std::unique_ptr<TreeEngine> engine;
+    std::unique_ptr<ClassicSearch> search;
     std::unique_ptr<RecordingSeam> seam;
-    qint64 now = 0;
-    BestLine line;
 };
-
-void TestSearch::initTestCase()
-{
-    AbstractEngine::pHT = &HT;
-}
 
 void TestSearch::init()
 {
-    tree = Tree();
+    tree = TreeGame();
     st = thinkStatistic();
-    now = 0;
-    st.setClock([this] { return now; });
+    st.setClock([] { return qint64(0); });
     st.randRange = 1;
-    XY::B_SIZE = 10;
-    HT.clear();
-    AbstractEngine::breakThinking = false;
-    AbstractEngine::isGambit = false;
-    AbstractEngine::absHorizon = -1;
-    AbstractEngine::eventLoop = 0;
-    AbstractEngine::pSQV = nullptr;
+    tree.statistic = &st;
     seam = std::make_unique<RecordingSeam>();
-    line.reset();
+    search = std::make_unique<ClassicSearch>(tree, st);
 }
 
 void TestSearch::cleanup()
 {
-    engine.reset();
-    pos.reset();
+    search.reset();
     seam.reset();
-    AbstractEngine::breakThinking = false;
 }
 
-TreeEngine* TestSearch::engineAt(int id, int depthTenths, bool whiteToMove)
+Choice TestSearch::choose(int id, bool whiteToMove)
 {
-    engine.reset();
-    pos = std::make_unique<board>(10);
-    pos->whiteToMove = whiteToMove ? 1 : 0;
-    tree.encode(pos.get(), id);
-    engine = std::make_unique<TreeEngine>(pos.get(), depthTenths, &st, &tree);
-    return engine.get();
+    Choice c;
+    c.index = search->chooseMove(tree.position(id, whiteToMove), c.result, c.line);
+    c.nodes = st.nodes;
+    return c;
 }
 
-// A node call with an open window, as a child of an unseen parent.
-Score TestSearch::search(int ply, LegalMove** move)
+// A side without a move at ply p scores p - Loss; in give-away the sign turns.
+// Its parent sees the win (the loss in give-away) and plays it, or not.
+void TestSearch::gameOver_data()
 {
-    Score best(0, 0);
-    if (ply > 0)
-        AbstractEngine::absHorizon = engine->position->plyCount + engine->depthTenths / 10;
-    LegalMove* m = engine->getBestMove(ply, best, None, None, line);
-    if (move)
-        *move = m;
-    return best;
-}
-
-void TestSearch::gameOverAtPly2_data()
-{
+    QTest::addColumn<int>("shape"); // 1: the root's only move; 2: a forced move further; 3: among others
     QTest::addColumn<bool>("giveAway");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("normal") << false << -999998;
-    QTest::newRow("give-away") << true << 999998;
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    QTest::newRow("ply 1") << 1 << false << 0 << 999999;
+    QTest::newRow("ply 1, give-away") << 1 << true << 0 << -999999;
+    QTest::newRow("ply 2") << 2 << false << 0 << -999998;
+    QTest::newRow("ply 2, give-away") << 2 << true << 0 << 999998;
+    QTest::newRow("among others") << 3 << false << 1 << 999999;
+    // The loss avoided: two quiet moves of 0 with the bonus of one near move.
+    QTest::newRow("among others, give-away") << 3 << true << 2 << 7;
 }
 
-void TestSearch::gameOverAtPly2()
+void TestSearch::gameOver()
 {
+    QFETCH(int, shape);
     QFETCH(bool, giveAway);
-    QFETCH(int, expected);
+    QFETCH(int, index);
+    QFETCH(int, value);
     st.giveAway = giveAway;
-    engineAt(tree.add({}), 30);
-    LegalMove* m = reinterpret_cast<LegalMove*>(&st);
-    const Score best = search(2, &m);
-    QCOMPARE(m, nullptr);
-    QCOMPARE(best.value, expected);
-    QVERIFY(best.aroundGameOver());
-    QCOMPARE(st.evaluations, 0);
-
-    // One ply up the parent sees the win (the loss in give-away) and plays it.
     const int lost = tree.add({});
-    const int parent = tree.add({lost, tree.leaf(0), tree.leaf(0)});
-    engineAt(parent, 20);
-    LegalMove* move = nullptr;
-    const Score up = search(1, &move);
-    QVERIFY(move);
-    QCOMPARE(engine->moveList[0].score, giveAway ? -999998 : 999998);
-    QCOMPARE(move->path.last().x == lost, !giveAway);
-    QCOMPARE(up.value, giveAway ? 7 : 999998);
+    int root = 0;
+    if (shape == 1)
+        root = tree.add({lost});
+    else if (shape == 2)
+        root = tree.add({tree.add({lost})});
+    else
+        root = tree.add({tree.leaf(0), lost, tree.leaf(0)});
+    const Choice c = chooseDepth(root, 1);
+    QCOMPARE(c.index, index);
+    QCOMPARE(c.result.value, value);
+    QCOMPARE(tree.evaluations.size(), shape == 3 ? 2 : 0);
+    QCOMPARE(st.completedDepth, 1);
 }
 
 // However deep, a position with a single move is searched on, never evaluated.
 void TestSearch::forcedMovesNeverEvaluated()
 {
     const int end = tree.leaf(300);
-    QList<int> chain;
     int id = end;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 8; ++k)
         id = tree.add({id}, 5000);
-        chain.append(id);
-    }
-    engineAt(id, 10);
-    LegalMove* move = nullptr;
-    const Score best = search(0, &move);
-    QCOMPARE(tree.evaluated, QList<int>{end});
+    const Choice c = chooseDepth(id, 1);
+    QCOMPARE(tree.evaluations.size(), 1);
+    QCOMPARE(tree.evaluations[0].id, end);
+    QCOMPARE(tree.evaluations[0].ply, 8);
     QCOMPARE(st.maxPly, 8);
     // Eight plies down the end is evaluated for the root's own side.
-    QCOMPARE(best.value, 300);
-    QCOMPARE(move, &engine->moveList[0]);
-    QCOMPARE(line.top, 8);
-    for (int k = 0; k < 8; ++k)
-        QCOMPARE(line.to[k].x, k < 7 ? chain[6 - k] : end);
+    QCOMPARE(c.result.value, 300);
+    QCOMPARE(c.index, 0);
+    QCOMPARE(kidsOf(c.line), QList<int>(8, 0));
 }
 
-// A node searched with an open window at ply `ply` under horizon 2.
+// A node at ply `ply` below a line of forced moves, searched in the second
+// iteration (horizon 2) of a depth search.
 void TestSearch::whenANodeIsEvaluated_data()
 {
     QTest::addColumn<int>("ply");
@@ -358,7 +410,7 @@ void TestSearch::whenANodeIsEvaluated_data()
     QTest::newRow("4 past, two moves") << 6 << 2 << false << true << true << 40;
     QTest::newRow("9 past, one move") << 11 << 1 << false << true << false << 0;
     QTest::newRow("horizon, runaway") << 2 << 3 << true << true << false << 0;
-    // The passage analysis adds 20 per unit of freedom (3 here) for the side to move.
+    // 20 a unit of freedom (3 here) for White, whoever is to move.
     QTest::newRow("1 past, runaway, White") << 3 << 3 << true << true << true << 40 + 60;
     QTest::newRow("1 past, runaway, Black") << 3 << 3 << true << false << true << 40 - 60;
 }
@@ -374,49 +426,74 @@ void TestSearch::whenANodeIsEvaluated()
     QList<int> kids;
     for (int i = 0; i < moves; ++i)
         kids.append(tree.leaf(-7));
-    const int id = tree.add(kids, 40, false, runaway);
-    engineAt(id, 20, white);
-    LegalMove* move = nullptr;
-    const Score best = search(ply, &move);
-    QCOMPARE(tree.evaluated.contains(id), evaluated);
+    const int node = tree.add(kids, 40, false, runaway);
+    int root = node;
+    for (int k = 0; k < ply; ++k)
+        root = tree.add({root});
+    const Choice c = chooseDepth(root, 2, white == (ply % 2 == 0));
+    QCOMPARE(tree.evaluated(node, 2), evaluated);
     if (evaluated) {
-        QCOMPARE(move, nullptr);
-        QCOMPARE(best.value, value);
-        QCOMPARE(best.plies, engine->position->plyCount);
-        QCOMPARE(tree.evaluated.size(), 1);
+        QCOMPARE(c.result.value, ply % 2 ? -value : value);
+        for (const TreeGame::Evaluation& e : tree.evaluations)
+            if (e.id == node)
+                QCOMPARE(e.passage, runaway);
     } else {
-        // Searched on: every child evaluated (two-move children go deeper still).
-        QVERIFY(move);
+        // Searched on: its moves are evaluated (two-move kids go deeper still).
         for (int kid : kids)
-            QVERIFY(tree.evaluated.contains(kid));
-        QVERIFY(best.value >= 7);
+            QVERIFY(tree.evaluated(kid, 2));
     }
 }
 
-// A capture position is never evaluated and hands 0.7 ply more to its children;
-// a quiet one hands down its own budget.
-void TestSearch::captureGivesSevenTenths()
+// A capture position hands 0.7 ply more to its children: below k captures
+// from the root, in the iteration of `depth` plies, the first evaluations
+// come at the horizon of depth + 0.7 k plies, rounded down.
+void TestSearch::captureExtension_data()
 {
-    const QList<int> quietKids = {tree.leaf(1), tree.leaf(2), tree.leaf(3)};
-    const int quiet = tree.add(quietKids, 0, false);
-    const QList<int> captureKids = {tree.leaf(1), tree.leaf(2), tree.leaf(3)};
-    const int capture = tree.add(captureKids, 0, true);
-    const int deepCapture = tree.add({tree.leaf(1), tree.leaf(2), tree.leaf(3)}, 0, true);
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("captures");
+    QTest::addColumn<int>("firstEvaluated");
+    QTest::newRow("no capture") << 3 << 0 << 3;
+    QTest::newRow("one of 1 ply") << 1 << 1 << 1;
+    QTest::newRow("two of 1 ply") << 1 << 2 << 2;
+    QTest::newRow("three of 3 plies") << 3 << 3 << 5;
+    QTest::newRow("four of 3 plies") << 3 << 4 << 5;
+    QTest::newRow("three of 2 plies") << 2 << 3 << 4;
+}
 
-    engineAt(capture, 20);
-    search(2);
-    QVERIFY(!tree.evaluated.contains(capture));
-    for (int kid : captureKids)
-        QCOMPARE(tree.budget.value(kid), 27);
+void TestSearch::captureExtension()
+{
+    QFETCH(int, depth);
+    QFETCH(int, captures);
+    QFETCH(int, firstEvaluated);
+    // All values equal: no move falls behind, none is searched shallower.
+    tree.rule = [](int id) {
+        TreeGame::Node n = uniformNode(id, 3);
+        n.eval = 0;
+        return n;
+    };
+    // Below the captures the tree of numbers from 100.
+    int root = 100;
+    for (int k = 0; k < captures; ++k)
+        root = tree.add({root}, 0, true);
+    chooseDepth(root, depth);
+    int first = 1000;
+    for (const TreeGame::Evaluation& e : tree.evaluations)
+        if (e.iteration == depth && !e.material)
+            first = std::min(first, e.ply);
+    QCOMPARE(first, firstEvaluated);
+}
 
-    engineAt(quiet, 20);
-    search(1);
-    for (int kid : quietKids)
-        QCOMPARE(tree.budget.value(kid), 20);
-
-    engineAt(deepCapture, 20);
-    search(9);
-    QVERIFY(!tree.evaluated.contains(deepCapture));
+// A capture position is never evaluated, not even past the horizon with three moves.
+void TestSearch::captureIsPlayedOut()
+{
+    const QList<int> kids = {tree.leaf(1), tree.leaf(2), tree.leaf(3)};
+    const int capture = tree.add(kids, 0, true);
+    const int quiet = tree.add({tree.leaf(1), tree.leaf(2), tree.leaf(3)});
+    chooseDepth(tree.add({capture, tree.leaf(0), quiet}), 1);
+    QVERIFY(!tree.evaluated(capture));
+    QVERIFY(tree.evaluated(quiet));
+    for (int kid : kids)
+        QVERIFY(tree.evaluated(kid));
 }
 
 void TestSearch::captureOnTheRealBoard()
@@ -429,328 +506,275 @@ void TestSearch::captureOnTheRealBoard()
     b.cells[5][5] = BlackMan;
     b.cells[9][9] = BlackMan;
     b.cells[1][9] = BlackMan;
-    SquaresValue sqv(10, false);
-    IntEngine e(&b, 20, &st, 10);
-    e.setSQV(&sqv);
-    AbstractEngine::absHorizon = -1;
-    Score best(0, 0);
-    BestLine l;
-    e.FillMoveList();
-    QVERIFY(e.isCapture());
-    LegalMove* m = e.getBestMove(0, best, None, None, l);
-    QVERIFY(m);
-    for (const LegalMove& rm : *e.getMoveList()) {
-        QVERIFY(rm.childEngine);
-        QCOMPARE(rm.childEngine->depthTenths, 27);
-    }
-    QCOMPARE(l.from[0], XY(4, 4));
-    QCOMPARE(l.to[0], XY(6, 6));
-    AbstractEngine::pSQV = nullptr;
+    RulesGame game(Rules::International);
+    ClassicSearch s(game, st);
+    st.setReqDepth(2);
+    Score result(0, 0);
+    BestLine line;
+    QCOMPARE(s.chooseMove(Position(b), result, line), 0);
+    QCOMPARE(line.from[0], XY(4, 4));
+    QCOMPARE(line.to[0], XY(6, 6));
+    QCOMPARE(st.completedDepth, 2);
 }
 
-// `material` is the node's own, from its side to move; `seen` is what the test
-// reports through its last argument, left alone where the bounds rule it out.
-void TestSearch::senseLessSacryfice_data()
+// A quiet node N not yet to be evaluated, whose material (as its parent M sees
+// it) is a whole man below what M already holds from its other move S, is not
+// searched. `parentAlpha` is what M holds; `material` N's own, from its side.
+void TestSearch::senseLessSacrifice_data()
 {
+    QTest::addColumn<int>("shape"); // 0: M holds S's value; 1: N is M's first move; 2: S wins for M; 3: the root lost
     QTest::addColumn<int>("material");
-    QTest::addColumn<int>("alpha");
     QTest::addColumn<int>("parentAlpha");
     QTest::addColumn<bool>("gambit");
     QTest::addColumn<bool>("giveAway");
     QTest::addColumn<bool>("prune");
-    QTest::addColumn<int>("seen");
-    QTest::newRow("no parent bound") << 5000 << 0 << Score::None << false << false << false << NotComputed;
-    QTest::newRow("parent has won") << 5000 << 0 << 999950 << false << false << false << NotComputed;
-    QTest::newRow("node has won") << 5000 << 999950 << 1000 << false << false << false << NotComputed;
-    QTest::newRow("parent holds a man more") << 0 << 0 << 1000 << false << false << true << 0;
-    QTest::newRow("half a man rounds up") << 0 << 0 << 500 << false << false << true << 0;
-    QTest::newRow("less than half") << 0 << 0 << 499 << false << false << false << 0;
-    QTest::newRow("parent a man down") << 1000 << 0 << 0 << false << false << true << 1000;
-    QTest::newRow("parent a man up") << -1000 << 0 << 0 << false << false << false << -1000;
-    QTest::newRow("gambit forgives one") << 0 << 0 << 1000 << true << false << false << 0;
-    QTest::newRow("gambit, two behind") << 0 << 0 << 1500 << true << false << true << 0;
-    QTest::newRow("give-away reverses") << -1000 << 0 << 0 << false << true << true << 1000;
-    QTest::newRow("give-away, man to lose") << 1000 << 0 << 0 << false << true << false << -1000;
+    QTest::addColumn<bool>("computed");
+    QTest::newRow("no parent bound") << 1 << 5000 << 0 << false << false << false << false;
+    QTest::newRow("parent has won") << 2 << 5000 << 0 << false << false << false << false;
+    QTest::newRow("node's bound decided") << 3 << 5000 << 1000 << false << false << false << false;
+    QTest::newRow("parent holds a man more") << 0 << 0 << 1000 << false << false << true << true;
+    QTest::newRow("half a man rounds up") << 0 << 0 << 500 << false << false << true << true;
+    QTest::newRow("less than half") << 0 << 0 << 499 << false << false << false << true;
+    QTest::newRow("parent a man down") << 0 << 1000 << 0 << false << false << true << true;
+    QTest::newRow("parent a man up") << 0 << -1000 << 0 << false << false << false << true;
+    QTest::newRow("gambit forgives one") << 0 << 0 << 1000 << true << false << false << true;
+    QTest::newRow("gambit, two behind") << 0 << 0 << 1500 << true << false << true << true;
+    QTest::newRow("give-away reverses") << 0 << -1000 << 0 << false << true << true << true;
+    QTest::newRow("give-away, man to lose") << 0 << 1000 << 0 << false << true << false << true;
 }
 
-void TestSearch::senseLessSacryfice()
+void TestSearch::senseLessSacrifice()
 {
+    QFETCH(int, shape);
     QFETCH(int, material);
-    QFETCH(int, alpha);
     QFETCH(int, parentAlpha);
     QFETCH(bool, gambit);
     QFETCH(bool, giveAway);
     QFETCH(bool, prune);
-    QFETCH(int, seen);
-    const int id = tree.add({tree.leaf(0), tree.leaf(0)}, material);
-    engineAt(id, 30);
-    AbstractEngine::isGambit = gambit;
+    QFETCH(bool, computed);
+    tree.gambit = gambit;
     st.giveAway = giveAway;
-    Score a(alpha, 0);
-    Score pa(parentAlpha, 0);
-    int out = NotComputed;
-    QCOMPARE(engine->senseLessSacryfice(a, pa, out), prune);
+    // N has two moves: not evaluable at ply 2 of 1.
+    const QList<int> nKids = {tree.leaf(0), tree.leaf(0)};
+    const int n = tree.add(nKids, material);
+    // S, evaluated, gives M its bound; in give-away its value counts reversed.
+    const int s = shape == 2 ? tree.add({}) : tree.leaf(giveAway ? parentAlpha : -parentAlpha);
+    const int m = tree.add(shape == 1 ? QList<int>{s, n} : QList<int>{n, s}, 0);
+    int root = tree.add({m});
+    if (shape == 3) {
+        // The root's first move loses at once: a decided bound for N.
+        root = tree.add({m, tree.add({tree.add({})})});
+    }
+    chooseDepth(root, 1);
     QCOMPARE(st.sacrificeCuts, prune ? 1 : 0);
-    QCOMPARE(out, seen);
-
-    // In the tree: a quiet node before the horizon returns its material at once.
-    if (prune) {
-        engineAt(id, 30);
-        AbstractEngine::absHorizon = 3;
-        Score best(0, 0);
-        QCOMPARE(engine->getBestMove(1, best, a, pa, line), nullptr);
-        QCOMPARE(best.value, seen);
-        QCOMPARE(best.plies, engine->position->plyCount);
-        QCOMPARE(st.sacrificeCuts, 2);
-        QVERIFY(!engine->moveList.first().childEngine);
-    }
+    QCOMPARE(tree.evaluated(n, 0, true), computed);
+    QVERIFY(!tree.evaluated(n));
+    QCOMPARE(tree.listed.value(nKids[0]) + tree.listed.value(nKids[1]) > 0, !prune);
 }
 
-// The stored search ran with alpha 100 and parent alpha -200 at horizon 6; the
-// child would now be searched with (childAlpha, childParentAlpha).
-void TestSearch::canUseHT_data()
+// The same node T reached along two lines in one iteration: the second finds
+// it in the table only if the stored search's window contains its own. R's
+// moves G2 and G1 (G1 searched first), each with a forced move to P and then
+// T, beside an evaluated move V of value v1 or v2; T is worth 100 to its side.
+void TestSearch::tableWindow_data()
 {
-    QTest::addColumn<int>("childAlpha");
-    QTest::addColumn<int>("childParentAlpha");
-    QTest::addColumn<int>("horizon");
-    QTest::addColumn<int>("storedScore");
-    QTest::addColumn<bool>("usable");
-    QTest::addColumn<int>("score");
-    QTest::newRow("same window") << 100 << -200 << 6 << 150 << true << 150;
-    QTest::newRow("narrower window") << 120 << -150 << 6 << 140 << true << 140;
-    QTest::newRow("alpha below stored") << 99 << -200 << 6 << 150 << false << 0;
-    QTest::newRow("parent alpha below") << 100 << -201 << 6 << 150 << false << 0;
-    QTest::newRow("open window, closed store") << Score::None << Score::None << 6 << 150 << false << 0;
-    QTest::newRow("deeper iteration") << 100 << -200 << 7 << 150 << false << 0;
-    QTest::newRow("reaches beta") << 100 << -200 << 6 << 200 << true << Score::None;
-    QTest::newRow("just below beta") << 100 << -200 << 6 << 199 << true << 199;
+    QTest::addColumn<int>("v1");
+    QTest::addColumn<int>("v2"); // 9999: G2 has P2 only
+    QTest::addColumn<bool>("hit");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    // The stored 100 reaches the second search's beta: no result for P2.
+    QTest::newRow("same window, at beta") << 0 << 0 << true << 0 << 0;
+    QTest::newRow("narrower window, at beta") << 0 << -50 << true << 0 << -50;
+    QTest::newRow("alpha below the stored") << 0 << 50 << false << 1 << -100;
+    QTest::newRow("open alpha, closed store") << 0 << 9999 << false << 1 << -100;
+    QTest::newRow("both open") << 9999 << 9999 << true << 1 << -100;
 }
 
-void TestSearch::canUseHT()
+void TestSearch::tableWindow()
 {
-    QFETCH(int, childAlpha);
-    QFETCH(int, childParentAlpha);
-    QFETCH(int, horizon);
-    QFETCH(int, storedScore);
-    QFETCH(bool, usable);
-    QFETCH(int, score);
-    engineAt(tree.leaf(0), 30);
-    board stored = *engine->position;
-    stored.storedScore = storedScore;
-    stored.storedAlpha = 100;
-    stored.storedParentAlpha = -200;
-    stored.storedHorizon = 6;
-    QVERIFY(HT.insert(&stored));
-    AbstractEngine::absHorizon = horizon;
-
-    board child = *engine->position;
-    child.plyCount = 17;
-    QCOMPARE(engine->canUseHT(&child, childAlpha, childParentAlpha), usable);
-    if (usable) {
-        QCOMPARE(child.storedScore, score);
-        QCOMPARE(child.storedAlpha, 100);
-        QCOMPARE(child.storedParentAlpha, -200);
-        QCOMPARE(child.storedHorizon, 6);
-    } else {
-        QCOMPARE(child.storedScore, engine->position->storedScore);
-    }
-    board stranger = child;
-    stranger.whiteToMove ^= 1;
-    QVERIFY(!engine->canUseHT(&stranger, 100, -200));
+    QFETCH(int, v1);
+    QFETCH(int, v2);
+    QFETCH(bool, hit);
+    QFETCH(int, index);
+    QFETCH(int, value);
+    const int t = tree.add({tree.leaf(-100), tree.leaf(-100)});
+    const int p1 = tree.add({t});
+    const int p2 = tree.add({t});
+    const int g1 = tree.add(v1 == 9999 ? QList<int>{p1} : QList<int>{p1, tree.leaf(v1)});
+    const int g2 = tree.add(v2 == 9999 ? QList<int>{p2} : QList<int>{p2, tree.leaf(v2)});
+    const Choice c = chooseDepth(tree.add({g2, g1}), 1);
+    QCOMPARE(st.hashHits, hit ? 1 : 0);
+    QCOMPARE(tree.listed.value(t), hit ? 1 : 2);
+    QCOMPARE(c.index, index);
+    QCOMPARE(c.result.value, value);
 }
 
-void TestSearch::depthUpdate_data()
+// A root move that fell d points behind the best in one iteration is searched
+// `reduction` tenths of a ply shallower in the next. Its horizon shows it:
+// the move is evaluated in the second iteration when 2 plies less the
+// reduction (with 0.7 more below a capture) leave it 1.
+void TestSearch::reductions_data()
 {
-    QTest::addColumn<int>("top");
-    QTest::addColumn<int>("score");
-    QTest::addColumn<int>("reduction");
-    const int d[] = {0, 59, 60, 119, 120, 239, 240, 299, 300, 420, 479, 480, 500, 501, 624,
-                     625, 749, 750, 874, 875, 999, 1000, 5000};
-    const int r[] = {0, 0, 1, 1, 2, 3, 4, 4, 5, 7, 7, 8, 8, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8};
-    for (int i = 0; i < int(sizeof d / sizeof d[0]); ++i)
-        QTest::addRow("d=%d", d[i]) << 200 << 200 - d[i] << r[i];
-    QTest::newRow("no result") << 200 << Score::None << 5;
-    QTest::newRow("at the loss bound") << 200 << -1000000 << 5;
-    QTest::newRow("best is a win") << 999990 << 0 << 0;
-    QTest::newRow("best is a loss") << -999990 << -999999 << 0;
-    QTest::newRow("best has no result") << Score::None << Score::None << 5;
+    QTest::addColumn<int>("d");
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<bool>("evaluated");
+    QTest::newRow("59: none") << 59 << false << false;
+    QTest::newRow("60: a tenth") << 60 << false << true;
+    QTest::newRow("479: 7 tenths") << 479 << true << false;
+    QTest::newRow("480: 8 tenths") << 480 << true << true;
+    QTest::newRow("500: 8 tenths") << 500 << true << true;
+    QTest::newRow("501: 4 tenths, the far step") << 501 << true << false;
+    QTest::newRow("501: some") << 501 << false << true;
+    QTest::newRow("999: 7 tenths") << 999 << true << false;
+    QTest::newRow("1000: 8 tenths") << 1000 << true << true;
+    QTest::newRow("5000: at most 8") << 5000 << true << true;
 }
 
-void TestSearch::depthUpdate()
+void TestSearch::reductions()
 {
-    QFETCH(int, top);
-    QFETCH(int, score);
-    QFETCH(int, reduction);
-    engineAt(1, 30);
-    MoveList list;
-    LegalMove weak(XY(0, 0), XY(1, 1));
-    weak.score = score;
-    weak.reduction = 99;
-    LegalMove best(XY(0, 0), XY(2, 2));
-    best.score = top;
-    best.reduction = 99;
-    list << weak << best;
-    engine->depthUpdate(&list);
-    QCOMPARE(list[0].reduction, reduction);
-    QCOMPARE(list[1].reduction, top == Score::None ? 5 : 0);
+    QFETCH(int, d);
+    QFETCH(bool, capture);
+    QFETCH(bool, evaluated);
+    const int best = tree.leaf(-200);
+    const int weak = tree.leaf(-200 + d);
+    chooseDepth(tree.add({weak, best}, 0, capture), 2);
+    QVERIFY(tree.evaluated(weak, 1));
+    QCOMPARE(tree.evaluated(weak, 2), evaluated);
+    QVERIFY(!tree.evaluated(best, 2));
 }
 
-void TestSearch::updatePoints_data()
+// Near the horizon, each move within 30 of the best (up to three) adds 7.
+void TestSearch::nearBestBonus_data()
 {
     QTest::addColumn<QList<int>>("scores");
-    QTest::addColumn<int>("best");
     QTest::addColumn<int>("expected");
-    QTest::newRow("alone") << QList<int>{100, 0, -50} << 100 << 100;
-    QTest::newRow("one near") << QList<int>{100, 70, -50} << 100 << 107;
-    QTest::newRow("one just too far") << QList<int>{100, 69, -50} << 100 << 100;
-    QTest::newRow("four near") << QList<int>{100, 90, 80, 75, 71} << 100 << 121;
-    QTest::newRow("five near, capped") << QList<int>{100, 99, 98, 97, 96, 95} << 100 << 121;
-    QTest::newRow("two moves") << QList<int>{100, 100} << 100 << 100;
-    QTest::newRow("decided") << QList<int>{999990, 999990, 999990} << 999990 << 999990;
-    // Every move without result: no score to improve.
-    QTest::newRow("none") << QList<int>{Score::None, Score::None, Score::None} << Score::None
-                          << Score::None;
+    QTest::newRow("alone") << QList<int>{100, 0, -50} << 100;
+    QTest::newRow("one near") << QList<int>{100, 70, -50} << 107;
+    QTest::newRow("one just too far") << QList<int>{100, 69, -50} << 100;
+    QTest::newRow("four near") << QList<int>{100, 90, 80, 75, 71} << 121;
+    QTest::newRow("five near, capped") << QList<int>{100, 99, 98, 97, 96, 95} << 121;
+    QTest::newRow("two moves") << QList<int>{100, 100} << 100;
+    QTest::newRow("decided") << QList<int>{999990, 999990, 999990} << 999990;
 }
 
-void TestSearch::updatePoints()
+void TestSearch::nearBestBonus()
 {
     QFETCH(QList<int>, scores);
-    QFETCH(int, best);
     QFETCH(int, expected);
-    engineAt(1, 30);
-    for (int s : scores) {
-        LegalMove m(XY(0, 0), XY(1, 1));
-        m.score = s;
-        engine->moveList.append(m);
-    }
-    Score b(best, 4);
-    engine->updatePoints(b);
-    QCOMPARE(b.value, expected);
-    QCOMPARE(b.plies, 4);
+    QList<int> kids;
+    for (int s : scores)
+        kids.append(tree.leaf(-s));
+    QCOMPARE(chooseDepth(tree.add(kids), 1).result.value, expected);
 }
 
-// BREAK: below the root a node returns none at once; the root still goes
-// through its moves, and when all come back without result it returns none,
-// not a score that would look like a decided game.
-void TestSearch::breakAbandonsBelowTheRoot()
-{
-    const int id = tree.add({tree.leaf(5), tree.leaf(6), tree.leaf(7)});
-    engineAt(id, 10);
-    AbstractEngine::breakThinking = true;
-    LegalMove* move = reinterpret_cast<LegalMove*>(&st);
-    Score best = search(1, &move);
-    QCOMPARE(move, nullptr);
-    QVERIFY(best.isNone());
-    QCOMPARE(best.plies, -1);
-    QCOMPARE(st.nodes, 0);
-    QVERIFY(engine->moveList.isEmpty());
-
-    best = search(0, &move);
-    QCOMPARE(move, nullptr);
-    QVERIFY(best.isNone());
-    QVERIFY(!best.aroundGameOver());
-    QCOMPARE(st.nodes, 1);
-    QCOMPARE(engine->moveList.size(), 3);
-    for (const LegalMove& m : engine->moveList)
-        QCOMPARE(m.score, Score::None);
-    QVERIFY(tree.evaluated.isEmpty());
-}
-
-// A result found decided in one iteration is final in the next.
-void TestSearch::decidedMovesAreNotSearchedAgain()
-{
-    const int lost = tree.add({});
-    const int node = tree.add({tree.leaf(10), lost, tree.leaf(20)});
-    engineAt(node, 20);
-    LegalMove* move = nullptr;
-    Score best = search(1, &move);
-    QCOMPARE(best.value, 999998);
-    QCOMPARE(tree.listed.value(lost), 1);
-    const int searchedOnce = st.nodes;
-
-    best = search(1, &move);
-    QCOMPARE(tree.listed.value(lost), 1);
-    QCOMPARE(tree.evaluated.count(engine->moveList[0].path.last().x), 2);
-    QCOMPARE(best.value, 999998);
-    QVERIFY(move);
-    QCOMPARE(move->path.last().x, lost);
-    QCOMPARE(move->score, 999998);
-    QCOMPARE(st.nodes, 2 * searchedOnce - 1);
-}
-
-void TestSearch::equalValuesLaterMoveWins()
+// Of equal values the move tried first, the later listed, stays best.
+void TestSearch::equalValuesFirstTriedWins()
 {
     const QList<int> kids = {tree.leaf(-30), tree.leaf(-30), tree.leaf(-30), tree.leaf(50)};
-    engineAt(tree.add(kids), 10);
-    LegalMove* move = nullptr;
-    const Score best = search(0, &move);
+    const Choice c = chooseDepth(tree.add(kids), 1);
     // Three moves of 30 make the best 44.
-    QCOMPARE(best.value, 44);
-    QCOMPARE(move, &engine->moveList[2]);
-    QCOMPARE(line.from[0], XY(engine->id(), 0));
-    QCOMPARE(line.to[0], XY(kids[2], 0));
-    QCOMPARE(line.top, 1);
+    QCOMPARE(c.result.value, 44);
+    QCOMPARE(c.index, 2);
+    QCOMPARE(kidsOf(c.line), QList<int>{2});
 }
 
-// Positions at plies 1 to 3 keep their lists and children between iterations;
-// below that everything is deleted as soon as it is searched.
-void TestSearch::upperTreeIsKept()
+// The next iteration tries the moves best first, equal ones in the order of
+// the last: of twenty moves of one value the same stays best at every depth.
+void TestSearch::equalValuesKeepTheirOrder()
+{
+    tree.rule = [](int id) {
+        TreeGame::Node n = uniformNode(id, 20);
+        n.eval = 0;
+        return n;
+    };
+    QCOMPARE(chooseDepth(1, 1).index, 19);
+    QCOMPARE(chooseDepth(1, 3).index, 19);
+}
+
+// In give-away every evaluation counts for the other side.
+void TestSearch::giveAwayTurnsTheEvaluation_data()
+{
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("value");
+    QTest::newRow("normal") << false << 0 << 100;
+    QTest::newRow("give-away") << true << 1 << 50;
+}
+
+void TestSearch::giveAwayTurnsTheEvaluation()
+{
+    QFETCH(bool, giveAway);
+    QFETCH(int, index);
+    QFETCH(int, value);
+    st.giveAway = giveAway;
+    const Choice c = chooseDepth(tree.add({tree.leaf(-100), tree.leaf(50), tree.leaf(0)}), 1);
+    QCOMPARE(c.index, index);
+    QCOMPARE(c.result.value, value);
+}
+
+// A result found decided in one iteration is final in the next: the lost
+// position is not visited again.
+void TestSearch::decidedMovesAreNotSearchedAgain()
 {
     tree.rule = [](int id) { return uniformNode(id, 3); };
-    engineAt(1, 50);
-    search(0);
-    int kept[5] = {0, 0, 0, 0, 0};
-    std::function<void(AbstractEngine*, int)> walk = [&](AbstractEngine* e, int ply) {
-        for (const LegalMove& m : e->moveList) {
-            QCOMPARE(m.childEngine != nullptr, m.childBoard != nullptr);
-            if (ply > 2)
-                QVERIFY(!m.childEngine);
-            if (m.childEngine) {
-                ++kept[ply + 1];
-                walk(m.childEngine, ply + 1);
-            }
-        }
+    const int lost = tree.add({});
+    const int node = tree.add({tree.leaf(10), lost, tree.leaf(20)});
+    const Choice c = chooseDepth(tree.add({node, tree.leaf(0)}), 3);
+    QCOMPARE(st.completedDepth, 3);
+    QCOMPARE(c.index, 1);
+    QCOMPARE(tree.listed.value(lost), 1);
+}
+
+// Positions at plies 1 to 3 keep their lists between iterations, so each is
+// listed once; those below are listed at every visit.
+void TestSearch::upperTreeIsKept()
+{
+    tree.rule = [](int id) {
+        TreeGame::Node n = uniformNode(id, 3);
+        n.eval = 0;
+        return n;
     };
-    walk(engine.get(), 0);
-    QCOMPARE(kept[1], 3);
-    QVERIFY(kept[2] > 3);
-    QVERIFY(kept[3] > 3);
-    QCOMPARE(kept[4], 0);
-}
-
-void TestSearch::favouriteMove_data()
-{
-    QTest::addColumn<bool>("gambit");
-    QTest::addColumn<int>("depthTenths");
-    QTest::addColumn<QList<int>>("scores");
-    QTest::addColumn<bool>("favourite");
-    QTest::newRow("801 ahead") << false << 30 << QList<int>{0, 801, -5} << true;
-    QTest::newRow("800 ahead") << false << 30 << QList<int>{0, 800, -5} << false;
-    QTest::newRow("too shallow") << false << 20 << QList<int>{0, 5000} << false;
-    QTest::newRow("two best equal") << false << 40 << QList<int>{900, 0, 900} << false;
-    QTest::newRow("others without result") << false << 30 << QList<int>{Score::None, 5} << true;
-    QTest::newRow("gambit, 4 plies") << true << 40 << QList<int>{0, 5000} << false;
-    QTest::newRow("gambit, 2001") << true << 50 << QList<int>{2001, 0} << true;
-    QTest::newRow("gambit, 2000") << true << 50 << QList<int>{0, 2000} << false;
-}
-
-void TestSearch::favouriteMove()
-{
-    QFETCH(bool, gambit);
-    QFETCH(int, depthTenths);
-    QFETCH(QList<int>, scores);
-    QFETCH(bool, favourite);
-    engineAt(1, depthTenths);
-    AbstractEngine::isGambit = gambit;
-    for (int s : scores) {
-        LegalMove m(XY(0, 0), XY(1, 1));
-        m.score = s;
-        engine->moveList.append(m);
+    chooseDepth(1, 5);
+    int relisted[6] = {0, 0, 0, 0, 0, 0};
+    int listed[6] = {0, 0, 0, 0, 0, 0};
+    for (auto it = tree.listed.constBegin(); it != tree.listed.constEnd(); ++it) {
+        const int ply = uniformPly(it.key());
+        if (ply > 5)
+            continue;
+        ++listed[ply];
+        if (it.value() > 1)
+            ++relisted[ply];
     }
-    QCOMPARE(engine->FavouriteMove(&engine->moveList), favourite);
-    // The engine's own list keeps its order.
-    for (int i = 0; i < scores.size(); ++i)
-        QCOMPARE(engine->moveList[i].score, scores[i]);
+    QCOMPARE(listed[1], 3);
+    QVERIFY(listed[3] > 9);
+    for (int ply = 0; ply <= 3; ++ply)
+        QCOMPARE(relisted[ply], 0);
+    QVERIFY2(relisted[4] > 0, qPrintable(QStringLiteral("%1 %2 %3 %4 %5").arg(listed[1]).arg(listed[2]).arg(listed[3]).arg(listed[4]).arg(listed[5])));
+}
+
+// Past the ceiling on the search's memory nothing new is kept: the positions
+// near the root listed after it are listed again in the next iteration.
+void TestSearch::keptTreeCeiling()
+{
+    tree.rule = [](int id) { return uniformNode(id, 3); };
+    // The root's list twice and twenty more positions of three moves.
+    Moves threeMoves;
+    tree.listMoves(tree.position(1), threeMoves);
+    tree.listed.clear();
+    tree.listings.clear();
+    const qint64 perPosition = treeBytes(tree.position(1), threeMoves, 3);
+    st.treeCeiling = 22 * perPosition;
+    chooseDepth(1, 5);
+    QCOMPARE(st.completedDepth, 5);
+    int upperRelisted = 0;
+    int upperOnce = 0;
+    for (auto it = tree.listed.constBegin(); it != tree.listed.constEnd(); ++it)
+        if (uniformPly(it.key()) >= 1 && uniformPly(it.key()) <= 3)
+            ++(it.value() > 1 ? upperRelisted : upperOnce);
+    QVERIFY(upperRelisted > 0);
+    QVERIFY(upperOnce > 0);
+    QCOMPARE(seam->messages.size(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -758,47 +782,45 @@ void TestSearch::favouriteMove()
 
 void TestSearch::noLegalMove()
 {
-    engineAt(tree.add({}), 1);
+    const int root = tree.add({});
     st.setReqTime(5);
-    Score result(7, 7);
-    QCOMPARE(engine->getBestMove(result, line), nullptr);
-    QCOMPARE(result.value, -1000000);
-    QCOMPARE(result.plies, 0);
+    Choice c = choose(root);
+    QCOMPARE(c.index, -1);
+    QCOMPARE(c.result.value, -1000000);
+    QCOMPARE(c.result.plies, 0);
     QCOMPARE(seam->beeps, 1);
-    st.setReqDepth(2);
-    QCOMPARE(engine->getBestMove(result, line), nullptr);
-    QCOMPARE(result.value, -1000000);
+    c = chooseDepth(root, 2);
+    QCOMPARE(c.index, -1);
+    QCOMPARE(c.result.value, -1000000);
     QCOMPARE(seam->beeps, 2);
 }
 
-// Also right after a search whose first iteration was broken off, which
-// leaves BREAK set: the forced move still gets its score.
+// A forced move gets its score from one search of two plies, without a look
+// at the clock; also when BREAK came before the search.
 void TestSearch::singleMoveUnderTimedLevel_data()
 {
     QTest::addColumn<bool>("afterBreak");
     QTest::newRow("fresh") << false;
-    QTest::newRow("after a broken search") << true;
+    QTest::newRow("BREAK before") << true;
 }
 
 void TestSearch::singleMoveUnderTimedLevel()
 {
     QFETCH(bool, afterBreak);
-    AbstractEngine::breakThinking = afterBreak;
+    if (afterBreak)
+        search->breakThinking();
     const int kid = tree.add({tree.leaf(5), tree.leaf(9), tree.leaf(7)});
-    engineAt(tree.add({kid}), 1);
     st.setReqTime(5);
-    now = 0;
-    st.setClock([this] { return now += 100000; }); // every reading is much later
-    Score result(0, 0);
-    LegalMove* move = engine->getBestMove(result, line);
-    QCOMPARE(move, &engine->moveList[0]);
-    QCOMPARE(engine->depthTenths, 20);
-    QCOMPARE(engine->moveList[0].childEngine->depthTenths, 20);
+    qint64 now = 0;
+    st.setClock([&now] { return now += 100000; }); // every reading is much later
+    const Choice c = choose(tree.add({kid}));
+    QCOMPARE(c.index, 0);
+    QCOMPARE(st.completedDepth, 2);
     QCOMPARE(st.maxPly, 2);
     QCOMPARE(st.lastTime, 0); // no time check
     QCOMPARE(tree.listed.value(kid), 1);
     // 5, 9 and 7 at ply 2, the best of three close moves gaining 14.
-    QCOMPARE(result.value, -9);
+    QCOMPARE(c.result.value, -9);
     QCOMPARE(seam->beeps, 1);
 }
 
@@ -808,53 +830,73 @@ void TestSearch::singleMoveUnderEasy2()
     for (int i = 0; i < 3; ++i)
         grand.append(tree.leaf(10 * i));
     const int kid = tree.add(grand, -4);
-    engineAt(tree.add({kid}), 1);
-    st.setReqDepth(2);
-    Score result(0, 0);
-    LegalMove* move = engine->getBestMove(result, line);
-    QCOMPARE(move, &engine->moveList[0]);
-    QCOMPARE(engine->depthTenths, 20);
+    const Choice c = chooseDepth(tree.add({kid}), 2);
+    QCOMPARE(c.index, 0);
+    QCOMPARE(st.completedDepth, 2);
     // Evaluated at 1 ply (one move: not at the root), then its moves at 2 plies.
-    QVERIFY(tree.evaluated.contains(kid));
+    QVERIFY(tree.evaluated(kid, 1));
     for (int g : grand)
-        QVERIFY(tree.evaluated.contains(g));
+        QVERIFY(tree.evaluated(g, 2));
     // The kept position's moves, unscored after its evaluation, lose half a
     // ply: 0, 10 and 20 at ply 2, three close moves gaining 14.
-    QCOMPARE(result.value, -14);
+    QCOMPARE(c.result.value, -14);
+}
+
+// Also with two winning moves, where no lead of one could end it. Time is
+// left until 6 plies: a broken rule is stopped there.
+void TestSearch::forcedWinStopsTheThinking_data()
+{
+    QTest::addColumn<bool>("twoWins");
+    QTest::newRow("one win") << false;
+    QTest::newRow("two wins") << true;
 }
 
 void TestSearch::forcedWinStopsTheThinking()
 {
+    QFETCH(bool, twoWins);
     const int lost = tree.add({});
-    engineAt(tree.add({tree.leaf(0), lost, tree.leaf(0)}), 1);
-    st.setReqTime(99999999);
-    Score result(0, 0);
-    LegalMove* move = engine->getBestMove(result, line);
-    QVERIFY(move);
-    QCOMPARE(move->path.last().x, lost);
-    QCOMPARE(result.value, 999999);
-    QCOMPARE(engine->depthTenths, 30);
+    const int other = twoWins ? tree.add({}) : tree.leaf(0);
+    st.setReqTime(5);
+    st.setClock([this] { return st.completedDepth >= 6 ? 1000000 : 0; });
+    const Choice c = choose(tree.add({tree.leaf(0), lost, other}));
+    QCOMPARE(c.index, twoWins ? 2 : 1);
+    QCOMPARE(c.result.value, 999999);
+    QCOMPARE(st.completedDepth, 3);
 }
 
-// After 3 plies the root moves are worth 14 - v for the value v of the leaves
-// below them, the positions at ply 2 gaining 14 for their three equal moves.
+// The root moves are worth v + 14 for the value v (for White) of the leaves
+// below them at an odd horizon, v - 14 at an even one: the positions next to
+// the horizon gain 14 for their three equal moves. A lead past 800 (2000 in
+// the late phase, from 5 plies) ends the thinking; else the clock does, after
+// `clock` plies. At 3 plies every move gains the 14: the best one leads by v.
+// At 5 the weak moves, searched a ply shallower for their deficit at 4, are
+// worth 0: it leads by v + 14.
 void TestSearch::favouriteMoveStops_data()
 {
+    QTest::addColumn<bool>("gambit");
     QTest::addColumn<int>("lead");
-    QTest::addColumn<bool>("stops");
-    QTest::newRow("801") << 801 << true;
-    QTest::newRow("800") << 800 << false;
+    QTest::addColumn<int>("clock");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("801") << false << 801 << 4 << 3;
+    QTest::newRow("800") << false << 800 << 4 << 4;
+    QTest::newRow("late phase, 2001") << true << 1987 << 6 << 5;
+    QTest::newRow("late phase, 2000") << true << 1986 << 6 << 6;
+    QTest::newRow("late phase, 3 plies") << true << 5000 << 4 << 4;
 }
 
 void TestSearch::favouriteMoveStops()
 {
+    QFETCH(bool, gambit);
     QFETCH(int, lead);
-    QFETCH(bool, stops);
+    QFETCH(int, clock);
+    QFETCH(int, depth);
+    tree.gambit = gambit;
+    tree.whiteView = true;
     // Under each root move, every position has three moves and one value.
     const int base[3] = {1000, 2000, 3000};
-    const int leafValue[3] = {14, 14 - lead, 14};
+    const int leafValue[3] = {0, lead, 0};
     tree.rule = [&](int id) {
-        Tree::Node n;
+        TreeGame::Node n;
         const int sub = id / 1000 - 1;
         const int local = id % 1000;
         n.eval = leafValue[sub];
@@ -862,110 +904,85 @@ void TestSearch::favouriteMoveStops()
             n.kids.append(base[sub] + (local * 3 + i) % 1000);
         return n;
     };
-    engineAt(tree.add({base[0], base[1], base[2]}), 1);
+    const int root = tree.add({base[0], base[1], base[2]});
     st.setReqTime(5);
-    // Plenty of time for the first iteration, none after the second.
-    st.setClock([this] { return engine && engine->depthTenths >= 40 ? 1000000 : 0; });
-    Score result(0, 0);
-    const int eventsBefore = seam->eventRounds;
-    LegalMove* move = engine->getBestMove(result, line);
-    QVERIFY(move);
-    if (stops) {
-        QCOMPARE(move->path.last().x, base[1]);
-        QCOMPARE(engine->depthTenths, 30);
-        QCOMPARE(result.value, lead);
+    st.setClock([this, clock] { return st.completedDepth >= clock ? 1000000 : 0; });
+    const Choice c = choose(root);
+    QCOMPARE(st.completedDepth, depth);
+    if (depth < clock) {
+        QCOMPARE(c.index, 1);
+        QCOMPARE(c.result.value, lead + 14);
         QCOMPARE(seam->beeps, 2);
     } else {
-        QCOMPARE(engine->depthTenths, 40);
         QCOMPARE(seam->beeps, 1);
     }
-    QVERIFY(seam->eventRounds > eventsBefore);
+    QVERIFY(seam->eventRounds > 0);
 }
 
-// BREAK during the third timed iteration: the move, the score and the root
-// list are those of the second, as a search stopped by the clock after the
+// BREAK during the third timed iteration: the move, the score and the line
+// are those of the second, as a search stopped by the clock after the
 // second iteration shows.
 void TestSearch::breakReturnsThePreviousIteration()
 {
     tree.rule = [](int id) { return uniformNode(id, 6); };
-    engineAt(1, 1);
     st.setReqTime(5);
-    st.setClock([this] { return engine->depthTenths >= 40 ? 1000000 : 0; });
-    Score expected(0, 0);
-    LegalMove* m = engine->getBestMove(expected, line);
-    QVERIFY(m);
-    QCOMPARE(engine->depthTenths, 40);
-    const int expectedTo = m->path.last().x;
-    const BestLine expectedLine = line;
-    const QList<MoveImage> expectedList = image(engine->moveList);
+    st.setClock([this] { return st.completedDepth >= 4 ? 1000000 : 0; });
+    const Choice expected = choose(1);
+    QCOMPARE(st.completedDepth, 4);
 
-    engineAt(1, 1);
     st.setReqTime(99999999);
-    st.setClock([] { return 0; });
+    st.setClock([] { return qint64(0); });
     int roundsInThird = 0;
     seam->onEvents = [&] {
-        if (engine->depthTenths == 50 && ++roundsInThird == 2)
-            AbstractEngine::breakThinking = true;
+        if (st.completedDepth == 4 && ++roundsInThird == 2)
+            search->breakThinking();
     };
-    Score result(0, 0);
-    BestLine l;
-    m = engine->getBestMove(result, l);
+    const Choice c = choose(1);
     QCOMPARE(roundsInThird, 2);
-    QVERIFY(m);
-    QCOMPARE(engine->depthTenths, 50);
-    QCOMPARE(m->path.last().x, expectedTo);
-    QCOMPARE(result.value, expected.value);
-    QCOMPARE(image(engine->moveList), expectedList);
-    QVERIFY(m >= engine->moveList.constData() && m < engine->moveList.constData() + 6);
-    QVERIFY(!AbstractEngine::breakThinking);
+    QCOMPARE(st.completedDepth, 4);
+    QCOMPARE(c.index, expected.index);
+    QCOMPARE(c.result.value, expected.result.value);
     // The line starts with the move played, not with the broken iteration's.
-    QCOMPARE(l.to[0], XY(expectedTo, 0));
-    QCOMPARE(l.top, expectedLine.top);
-    for (int k = 0; k < l.top; ++k)
-        QCOMPARE(l.to[k], expectedLine.to[k]);
+    QCOMPARE(kidsOf(c.line), kidsOf(expected.line));
+    QCOMPARE(TreeGame::kidOf(c.line.to[0]), c.index);
 }
 
+// BREAK at the first node: no iteration completes, the first listed move is
+// played without a score, and the next search starts afresh.
 void TestSearch::breakInTheFirstIteration()
 {
     tree.rule = [](int id) { return uniformNode(id, 6); };
-    engineAt(1, 1);
     st.setReqTime(5);
-    AbstractEngine::eventLoop = 40;
-    seam->onEvents = [] { AbstractEngine::breakThinking = true; };
-    Score result(0, 0);
-    LegalMove* m = engine->getBestMove(result, line);
-    QCOMPARE(m, &engine->moveList[0]);
-    QCOMPARE(result.value, -1000000);
-    QCOMPARE(result.plies, -1);
-    QCOMPARE(engine->depthTenths, 30);
-    QVERIFY(AbstractEngine::breakThinking);
+    seam->onEvents = [this] { search->breakThinking(); };
+    Choice c = choose(1);
+    QCOMPARE(c.index, 0);
+    QCOMPARE(c.result.value, -1000000);
+    QCOMPARE(c.result.plies, -1);
+    QCOMPARE(st.completedDepth, 0);
+    QCOMPARE(c.line.top, 0);
+    QVERIFY(tree.evaluations.isEmpty());
+    QCOMPARE(tree.listed.size(), 1);
     QCOMPARE(seam->beeps, 1);
 
-    // The next search starts afresh.
     seam->onEvents = nullptr;
-    st.setReqDepth(2);
-    m = engine->getBestMove(result, line);
-    QVERIFY(m);
-    QVERIFY(!AbstractEngine::breakThinking);
-    QVERIFY(!result.isNone() && result.value != -1000000);
+    c = chooseDepth(1, 2);
+    QVERIFY(c.index >= 0);
+    QCOMPARE(st.completedDepth, 2);
+    QVERIFY(!c.result.isNone() && c.result.value != -1000000);
 }
 
-// With no random term a fixed-depth search always gives the same tree.
+// With no random term a fixed-depth search always gives the same tree, from
+// the same search or a new one.
 void TestSearch::fixedDepthIsReproducible()
 {
     tree.rule = [](int id) { return uniformNode(id, 5); };
-    QList<int> nodes;
-    QList<MoveImage> lists[2];
-    for (int run = 0; run < 2; ++run) {
-        engineAt(1, 1);
-        st.setReqDepth(5);
-        Score result(0, 0);
-        QVERIFY(engine->getBestMove(result, line));
-        nodes.append(st.nodes);
-        lists[run] = image(engine->moveList);
-    }
-    QCOMPARE(nodes[0], nodes[1]);
-    QCOMPARE(lists[0], lists[1]);
+    const Choice first = chooseDepth(1, 5);
+    QVERIFY(first.index >= 0);
+    const Choice again = chooseDepth(1, 5);
+    search = std::make_unique<ClassicSearch>(tree, st);
+    const Choice fresh = chooseDepth(1, 5);
+    QVERIFY(again == first);
+    QVERIFY(fresh == first);
 }
 
 void TestSearch::forcedCircleEnds_data()
@@ -981,7 +998,6 @@ void TestSearch::forcedCircleEnds_data()
 void TestSearch::forcedCircleEnds()
 {
     QFETCH(bool, timed);
-    XY::B_SIZE = 8;
     static const int pieces[][3] = {
         {0, 2, WhiteMan}, {0, 4, WhiteMan}, {1, 1, WhiteMan}, {1, 3, WhiteMan}, {2, 0, WhiteMan},
         {2, 2, WhiteMan}, {4, 0, WhiteMan}, {4, 2, WhiteMan}, {4, 6, WhiteMan}, {5, 1, WhiteMan},
@@ -995,35 +1011,34 @@ void TestSearch::forcedCircleEnds()
     b.whiteToMove = 1;
     for (const auto& p : pieces)
         b.cells[p[0]][p[1]] = static_cast<unsigned char>(p[2]);
+    const Position start(b);
 
     // The fixture's premise: one move each, and back after four plies.
-    board walk = b;
+    MoveGenerator gen(Rules::American);
+    Position walk = start;
     for (int k = 0; k < 4; ++k) {
-        AmEngine e(&walk, 1, &st, 8);
-        QVERIFY(!e.FillMoveList());
-        QCOMPARE(e.getMoveList()->size(), 1);
-        LegalMove m = e.getMoveList()->first();
-        QVERIFY(!m.isCapture());
-        e.makeMove(&walk, &m);
+        Moves m;
+        gen.list(walk, m);
+        QCOMPARE(m.size(), 1);
+        QVERIFY(!m[0].isCapture());
+        MoveGenerator::play(walk, m[0]);
     }
-    QVERIFY(hashTable::areEqual(&walk, &b));
+    QVERIFY(walk.samePosition(start));
 
-    SquaresValue sqv(8, false);
-    AmEngine e(&b, 1, &st, 8);
-    e.setSQV(&sqv);
+    RulesGame game(Rules::American);
+    ClassicSearch s(game, st);
     if (timed)
         st.setReqTime(2);
     else
         st.setReqDepth(2);
     Score result(0, 0);
-    LegalMove* move = e.getBestMove(result, line);
-    QVERIFY(move);
-    QCOMPARE(move->path.first(), XY(6, 0));
-    QCOMPARE(move->path.last(), XY(7, 1));
+    BestLine line;
+    QCOMPARE(s.chooseMove(start, result, line), 0);
+    QCOMPARE(line.from[0], XY(6, 0));
+    QCOMPARE(line.to[0], XY(7, 1));
     QVERIFY(!result.isNone());
     QVERIFY(!result.aroundGameOver());
     QVERIFY(st.maxPly <= 200);
-    AbstractEngine::pSQV = nullptr;
 }
 
 // The driver sets the phase up for the position it is given: with few men left
@@ -1058,19 +1073,22 @@ void TestSearch::phaseOfThePosition()
         for (const QList<int>& p : pieces)
             b.cells[p[0]][p[1]] = static_cast<unsigned char>(p[2]);
     }
-    // Square values of the middle game, whatever the position: the driver refills them.
-    SquaresValue sqv(10, false);
-    IntEngine e(&b, 1, &st, 10);
-    e.setSQV(&sqv);
+    RulesGame game(Rules::International);
+    // A game prepared for the other phase first: the driver prepares it again.
+    game.prepare(10, pieces.isEmpty());
+    ClassicSearch s(game, st);
     st.setReqDepth(depth);
     Score result(0, 0);
-    LegalMove* move = e.getBestMove(result, line);
-    AbstractEngine::pSQV = nullptr;
-    QVERIFY(move);
+    BestLine line;
+    const int index = s.chooseMove(Position(b), result, line);
+    QVERIFY(index >= 0);
     QCOMPARE(result.value, score);
-    QCOMPARE(st.nodes, nodes);
-    QCOMPARE(move->path.first(), from);
-    QCOMPARE(move->path.last(), to);
+    QCOMPARE(st.nodes, qint64(nodes));
+    const LegalMoves moves = MoveGenerator(Rules::International).describe(Position(b));
+    QCOMPARE(moves[index].path.first(), from);
+    QCOMPARE(moves[index].path.last(), to);
+    QCOMPARE(line.from[0], from);
+    QCOMPARE(line.to[0], to);
 }
 
 // Under a timed level each search puts what it left of its time in the bank
@@ -1095,16 +1113,13 @@ void TestSearch::timeBankAfterATimedSearch()
     tree.rule = [](int id) { return uniformNode(id, 3); };
     if (forced)
         tree.add({5}); // node 1, the root, with a single move into the same tree
-    engineAt(1, 1);
     st.setReqTime(seconds);
-    st.setClock([this] { return engine->depthTenths >= 40 ? 3000 * (engine->depthTenths / 10 - 3) : 0; });
-    Score result(0, 0);
-    QVERIFY(engine->getBestMove(result, line));
-    QCOMPARE(engine->depthTenths, forced ? 20 : 40);
+    st.setClock([this] { return st.completedDepth >= 4 ? 3000 * (st.completedDepth - 3) : 0; });
+    QVERIFY(choose(1).index >= 0);
+    QCOMPARE(st.completedDepth, forced ? 2 : 4);
     QCOMPARE(st.timeBank, bank);
     // The next search starts from that bank.
-    engine->depthTenths = 1;
-    QVERIFY(engine->getBestMove(result, line));
+    QVERIFY(choose(1).index >= 0);
     QCOMPARE(st.timeBank, 2 * bank);
 }
 

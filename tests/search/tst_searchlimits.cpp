@@ -1,9 +1,7 @@
-#include "abstractengine.h"
 #include "board.h"
-#include "enginefactory.h"
-#include "hashtable.h"
+#include "classicsearch.h"
 #include "recordingseam.h"
-#include "squaresvalue.h"
+#include "rulesgame.h"
 #include "thinkstatistic.h"
 
 #include <QtTest>
@@ -19,10 +17,24 @@ struct Outcome {
     int moveIndex = -1;
     int score = 0;
     int completedDepth = 0;
-    int abandonedDepth = 0;
     qint64 nodes = 0;
     BestLine line;
-    QList<QPair<XY, int>> list; // each root move's end square and score, in list order
+};
+
+// The rules' game, counting the listings of the positions the search keeps
+// between iterations (plies 1 to 3 below the root).
+class CountingGame : public RulesGame {
+public:
+    CountingGame() : RulesGame(Rules::International) {}
+    void listMoves(const Position& p, Moves& out) override
+    {
+        const int ply = p.plyCount - rootPly;
+        if (ply >= 1 && ply <= 3)
+            ++upperListings;
+        RulesGame::listMoves(p, out);
+    }
+    int rootPly = 0;
+    int upperListings = 0;
 };
 
 // Three kings a side on open diagonals: every node lists dozens of moves.
@@ -54,7 +66,6 @@ class tst_searchlimits : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void limitEndsAnIteration_data();
@@ -65,23 +76,18 @@ private slots:
     void millisecondBudgetStartsShallow();
     void depthLevelsHaveNoCeiling();
     void keptTreeStaysUnderItsCeiling();
+    void hugeListIsNotSearched_data();
     void hugeListIsNotSearched();
 
 private:
-    // One move choice from `start` under the level set by `level`.
+    // One move choice from `start` under the level set by `level`, by a new search.
     Outcome choose(const board& start, const std::function<void(thinkStatistic&)>& level);
 
     std::unique_ptr<RecordingSeam> seam;
-    SquaresValue sqv{10, false};
     thinkStatistic st;
-    board pos;
-    std::unique_ptr<AbstractEngine> engine;
+    std::unique_ptr<CountingGame> game;
+    std::unique_ptr<ClassicSearch> search;
 };
-
-void tst_searchlimits::initTestCase()
-{
-    AbstractEngine::pHT = &HT;
-}
 
 void tst_searchlimits::init()
 {
@@ -89,40 +95,34 @@ void tst_searchlimits::init()
     st = thinkStatistic();
     st.randRange = 1;
     st.setClock([this] { return st.nodes; });
-    XY::B_SIZE = 10;
-    AbstractEngine::pSQV = &sqv;
-    AbstractEngine::breakThinking = false;
 }
 
 void tst_searchlimits::cleanup()
 {
-    engine.reset();
+    search.reset();
+    game.reset();
     seam.reset();
-    AbstractEngine::breakThinking = false;
 }
 
 Outcome tst_searchlimits::choose(const board& start, const std::function<void(thinkStatistic&)>& level)
 {
-    engine.reset();
-    pos = start;
+    search.reset();
+    game = std::make_unique<CountingGame>();
+    game->rootPly = start.plyCount;
+    search = std::make_unique<ClassicSearch>(*game, st);
     level(st);
-    engine.reset(createEngine(Rules::International, &pos, 1, &st, 10));
     Score result(0, 0);
     Outcome o;
-    LegalMove* m = engine->getBestMove(result, o.line);
-    o.moveIndex = m ? int(m - engine->getMoveList()->constData()) : -1;
+    o.moveIndex = search->chooseMove(Position(start), result, o.line);
     o.score = result.value;
     o.completedDepth = st.completedDepth;
-    o.abandonedDepth = engine->depthTenths / AbstractEngine::PlyTenths;
     o.nodes = st.nodes;
-    for (const LegalMove& l : *engine->getMoveList())
-        o.list.append({l.path.last(), l.score});
     return o;
 }
 
 // A reference search stops between iterations; the same search given a limit
 // just past the reference's last node must break off the next iteration and
-// answer exactly as the reference did: its move, score, line and root list.
+// answer exactly as the reference did: its move, score and line.
 void tst_searchlimits::limitEndsAnIteration_data()
 {
     QTest::addColumn<bool>("timed");
@@ -158,13 +158,10 @@ void tst_searchlimits::limitEndsAnIteration()
         s.setNodeLimit(byNodes ? limit : 0);
     });
     QVERIFY(st.limitStopped);
-    QVERIFY(!AbstractEngine::breakThinking);
     QCOMPARE(cut.completedDepth, ref.completedDepth);
-    QCOMPARE(cut.abandonedDepth, ref.completedDepth + 1);
     QCOMPARE(cut.moveIndex, ref.moveIndex);
     QCOMPARE(cut.score, ref.score);
     QVERIFY(sameLine(cut.line, ref.line));
-    QCOMPARE(cut.list, ref.list);
     if (byNodes) {
         QCOMPARE(cut.nodes, limit);
     } else {
@@ -174,6 +171,15 @@ void tst_searchlimits::limitEndsAnIteration()
         QCOMPARE(st.timeBank, st.getMoveTime() - cut.nodes);
     }
     QCOMPARE(seam->messages.size(), 0);
+
+    // The search's own limit leaves no BREAK pending: the same search, given
+    // no limit, searches again.
+    st.setNodeLimit(0);
+    st.setReqDepth(2);
+    Score result(0, 0);
+    BestLine line;
+    QVERIFY(search->chooseMove(Position(start), result, line) >= 0);
+    QCOMPARE(st.completedDepth, 2);
 }
 
 // Nothing completed: the first listed move, which is legal, and no score.
@@ -195,12 +201,10 @@ void tst_searchlimits::firstIterationCutShort()
         s.setNodeLimit(byNodes ? 20 : 0);
     });
     QCOMPARE(o.moveIndex, 0);
-    QVERIFY(engine->getMoveList()->size() > 10);
     QCOMPARE(o.score, -Score::Loss);
     QCOMPARE(o.completedDepth, 0);
     QCOMPARE(o.line.top, 0);
     QVERIFY(st.limitStopped);
-    QVERIFY(!AbstractEngine::breakThinking);
     if (byNodes)
         QCOMPARE(o.nodes, qint64(20));
 }
@@ -243,39 +247,22 @@ void tst_searchlimits::depthLevelsHaveNoCeiling()
     QVERIFY(!st.limitStopped);
 }
 
-namespace {
-
-// The positions the search still holds below `e`, as the search counts them.
-qint64 heldBytes(const AbstractEngine& e, int& positions)
-{
-    qint64 bytes = 0;
-    for (const LegalMove& m : *e.getMoveList())
-        if (m.childEngine && !m.childEngine->getMoveList()->isEmpty()) {
-            ++positions;
-            bytes += qint64(m.childEngine->getMoveList()->size()) * qint64(sizeof(LegalMove));
-            bytes += heldBytes(*m.childEngine, positions);
-        }
-    return bytes;
-}
-
-} // namespace
-
-// Past its ceiling the search keeps no more positions, and still answers.
+// Past its ceiling the search keeps no more positions: those it then lists
+// near the root it lists again in the next iteration. It still answers.
 void tst_searchlimits::keptTreeStaysUnderItsCeiling()
 {
     const board start(10);
-    int unbounded = 0;
     choose(start, [](thinkStatistic& s) { s.setReqDepth(6); });
-    const qint64 wholeBytes = heldBytes(*engine, unbounded);
+    const int keptListings = game->upperListings;
     constexpr qint64 Ceiling = 32 * 1024;
-    QVERIFY2(wholeBytes > 4 * Ceiling, "the test position must need more than the ceiling");
+    QVERIFY2(st.treeBytes > 4 * Ceiling, "the test position must need more than the ceiling");
 
-    int held = 0;
     st.treeCeiling = Ceiling;
     const Outcome bounded = choose(start, [](thinkStatistic& s) { s.setReqDepth(6); });
-    const qint64 heldNow = heldBytes(*engine, held);
-    QVERIFY(heldNow <= Ceiling);
-    QVERIFY(held > 0);
+    QVERIFY2(game->upperListings > keptListings + keptListings / 2,
+             qPrintable(QStringLiteral("%1 listings, %2 with the whole tree kept")
+                            .arg(game->upperListings)
+                            .arg(keptListings)));
     QCOMPARE(bounded.completedDepth, 6);
     QVERIFY(bounded.moveIndex >= 0);
     QCOMPARE(seam->messages.size(), 0);
@@ -283,14 +270,29 @@ void tst_searchlimits::keptTreeStaysUnderItsCeiling()
 
 // A root list whose copy alone would take half the memory is not searched:
 // the first move is played at once, and the user is told why.
+void tst_searchlimits::hugeListIsNotSearched_data()
+{
+    QTest::addColumn<bool>("timed");
+    QTest::newRow("5 sec/move") << true;
+    QTest::newRow("depth 3") << false;
+}
+
 void tst_searchlimits::hugeListIsNotSearched()
 {
+    QFETCH(bool, timed);
     st.treeCeiling = 2 * 1024;
-    const Outcome o = choose(kingsPosition(), [](thinkStatistic& s) { s.setReqTime(5); });
+    const Outcome o = choose(kingsPosition(), [&](thinkStatistic& s) {
+        if (timed)
+            s.setReqTime(5);
+        else
+            s.setReqDepth(3);
+    });
     QCOMPARE(o.moveIndex, 0);
     QCOMPARE(o.nodes, qint64(1));
+    QCOMPARE(game->upperListings, 0);
+    QCOMPARE(seam->beeps, 1);
     QCOMPARE(seam->messages.size(), 1);
-    QCOMPARE(seam->messages[0].caption, QStringLiteral("AbstractEngine::getBestMove"));
+    QCOMPARE(seam->messages[0].caption, QStringLiteral("ClassicSearch::chooseMove"));
     QVERIFY2(seam->messages[0].text.contains(QStringLiteral("too many to search")),
              qPrintable(seam->messages[0].text));
 }
