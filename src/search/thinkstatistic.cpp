@@ -6,9 +6,12 @@
 
 qint64 thinkStatistic::steadyMs()
 {
-    static QElapsedTimer t;
-    if (!t.isValid())
-        t.start();
+    // Started once, by whichever thread reads it first; read only after.
+    static const QElapsedTimer t = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
     return t.elapsed();
 }
 

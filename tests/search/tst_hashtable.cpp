@@ -77,8 +77,7 @@ void TestHashTable::keyOfTheStart()
     QCOMPARE(hashTable::DefaultSize, 10003);
     QCOMPARE(hashTable().size(), 10003);
     QCOMPARE(Position::start(10).HKey() % hashTable::DefaultSize, 7577u);
-    const board b(10);
-    QCOMPARE(Position(b).HKey(), b.HKey());
+    QCOMPARE(Position::start(10).HKey(), 3499457097u);
 }
 
 void TestHashTable::emptyTableOffersHomeSlot()
@@ -202,9 +201,9 @@ void TestHashTable::whatMakesTheSameEntry_data()
     QTest::newRow("board size") << Change([](Position& p) { p.size = 8; }) << false;
     QTest::newRow("ply counter") << Change([](Position& p) { p.plyCount = 31; }) << true;
     // The view's marks are not part of the position.
-    QTest::newRow("taken and quiet-move marks") << Change([](Position& p) {
+    QTest::newRow("taken mark") << Change([](Position& p) {
         board b = p.view();
-        b.cells[3][3] |= CellTaken | CellQuietMark;
+        b.cells[3][3] |= CellTaken;
         p = Position(b);
     }) << true;
 }

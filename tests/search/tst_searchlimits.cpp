@@ -292,7 +292,7 @@ void tst_searchlimits::hugeListIsNotSearched()
     QCOMPARE(game->upperListings, 0);
     QCOMPARE(seam->beeps, 1);
     QCOMPARE(seam->messages.size(), 1);
-    QCOMPARE(seam->messages[0].caption, QStringLiteral("ClassicSearch::chooseMove"));
+    QCOMPARE(seam->messages[0].caption, QStringLiteral("AbstractEngine::getBestMove"));
     QVERIFY2(seam->messages[0].text.contains(QStringLiteral("too many to search")),
              qPrintable(seam->messages[0].text));
 }
