@@ -31,6 +31,22 @@ int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
     return s.chooseMove(Position(b), result, line);
 }
 
+void ComputerPlayer::setThreads(int n)
+{
+    threadCount = n < 1 ? 1 : (n > MaxThreads ? MaxThreads : n);
+}
+
+void ComputerPlayer::newGame()
+{
+}
+
+int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine& bestLine)
+{
+    if (line.isEmpty())
+        return -1;
+    return chooseMove(line.last(), result, bestLine);
+}
+
 void ComputerPlayer::breakThinking()
 {
     search->search.breakThinking();

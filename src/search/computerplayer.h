@@ -7,6 +7,9 @@
 #include "score.h"
 #include "thinkstatistic.h"
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -21,14 +24,29 @@ public:
     ComputerPlayer(const ComputerPlayer&) = delete;
     ComputerPlayer& operator=(const ComputerPlayer&) = delete;
 
+    // Which search plays: the game's levels' (Classic) or the master player's.
+    enum class Engine { Classic, Master };
+
     Rules rules() const { return ruleSet; }
     void setRules(Rules rules);
+    Engine engine() const { return kind; }
+    void setEngine(Engine e) { kind = e; }
+    // The master player's search threads, 1 to MaxThreads; the levels' search has one.
+    static constexpr int MaxThreads = 8;
+    int threads() const { return threadCount; }
+    void setThreads(int n);
+    // A new game: the master player forgets what its table holds.
+    void newGame();
     thinkStatistic& statistic() { return stats; }
     const thinkStatistic& statistic() const { return stats; }
 
     // The move chosen for b, as an index into MoveGenerator(rules()).describe(Position(b)),
     // or -1 when b has no move; result and line as the search left them.
     int chooseMove(const board& b, Score& result, BestLine& line);
+    // The same for the last position of line, the game's positions so far
+    // (oldest first, one ply apart): the master player keeps the draw rules
+    // over them. The levels' search reads the last position only.
+    int chooseMove(const QList<board>& line, Score& result, BestLine& bestLine);
 
     // BREAK: the search stops at its next node and plays what it has.
     // Safe to call from any thread and from within onEvents.
@@ -38,9 +56,14 @@ public:
     // by default the UI seam's event processing and beep.
     std::function<void()> onEvents;
     std::function<void()> onBeep;
+    // The master player's report of each completed iteration: depth, score,
+    // nodes of all threads, nodes per second, milliseconds and the line.
+    std::function<void(const QString&)> onInfo;
 
 private:
     Rules ruleSet;
+    Engine kind = Engine::Classic;
+    int threadCount = 1;
     thinkStatistic stats;
     struct Search;
     std::unique_ptr<Search> search;
