@@ -111,7 +111,7 @@ void Evaluation::prepare(int size, bool gambit)
         p.unit = step;
         p.count = 0;
         squares::forEach(all, [&](int i) {
-            while (p.count < SquaresValue::MaxPlanes && (value[i] - low) / step >= (1 << p.count))
+            while (p.count < MaxPlanes && (value[i] - low) / step >= (1 << p.count))
                 ++p.count;
         });
         for (SquareSet& b : p.bits)
