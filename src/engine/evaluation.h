@@ -41,7 +41,11 @@ private:
         int unit = 1;
     };
 
-    int menValue(SquareSet men, int count, int c) const;
+    // On 64-bit words W for boards of up to ten columns.
+    template <typename W>
+    int score(const Position& p, SquareSet passages) const;
+    template <typename W>
+    int menValue(W men, int count, int c) const;
 
     const RuleSet::Evaluation* values;
     SquaresValue table;
