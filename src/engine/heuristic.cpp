@@ -28,15 +28,6 @@ inline W around(W s)
     return step<UpRight>(s) | step<DownRight>(s) | step<DownLeft>(s) | step<UpLeft>(s);
 }
 
-template <typename W>
-inline int count(W s)
-{
-    if constexpr (sizeof(W) == 8)
-        return __builtin_popcountll(s);
-    else
-        return squares::popCount(s);
-}
-
 // The squares off every edge of a board of each size: no piece can jump onto
 // a square on the edge from both sides, so those are never controlled. And
 // the dark squares of each row of the largest board.
@@ -100,18 +91,32 @@ void heuristic::analyse(const Position& p)
     size = p.size;
     wide = size > 10;
     waves = 0;
-    inside = squares::Inside[size];
-    inner = Frame.inner[size];
-    layer[0][0] = p.white & inside;
-    layer[1][0] = p.black & inside;
-    occupied = layer[0][0] | layer[1][0];
-    for (int c = 0; c < 2; ++c) {
-        men[c] = layer[c][0] & ~p.kings;
-        reached[c] = passage[c] = 0;
-        control[c] = around(layer[c][0]) & inner;
-    }
     whiteFirst = p.whiteToMove;
     raced = false;
+    if (wide)
+        read<SquareSet>(p);
+    else
+        read<quint64>(p);
+}
+
+template <typename W>
+void heuristic::read(const Position& p)
+{
+    const W in = W(squares::Inside[size]);
+    const W off = W(Frame.inner[size]);
+    const W white = W(p.white) & in;
+    const W black = W(p.black) & in;
+    const W kings = W(p.kings);
+    inside = in;
+    inner = off;
+    layer[0][0] = white;
+    layer[1][0] = black;
+    occupied = white | black;
+    men[0] = white & ~kings;
+    men[1] = black & ~kings;
+    control[0] = around(white) & off;
+    control[1] = around(black) & off;
+    reached[0] = reached[1] = passage[0] = passage[1] = 0;
 }
 
 void heuristic::race()

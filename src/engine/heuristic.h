@@ -46,6 +46,9 @@ private:
 
     static constexpr int MaxLayers = squares::MaxSize + 1;
 
+    // analyse on words W.
+    template <typename W>
+    void read(const Position& p);
     // One wave of colour side c, stepping by Step1 and Step2.
     template <typename W, int Step1, int Step2>
     bool spread(int wave, int c);
