@@ -11,8 +11,8 @@ namespace {
 // Each covered side of a diagonal, and covering on both diagonals.
 constexpr int ProtectionValue = 5;
 
-// Both words counted at once: their 4-bit partial counts (at most 8) are added
-// before the last step, so only one multiply is needed.
+// Without the processor's own count, the 4-bit partial counts of both words
+// (at most 8) are added before the last step, so only one multiply is needed.
 inline int bitCount(SquareSet s)
 {
 #if defined(__POPCNT__)
@@ -26,6 +26,15 @@ inline int bitCount(SquareSet s)
     quint64 v = nibbles(quint64(s)) + nibbles(quint64(s >> 64));
     v = (v & m4) + ((v >> 4) & m4);
     return int((v * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+inline int bitCount(quint64 s)
+{
+#if defined(__POPCNT__)
+    return __builtin_popcountll(s);
+#else
+    return bitCount(SquareSet(s));
 #endif
 }
 
@@ -57,23 +66,24 @@ constexpr KingSquares Kings = kingSquares();
 // The protection of all the pieces at once: a piece's side of a diagonal is
 // covered unless the square beyond is on the board without a piece of its own
 // colour, so one shift of those squares tells it for every piece.
-int protection(SquareSet own, SquareSet inside)
+template <typename W>
+int protection(W own, W inside)
 {
-    const SquareSet open = inside & ~own;
-    const SquareSet upRight = own & ~(open >> 7);   // (1, 1)
-    const SquareSet downRight = own & ~(open >> 6); // (1, -1)
-    const SquareSet downLeft = own & ~(open << 7);  // (-1, -1)
-    const SquareSet upLeft = own & ~(open << 6);    // (-1, 1)
+    const W open = inside & ~own;
+    const W upRight = own & ~(open >> 7);   // (1, 1)
+    const W downRight = own & ~(open >> 6); // (1, -1)
+    const W downLeft = own & ~(open << 7);  // (-1, -1)
+    const W upLeft = own & ~(open << 6);    // (-1, 1)
     // Each covered side counts once, and covering on both diagonals once more:
     // up to 5 for a piece, added bit by bit over all the pieces into the bits
     // of 1, 2 and 4 of each piece's count.
-    const SquareSet one0 = upRight ^ downLeft, two0 = upRight & downLeft;
-    const SquareSet one1 = downRight ^ upLeft, two1 = downRight & upLeft;
-    const SquareSet both = (upRight | downLeft) & (downRight | upLeft);
-    const SquareSet ones = one0 ^ one1 ^ both;
-    const SquareSet carry = (one0 & one1) | (both & (one0 ^ one1));
-    const SquareSet twos = two0 ^ two1 ^ carry;
-    const SquareSet fours = (two0 & two1) | (carry & (two0 ^ two1));
+    const W one0 = upRight ^ downLeft, two0 = upRight & downLeft;
+    const W one1 = downRight ^ upLeft, two1 = downRight & upLeft;
+    const W both = (upRight | downLeft) & (downRight | upLeft);
+    const W ones = one0 ^ one1 ^ both;
+    const W carry = (one0 & one1) | (both & (one0 ^ one1));
+    const W twos = two0 ^ two1 ^ carry;
+    const W fours = (two0 & two1) | (carry & (two0 ^ two1));
     return ProtectionValue * (bitCount(ones) + 2 * bitCount(twos) + 4 * bitCount(fours));
 }
 
@@ -111,7 +121,7 @@ void Evaluation::prepare(int size, bool gambit)
         p.unit = step;
         p.count = 0;
         squares::forEach(all, [&](int i) {
-            while (p.count < SquaresValue::MaxPlanes && (value[i] - low) / step >= (1 << p.count))
+            while (p.count < MaxPlanes && (value[i] - low) / step >= (1 << p.count))
                 ++p.count;
         });
         for (SquareSet& b : p.bits)
@@ -125,41 +135,48 @@ void Evaluation::prepare(int size, bool gambit)
     }
 }
 
-int Evaluation::menValue(SquareSet men, int count, int c) const
+template <typename W>
+inline int Evaluation::menValue(W men, int count, int c) const
 {
     const Planes& p = planes[c];
     int sum = 0;
     for (int k = p.count - 1; k >= 0; --k)
-        sum = 2 * sum + bitCount(men & p.bits[k]);
+        sum = 2 * sum + bitCount(men & W(p.bits[k]));
     return p.base * count + p.unit * sum;
 }
 
 int Evaluation::materialScore(const Position& p, const heuristic* h) const
 {
+    const SquareSet passages = h && values->passageBonus ? h->passageSquares() : 0;
+    return p.size > 10 ? score<SquareSet>(p, passages) : score<quint64>(p, passages);
+}
+
+template <typename W>
+int Evaluation::score(const Position& p, SquareSet passages) const
+{
     const int n = p.size;
-    const SquareSet inside = squares::Inside[n];
+    const W inside = W(squares::Inside[n]);
     // A runaway man gains a little for every row it has come: two thirds of a
     // man over the whole board.
     const int step = ((Score::ManValue / n) * 2) / 3;
-    const SquareSet passages = h && values->passageBonus ? h->passageSquares() : 0;
     const bool kingPlacement = values->kingCentreBonus != 0 || values->kingInnerBonus != 0 || values->kingEdgePenalty != 0;
     int total = 0;
     for (int c = 0; c < 2; ++c) {
         const bool white = c == 0;
-        const SquareSet all = (white ? p.white : p.black) & inside;
-        const SquareSet kings = all & p.kings;
-        const SquareSet men = all & ~kings;
+        const W all = W(white ? p.white : p.black) & inside;
+        const W kings = all & W(p.kings);
+        const W men = all & ~kings;
         const int count = bitCount(men);
         int v = protection(all, inside) + Score::ManValue * count + menValue(men, count, c);
-        squares::forEach(men & passages, [&](int i) {
+        squares::forEach(men & W(passages), [&](int i) {
             const int y = squares::Coord.y[i];
             v += step * (white ? y : n - 1 - y);
         });
         if (kings) {
             v += (late ? values->kingLate : values->king) + (bitCount(kings) - 1) * values->furtherKing;
             if (kingPlacement) {
-                const SquareSet inner = Kings.inner[n];
-                v += values->kingCentreBonus * bitCount(kings & Kings.centre[n])
+                const W inner = W(Kings.inner[n]);
+                v += values->kingCentreBonus * bitCount(kings & W(Kings.centre[n]))
                      + values->kingInnerBonus * bitCount(kings & inner)
                      - values->kingEdgePenalty * bitCount(kings & ~inner);
             }

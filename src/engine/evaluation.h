@@ -33,14 +33,19 @@ private:
     // The square values of one colour cut into bit planes, so that a whole
     // set of men is summed at once: a man on square i is worth base + unit
     // times the number whose bit k is square i of bits[k].
+    static constexpr int MaxPlanes = 16;
     struct Planes {
-        SquareSet bits[SquaresValue::MaxPlanes];
+        SquareSet bits[MaxPlanes];
         int count = 0;
         int base = 0;
         int unit = 1;
     };
 
-    int menValue(SquareSet men, int count, int c) const;
+    // On 64-bit words W for boards of up to ten columns.
+    template <typename W>
+    int score(const Position& p, SquareSet passages) const;
+    template <typename W>
+    int menValue(W men, int count, int c) const;
 
     const RuleSet::Evaluation* values;
     SquaresValue table;

@@ -1,10 +1,6 @@
 #include "squaresvalue.h"
 
-#include <QtGlobal>
-
-#include <algorithm>
 #include <cstring>
-#include <numeric>
 
 SquaresValue::SquaresValue(int n, bool gambit)
 {
@@ -25,49 +21,6 @@ void SquaresValue::reFill(int n, bool gambit)
     }
     fillCenterSQ(gambit);
     fillSpecial(gambit);
-    fillPlanes();
-}
-
-// A cell with no square of Black's side of the table is worth nothing to Black.
-void SquaresValue::fillPlanes()
-{
-    for (int c = 0; c < 2; ++c) {
-        int value[MaxBoardSize][MaxBoardSize];
-        for (int x = 0; x < MaxBoardSize; ++x)
-            for (int y = 0; y < MaxBoardSize; ++y) {
-                const bool onTable = x < size && y < size;
-                value[x][y] = c == 0 ? table[x][y] : onTable ? table[size - 1 - x][size - 1 - y] : 0;
-            }
-        int low = value[0][0];
-        for (const auto& column : value)
-            for (const int v : column)
-                low = std::min(low, v);
-        int step = 0;
-        for (const auto& column : value)
-            for (const int v : column)
-                step = std::gcd(step, v - low);
-        step = std::max(step, 1);
-        int planesNeeded = 0;
-        for (const auto& column : value)
-            for (const int v : column) {
-                Q_ASSERT((v - low) / step < (1 << MaxPlanes));
-                while (planesNeeded < MaxPlanes && (v - low) / step >= (1 << planesNeeded))
-                    ++planesNeeded;
-            }
-        base[c] = low;
-        unit[c] = step;
-        planeCount[c] = planesNeeded;
-        for (CellSet& p : planes[c])
-            p = CellSet{};
-        for (int x = 0; x < MaxBoardSize; ++x)
-            for (int y = 0; y < MaxBoardSize; ++y) {
-                const int i = CellSet::index(x, y);
-                const int n = (value[x][y] - low) / step;
-                for (int k = 0; k < planesNeeded; ++k)
-                    if (n & (1 << k))
-                        planes[c][k].w[i >> 6] |= quint64(1) << (i & 63);
-            }
-    }
 }
 
 void SquaresValue::clear()
