@@ -158,8 +158,13 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     if (!listed)
         list(node, ply);
 
-    // Step 8. The move loop, the last listed move first.
-    BestLine childLine;
+    // Step 8. The move loop, the last listed move first. The children's line
+    // is this ply's own, reused: a node reads only what its child wrote.
+    if (lines.size() <= size_t(ply + 1))
+        lines.resize(size_t(ply + 2));
+    if (!lines[size_t(ply + 1)])
+        lines[size_t(ply + 1)] = std::make_unique<BestLine>();
+    BestLine& childLine = *lines[size_t(ply + 1)];
     Entry* bestMove = nullptr;
     for (int i = moveCount - 1; i >= 0; --i) {
         Entry& move = node.entries[size_t(i)];

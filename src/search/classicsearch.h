@@ -97,6 +97,8 @@ private:
     // Below the kept plies a child lives for its own search only: one node
     // per ply, reused for every such child.
     std::vector<std::unique_ptr<Node>> scratch;
+    // The line each ply's children fill.
+    std::vector<std::unique_ptr<BestLine>> lines;
 };
 
 #endif
