@@ -32,7 +32,8 @@ public:
     int StaringNumber() const { return (size / 2) * (size / 2 - 1) * 2; }
     // Few enough pieces left that the endgame's values apply.
     bool isGambit() const { return pieceCount() <= (StaringNumber() * 5) / 8; }
-    // The key board::HKey gives the cell table of this position.
+    // The key of the position: the same for the same pieces and side to move
+    // on any ply, and what the transposition table is indexed by.
     unsigned int HKey() const;
 
     // The same pieces on the same squares, the same side to move, any ply.
