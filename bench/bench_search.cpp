@@ -36,7 +36,7 @@ board position(Variant v, int plies)
     player.statistic().setReqDepth(4);
     const MoveGenerator generator(rulesOf(v));
     for (int i = 0; i < plies; ++i) {
-        Score result(0, 0);
+        Score result(0);
         BestLine line;
         const int m = player.chooseMove(b, result, line);
         const LegalMoves legal = generator.describe(Position(b));
@@ -59,7 +59,7 @@ void BM_FixedDepth(benchmark::State& state)
     qint64 nodes = 0;
     int perSearch = 0;
     for (auto _ : state) {
-        Score result(0, 0);
+        Score result(0);
         BestLine line;
         benchmark::DoNotOptimize(player.chooseMove(start, result, line));
         perSearch = st.nodes;
@@ -83,7 +83,7 @@ void BM_FiveSecondsPerMove(benchmark::State& state)
     qint64 nodes = 0;
     for (auto _ : state) {
         const board b(sizeOf(v));
-        Score result(0, 0);
+        Score result(0);
         BestLine line;
         benchmark::DoNotOptimize(player.chooseMove(b, result, line));
         depth = st.completedDepth;

@@ -546,7 +546,7 @@ void Draughts::computerMove()
         return;
     canvas->update();
     // While the search runs only BREAK reaches the controller.
-    Score result(777, -1);
+    Score result(777);
     BestLine line;
     view->setCursor(Qt::ForbiddenCursor);
     unlinkBoard();

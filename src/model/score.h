@@ -1,7 +1,7 @@
 #ifndef TAVELO_SCORE_H
 #define TAVELO_SCORE_H
 
-// A search value for the side to move, tagged with a ply number that nothing interprets.
+// A search value for the side to move.
 class Score {
 public:
     // No score; as a window bound, minus infinity. Its negation counts as none too.
@@ -12,14 +12,10 @@ public:
     // The value of a man in the evaluation, the unit of hiPart.
     static constexpr int ManValue = 1000;
 
-    Score(int v, int p) : value(v), plies(p) {}
+    explicit Score(int v) : value(v) {}
 
-    void set(int v, int p)
-    {
-        value = v;
-        plies = p;
-    }
-    void setNone(int p) { set(None, p); }
+    void set(int v) { value = v; }
+    void setNone() { set(None); }
     bool isNone() const { return value == None || value == -None; }
     void neg() { value = -value; }
     bool aroundGameOver() const
@@ -41,7 +37,6 @@ public:
     }
 
     int value;
-    int plies;
 };
 
 #endif

@@ -87,7 +87,7 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
 
     // Step 3. BREAK abandons everything below the root.
     if (ply > 0 && stop) {
-        best.setNone(-1);
+        best.setNone();
         return nullptr;
     }
 
@@ -138,11 +138,11 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     if (statistic.limitReached())
         stop = true;
 
-    best.setNone(H);
+    best.setNone();
 
     // Step 6. No move: lost. Later losses are better than sooner ones.
     if (noMoves) {
-        best.set(ply - Score::Loss, H);
+        best.set(ply - Score::Loss);
         if (statistic.giveAway)
             best.neg();
         return nullptr;
@@ -172,7 +172,7 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
             move.score = Score::None;
 
         // Step 8.1. The child's result, from the child's point of view.
-        Score cur(-Score::Loss, -1);
+        Score cur(-Score::Loss);
         searchChild(node, move, ply, childBudget, cur, alpha, parentAlpha, childLine);
 
         // Step 8.2. A child without result changes nothing.
@@ -242,7 +242,7 @@ bool ClassicSearch::quietNodeResult(Node& node, int ply, int moveCount, Score& b
     const bool evaluable = tooDeep || canScore(node, ply, moveCount);
     int material = 0;
     if (!evaluable && senseLessSacryfice(node, alpha, parentAlpha, material)) {
-        best.set(material, node.position.plyCount);
+        best.set(material);
         return true;
     }
     if (!evaluable)
@@ -259,7 +259,7 @@ bool ClassicSearch::quietNodeResult(Node& node, int ply, int moveCount, Score& b
     // A runaway man defers the evaluation by one ply.
     if (!tooDeep && passage && ply < node.horizon() + 1)
         return false;
-    best.set(materialScore(node.position, passage ? &h : nullptr), node.position.plyCount);
+    best.set(materialScore(node.position, passage ? &h : nullptr));
     best += freedomScore;
     if (statistic.giveAway)
         best.neg();
@@ -307,9 +307,9 @@ void ClassicSearch::searchChild(Node& node, Entry& move, int ply, int childBudge
     const bool held = ply < KeptPlies && !child->entries.empty();
     child->depthTenths = childBudget - (move.reduction > 0 ? move.reduction : 0);
 
-    const Score previous(-move.score, 0);
+    const Score previous(-move.score);
     if (previous.aroundGameOver()) {
-        cur.set(previous.value, node.horizon());
+        cur.set(previous.value);
         childLine.setTop(ply + 1);
     } else {
         // A position the table certainly lacks needs no key until it is stored.
@@ -377,7 +377,7 @@ bool ClassicSearch::canUseHT(const Position& child, unsigned int key, int childA
     const hashTable::Stored& e = table.stored(index);
     if (childParentAlpha < e.parentAlpha || childAlpha < e.alpha || absHorizon > e.horizon)
         return false;
-    cur.set(e.score >= -childParentAlpha ? Score::None : e.score, e.horizon);
+    cur.set(e.score >= -childParentAlpha ? Score::None : e.score);
     return true;
 }
 
@@ -390,7 +390,7 @@ void ClassicSearch::depthUpdate(std::vector<Entry>& list)
     const int top = list.back().score;
     for (Entry& m : list)
         m.reduction = 0;
-    if (Score(top, 0).aroundGameOver())
+    if (Score(top).aroundGameOver())
         return;
     for (Entry& m : list) {
         if (m.score <= -Score::Loss) {

@@ -92,9 +92,9 @@ bool ClassicSearch::start(Node& root, Score& result)
     statistic.nodes += 1;
     statistic.movesListed += listed.size();
     statistic.treeBytes += 2 * treeBytes(root.position, listed, game.writtenMoves(root.position, listed));
-    result.set(-Score::Loss, -1);
+    result.set(-Score::Loss);
     if (listed.isEmpty()) {
-        result.set(-Score::Loss, 0);
+        result.set(-Score::Loss);
         return false;
     }
     return true;
@@ -104,9 +104,9 @@ bool ClassicSearch::start(Node& root, Score& result)
 // `result` unless BREAK came or it produced no move; returns whether it counts.
 bool ClassicSearch::runIteration(Node& root, Score& cur, Score& result, Iteration& kept)
 {
-    const Score none(Score::None, -1);
+    const Score none(Score::None);
     BestLine line;
-    cur.set(-Score::Loss, -1);
+    cur.set(-Score::Loss);
     Entry* m = search(root, 0, cur, none, none, line, false, 0);
     if (stop || !m)
         return false;
@@ -161,8 +161,8 @@ ClassicSearch::Entry* ClassicSearch::fixTime(Node& root, Score& result, BestLine
     if (n == 1) {
         root.depthTenths = ForcedMoveDepth;
         stop = false;
-        const Score none(Score::None, -1);
-        result.set(-Score::Loss, -1);
+        const Score none(Score::None);
+        result.set(-Score::Loss);
         search(root, 0, result, none, none, line, false, 0);
         if (!stop) {
             statistic.completedDepth = root.horizon();
@@ -175,7 +175,7 @@ ClassicSearch::Entry* ClassicSearch::fixTime(Node& root, Score& result, BestLine
 
     stop = false;
     Iteration kept;
-    Score cur(-Score::Loss, -1);
+    Score cur(-Score::Loss);
     const int firstDepth = statistic.deepensFromOnePly() ? OnePly : TimedFirstDepth;
     for (root.depthTenths = firstDepth;; root.depthTenths += OnePly) {
         if (!runIteration(root, cur, result, kept)) {
@@ -209,7 +209,7 @@ ClassicSearch::Entry* ClassicSearch::fixDepth(Node& root, Score& result, BestLin
         return refuse(root);
     stop = false;
     Iteration kept;
-    Score cur(-Score::Loss, -1);
+    Score cur(-Score::Loss);
     for (root.depthTenths = OnePly;; root.depthTenths += OnePly) {
         if (!runIteration(root, cur, result, kept))
             break;

@@ -5,7 +5,7 @@
 class TestScore : public QObject {
     Q_OBJECT
 private slots:
-    void negKeepsPlies();
+    void negFlipsTheValue();
     void noneSurvivesNegation();
     void classification_data();
     void classification();
@@ -13,15 +13,14 @@ private slots:
     void hiPart();
     void noneIsBelowEverything_data();
     void noneIsBelowEverything();
-    void comparisonsIgnorePlies();
+    void comparisonsByValue();
 };
 
-void TestScore::negKeepsPlies()
+void TestScore::negFlipsTheValue()
 {
-    Score s(5, 2);
+    Score s(5);
     s.neg();
     QCOMPARE(s.value, -5);
-    QCOMPARE(s.plies, 2);
     QVERIFY(!s.isNone());
     QVERIFY(!s.aroundGameOver());
     s += 12;
@@ -30,10 +29,9 @@ void TestScore::negKeepsPlies()
 
 void TestScore::noneSurvivesNegation()
 {
-    Score s(3, 3);
-    s.setNone(-1);
+    Score s(3);
+    s.setNone();
     QCOMPARE(s.value, -1000777);
-    QCOMPARE(s.plies, -1);
     QVERIFY(s.isNone());
     QVERIFY(!s.aroundGameOver());
     s.neg();
@@ -64,7 +62,7 @@ void TestScore::classification()
     QFETCH(int, value);
     QFETCH(bool, none);
     QFETCH(bool, decided);
-    const Score s(value, 0);
+    const Score s(value);
     QCOMPARE(s.isNone(), none);
     QCOMPARE(s.aroundGameOver(), decided);
 }
@@ -104,23 +102,26 @@ void TestScore::noneIsBelowEverything_data()
 void TestScore::noneIsBelowEverything()
 {
     QFETCH(int, value);
-    Score none(0, 0);
-    none.setNone(3);
-    Score real(value, 0);
+    Score none(0);
+    none.setNone();
+    Score real(value);
     QVERIFY(!(none > real));
     QVERIFY(none <= real);
     QVERIFY(real > none);
     QVERIFY(!(real <= none));
 }
 
-void TestScore::comparisonsIgnorePlies()
+void TestScore::comparisonsByValue()
 {
-    const Score a(10, 1);
-    const Score b(10, 9);
+    const Score a(10);
+    const Score b(10);
+    const Score c(11);
     QVERIFY(!(a > b));
-    QVERIFY(!(b > a));
     QVERIFY(a <= b);
     QVERIFY(b <= a);
+    QVERIFY(c > a);
+    QVERIFY(!(c <= a));
+    QVERIFY(a <= c);
 }
 
 QTEST_GUILESS_MAIN(TestScore)

@@ -219,7 +219,7 @@ int uniformPly(int id)
 
 struct Choice {
     int index = -2;
-    Score result{0, 0};
+    Score result{0};
     BestLine line;
     qint64 nodes = 0;
     bool operator==(const Choice& o) const
@@ -509,7 +509,7 @@ void TestSearch::captureOnTheRealBoard()
     RulesGame game(Rules::International);
     ClassicSearch s(game, st);
     st.setReqDepth(2);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     QCOMPARE(s.chooseMove(Position(b), result, line), 0);
     QCOMPARE(line.from[0], XY(4, 4));
@@ -787,7 +787,6 @@ void TestSearch::noLegalMove()
     Choice c = choose(root);
     QCOMPARE(c.index, -1);
     QCOMPARE(c.result.value, -1000000);
-    QCOMPARE(c.result.plies, 0);
     QCOMPARE(seam->beeps, 1);
     c = chooseDepth(root, 2);
     QCOMPARE(c.index, -1);
@@ -957,7 +956,6 @@ void TestSearch::breakInTheFirstIteration()
     Choice c = choose(1);
     QCOMPARE(c.index, 0);
     QCOMPARE(c.result.value, -1000000);
-    QCOMPARE(c.result.plies, -1);
     QCOMPARE(st.completedDepth, 0);
     QCOMPARE(c.line.top, 0);
     QVERIFY(tree.evaluations.isEmpty());
@@ -1031,7 +1029,7 @@ void TestSearch::forcedCircleEnds()
         st.setReqTime(2);
     else
         st.setReqDepth(2);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     QCOMPARE(s.chooseMove(start, result, line), 0);
     QCOMPARE(line.from[0], XY(6, 0));
@@ -1078,7 +1076,7 @@ void TestSearch::phaseOfThePosition()
     game.prepare(10, pieces.isEmpty());
     ClassicSearch s(game, st);
     st.setReqDepth(depth);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     const int index = s.chooseMove(Position(b), result, line);
     QVERIFY(index >= 0);

@@ -111,7 +111,7 @@ Outcome tst_searchlimits::choose(const board& start, const std::function<void(th
     game->rootPly = start.plyCount;
     search = std::make_unique<ClassicSearch>(*game, st);
     level(st);
-    Score result(0, 0);
+    Score result(0);
     Outcome o;
     o.moveIndex = search->chooseMove(Position(start), result, o.line);
     o.score = result.value;
@@ -176,7 +176,7 @@ void tst_searchlimits::limitEndsAnIteration()
     // no limit, searches again.
     st.setNodeLimit(0);
     st.setReqDepth(2);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     QVERIFY(search->chooseMove(Position(start), result, line) >= 0);
     QCOMPARE(st.completedDepth, 2);

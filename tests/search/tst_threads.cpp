@@ -91,7 +91,7 @@ Signature run(const Task& t, bool serial)
     st.randRange = 1;
     st.setReqDepth(t.depth);
     st.setNodeLimit(t.nodeLimit);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     Signature s;
     s.move = serial ? search.chooseMove(Position(t.start), result, line) : player.chooseMove(t.start, result, line);

@@ -424,7 +424,7 @@ void DxpSession::think()
         setBudget(clock.moveBudget());
     searching = true;
     clock.startMove();
-    Score result(-Score::Loss, -1);
+    Score result(-Score::Loss);
     BestLine best;
     const int chosen = player.chooseMove(pos, result, best);
     // A move the peer sent before it had ours is out of turn, whether or not a

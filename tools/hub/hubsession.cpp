@@ -325,7 +325,7 @@ void HubSession::think(bool analyze)
     const bool charged = mode == LevelMode::Time && !analyze;
     if (charged)
         clock.startMove();
-    Score result(-Score::Loss, -1);
+    Score result(-Score::Loss);
     BestLine line;
     const int chosen = player.chooseMove(pos, result, line);
     const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(pos));

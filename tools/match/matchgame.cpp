@@ -76,7 +76,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         ComputerPlayer& player = *players[side];
         const thinkStatistic& st = player.statistic();
         const LegalMoves list = referee.describe(Position(b));
-        Score score(-Score::Loss, -1);
+        Score score(-Score::Loss);
         BestLine line;
         QElapsedTimer clock;
         clock.start();

@@ -100,7 +100,7 @@ void printSearch(const board& pos, const PerftOptions& o)
     st.randRange = 1;
     st.giveAway = o.giveAway;
     st.setReqDepth(o.search);
-    Score result(0, 0);
+    Score result(0);
     BestLine line;
     const int chosen = player.chooseMove(pos, result, line);
     const LegalMoves moves = MoveGenerator(o.rules).describe(Position(pos));
