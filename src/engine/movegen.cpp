@@ -519,6 +519,22 @@ auto withGenerator(const RuleSet& r, const Position& p, Moves* out, LegalMoves* 
     return f(g);
 }
 
+// The listing, of compact or of described moves: every capture less those the
+// majority rule drops, or the quiet moves when there is none.
+template <bool Paths, typename List>
+void listLegal(const RuleSet& r, const Position& p, Moves* out, LegalMoves* legal, List& listed)
+{
+    withGenerator<Paths>(r, p, out, legal, [&](auto& g) {
+        if (g.captures()) {
+            if (r.majorityRule)
+                keepMajority(listed);
+        } else {
+            g.quiet();
+        }
+        return 0;
+    });
+}
+
 } // namespace
 
 MoveGenerator::MoveGenerator(Rules rules) : set(&ruleSet(rules))
@@ -528,15 +544,7 @@ MoveGenerator::MoveGenerator(Rules rules) : set(&ruleSet(rules))
 void MoveGenerator::list(const Position& p, Moves& out) const
 {
     out.clear();
-    withGenerator<false>(*set, p, &out, nullptr, [&](auto& g) {
-        if (g.captures()) {
-            if (set->majorityRule)
-                keepMajority(out);
-        } else {
-            g.quiet();
-        }
-        return 0;
-    });
+    listLegal<false>(*set, p, &out, nullptr, out);
 }
 
 void MoveGenerator::listAll(const Position& p, Moves& out) const
@@ -570,15 +578,7 @@ int MoveGenerator::count(const Position& p) const
 LegalMoves MoveGenerator::describe(const Position& p) const
 {
     LegalMoves out;
-    withGenerator<true>(*set, p, nullptr, &out, [&](auto& g) {
-        if (g.captures()) {
-            if (set->majorityRule)
-                keepMajority(out);
-        } else {
-            g.quiet();
-        }
-        return 0;
-    });
+    listLegal<true>(*set, p, nullptr, &out, out);
     return out;
 }
 
