@@ -59,6 +59,31 @@ bool quietKingStep(const Position& a, const Position& b)
            && menOf(a.black, a.kings) == menOf(b.black, b.kings);
 }
 
+// Whether the side `white` could take something if it were to move: a man
+// next to an enemy piece with an empty square behind it, or a king that
+// reaches one along a free diagonal.
+bool threatens(const RuleSet& rules, const Position& p, bool white)
+{
+    const SquareSet own = white ? p.white : p.black;
+    const SquareSet enemy = white ? p.black : p.white;
+    const SquareSet empty = squares::Inside[p.size] & ~(p.white | p.black);
+    const SquareSet kings = own & p.kings;
+    const SquareSet men = own & ~p.kings;
+    for (int d = 0; d < 4; ++d) {
+        const int step = squares::Step[d];
+        const bool forward = white ? (d == 0 || d == 3) : (d == 1 || d == 2);
+        SquareSet from = (forward || rules.menCaptureBackwards) ? men | kings : kings;
+        if (rules.flyingKings)
+            for (SquareSet k = kings; k;) {
+                k = squares::shifted(k, step) & empty;
+                from |= k;
+            }
+        if (squares::shifted(squares::shifted(from, step) & enemy, step) & empty)
+            return true;
+    }
+    return false;
+}
+
 struct RootMove {
     Move move;
     int index = 0;   // in the listing
@@ -231,8 +256,12 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
     const bool capture = moves[0].isCapture();
 
-    // Step 6. A quiet position at the horizon is a leaf.
-    if ((depth <= 0 && !capture) || ply >= MaxPly - 1)
+    // Step 6. A quiet position at the horizon is a leaf, unless the other
+    // side threatens to take: then every move is searched once more (at depth
+    // -1, which never extends again).
+    if (ply >= MaxPly - 1)
+        return evaluate(p);
+    if (depth <= 0 && !capture && (depth < 0 || !threatens(shared.set, p, !p.whiteToMove)))
         return evaluate(p);
 
     // Step 7. Order: the table's move, the most pieces taken, the killers, the
@@ -270,7 +299,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // Step 8. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
-    const int nextDepth = depth <= 0 ? 0 : (n == 1 ? depth : depth - 1);
+    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 ? depth : depth - 1);
     int best = -Infinite;
     int bestIndex = TTable::NoMove;
     const int alphaAtEntry = alpha;
@@ -487,7 +516,13 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         maxDepth = std::min(MaxDepth, statistic.getReqDepth());
     if (shared.rootMoves.size() == 1)
         maxDepth = std::min(maxDepth, 4);
-    const qint64 moveTime = statistic.getReqTime() >= 1 ? statistic.getMoveTime() : -1;
+    // The time of this move: the move time and half the bank, as the levels
+    // count it, so that over a game the player uses its time per move.
+    const qint64 perMove = statistic.getReqTime() >= 1 ? statistic.getMoveTime() : -1;
+    const qint64 moveTime = perMove < 0 ? -1
+                                        : std::clamp(statistic.timeBank / 2 + perMove,
+                                                     perMove * thinkStatistic::LimitFloorPerSecond / 1000,
+                                                     perMove * thinkStatistic::LimitCeilingPerSecond / 1000);
     const qint64 abandon = statistic.abandonTime();
     const qint64 nodeLimit = statistic.getNodeLimit();
     table.newSearch();
@@ -541,7 +576,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         if (std::abs(s) > Decided && Score::Loss - std::abs(s) < depth)
             return false;
         // The next iteration takes a few times longer than all so far.
-        return moveTime < 0 || ms < moveTime * 2 / 5;
+        return moveTime < 0 || ms < moveTime * 9 / 20;
     };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i)

@@ -98,6 +98,13 @@ double playGame(const Position& opening, bool masterWhite, int seconds, int thre
         t.start();
         const int chosen = masterToMove ? master.chooseMove(line, r, bl) : classic.chooseMove(p.view(), r, bl);
         times[masterToMove ? 0 : 1] += t.elapsed();
+        if (qEnvironmentVariableIsSet("MASTER_BENCH_VERBOSE") && chosen >= 0 && chosen < list.size())
+            out() << (masterToMove ? "master " : "classic ") << ply << " " << squares::Coord.x[list[chosen].from]
+                  << "," << squares::Coord.y[list[chosen].from] << "-" << squares::Coord.x[list[chosen].to] << ","
+                  << squares::Coord.y[list[chosen].to] << " score " << r.value << " depth "
+                  << (masterToMove ? mst.completedDepth : classic.statistic().completedDepth) << " ms "
+                  << t.elapsed() << " pieces " << squares::popCount(p.white) << "-" << squares::popCount(p.black)
+                  << Qt::endl;
         moves[masterToMove ? 0 : 1] += 1;
         if (chosen < 0 || chosen >= list.size()) {
             out() << "illegal move index " << chosen << Qt::endl;
