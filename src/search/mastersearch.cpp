@@ -5,6 +5,7 @@
 #include "mastersearch.h"
 
 #include "evaluation.h"
+#include "heuristic.h"
 #include "movegen.h"
 #include "notation.h"
 #include "uiseam.h"
@@ -30,6 +31,8 @@ constexpr int ReductionDepth = 3;
 constexpr int ReduceAfter = 1;
 constexpr int ReduceAfterPv = 3;
 constexpr int DeepReduceAfter = 4;
+// Points per free square more than the other side, with few pieces.
+constexpr int FreedomWeight = 20;
 // Move ordering.
 constexpr int TableMoveOrder = 1 << 30;
 constexpr int KillerOrder = 1 << 28;
@@ -84,6 +87,31 @@ bool threatens(const RuleSet& rules, const Position& p, bool white)
     return false;
 }
 
+// The short endings of the ordinary game that draw after a while: at most
+// three pieces, a king among them, against a lone king.
+enum Ending { NoEnding = 0, ThreeAgainstKing, TwoAgainstKing };
+
+Ending endingOf(const Position& p)
+{
+    auto lone = [&](SquareSet side) { return squares::popCount(side) == 1 && (side & p.kings); };
+    SquareSet strong = 0;
+    if (lone(p.black))
+        strong = p.white;
+    else if (lone(p.white))
+        strong = p.black;
+    if (!(strong & p.kings))
+        return NoEnding;
+    const int pieces = squares::popCount(strong);
+    return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : NoEnding;
+}
+
+// The plies in a row that the draw rules count at a position: quiet king
+// moves, and those within the same short ending.
+struct Runs {
+    int quiet = 0;
+    int ending = 0;
+};
+
 struct RootMove {
     Move move;
     int index = 0;   // in the listing
@@ -105,8 +133,10 @@ struct MasterSearch::Shared {
     bool gambit = false;
     // Plies of quiet king moves the rules allow before a draw; 0: no such rule.
     int quietLimit = 0;
+    // The plies each short ending may last; 0: the endings play on.
+    int endingLimit[3] = {0, 0, 0};
     Position root;
-    int rootQuiet = 0;
+    Runs rootRuns;
     std::vector<quint64> gameKeys; // the line's keys, the root last
     std::vector<RootMove> rootMoves;
     std::atomic<bool> stop{false};
@@ -168,20 +198,43 @@ struct MasterSearch::Worker {
         return shared.stop.load(std::memory_order_relaxed);
     }
 
+    // The game's evaluation with, in the late phase, its passage analysis:
+    // the bonus of runaway men and, with few pieces, the difference in free
+    // squares. Before, the board is too full for a man to run through, and the
+    // analysis would halve the speed.
     int evaluate(const Position& p)
     {
         ++evaluations;
-        const int v = evaluation.materialScore(p, nullptr);
+        if (!p.isGambit()) {
+            const int v = evaluation.materialScore(p, nullptr);
+            return shared.giveAway ? -v : v;
+        }
+        heuristic h;
+        h.analyse(p);
+        bool white = false;
+        bool black = false;
+        if (h.canPass(white, black)) {
+            if (white)
+                h.findPassage(CellWhite);
+            if (black)
+                h.findPassage(CellBlack);
+        }
+        const int freedom = FreedomWeight * h.freedom();
+        int v = evaluation.materialScore(p, white || black ? &h : nullptr) + (p.whiteToMove ? freedom : -freedom);
         return shared.giveAway ? -v : v;
     }
 
-    // Whether p at ply, reached after `quiet` plies of quiet king moves, is
-    // drawn by the rules: a repetition (the third time counting the game, or a
-    // return to a position of the search, which the side that wants it can
-    // repeat) or the run of quiet king moves.
-    bool drawn(int ply, int quiet) const
+    // Whether p at ply is drawn by the rules: a short ending or a run of quiet
+    // king moves that has lasted too long, or a repetition (the third time
+    // counting the game, or a return to a position of the search, which the
+    // side that wants it can repeat).
+    bool drawn(const Position& p, int ply, Runs runs) const
     {
+        const int quiet = runs.quiet;
         if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
+            return true;
+        const int endingLimit = shared.endingLimit[endingOf(p)];
+        if (endingLimit > 0 && runs.ending >= endingLimit)
             return true;
         const int here = rootIndex + ply;
         const quint64 key = path[size_t(here)];
@@ -194,9 +247,13 @@ struct MasterSearch::Worker {
         return false;
     }
 
-    static bool isKingMove(const Position& p, const Move& m)
+    static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
     {
-        return !m.isCapture() && (p.kings & squares::one(m.from));
+        Runs r;
+        r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
+        const Ending e = endingOf(child);
+        r.ending = e != NoEnding && e == endingOf(p) ? runs.ending + 1 : 0;
+        return r;
     }
 
     void updatePv(int ply, const Move& m)
@@ -207,7 +264,7 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, int alpha, int beta, int depth, int ply, int quiet);
+    int search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -215,7 +272,7 @@ struct MasterSearch::Worker {
 // The node. Captures are compulsory, so a position with a capture is never a
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
-int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int depth, int ply, int quiet)
+int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -229,7 +286,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // Step 2. The draw rules, and a line too deep for the stack.
     const quint64 key = TTable::key(p);
     path[size_t(rootIndex + ply)] = key;
-    if (drawn(ply, quiet))
+    if (ply > 0 && drawn(p, ply, runs))
         return 0;
 
     // Step 3. A decided game cannot score better than a win right here.
@@ -319,22 +376,22 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         const Move& m = moves[k];
         Position child = p;
         MoveGenerator::play(child, m);
-        const int childQuiet = isKingMove(p, m) ? quiet + 1 : 0;
+        const Runs childRuns = after(p, m, child, runs);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
         int v;
         if (tried == 0) {
-            v = -search(child, -beta, -alpha, nextDepth, ply + 1, childQuiet);
+            v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
         } else {
             int r = 0;
             if (depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
                 && order[k] < KillerOrder)
                 r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
-            v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childQuiet);
+            v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
             if (v > alpha && r > 0)
-                v = -search(child, -alpha - 1, -alpha, nextDepth, ply + 1, childQuiet);
+                v = -search(child, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, nextDepth, ply + 1, childQuiet);
+                v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
         }
         ++tried;
         if (shared.stop.load(std::memory_order_relaxed))
@@ -384,14 +441,14 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
         RootMove& rm = rootMoves[k];
         Position child = root;
         MoveGenerator::play(child, rm.move);
-        const int childQuiet = isKingMove(root, rm.move) ? shared.rootQuiet + 1 : 0;
+        const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
         int v;
         if (k == 0) {
-            v = -search(child, -beta, -alpha, depth - 1, 1, childQuiet);
+            v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
         } else {
-            v = -search(child, -alpha - 1, -alpha, depth - 1, 1, childQuiet);
+            v = -search(child, -alpha - 1, -alpha, depth - 1, 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, depth - 1, 1, childQuiet);
+                v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
         }
         if (shared.stop.load(std::memory_order_relaxed))
             return best;
@@ -486,6 +543,10 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     shared.gambit = shared.root.isGambit();
     const RuleSet::Draws& draws = shared.set.draws;
     shared.quietLimit = 2 * std::max(draws.kingMoves, draws.quietMoves);
+    if (!shared.giveAway) {
+        shared.endingLimit[ThreeAgainstKing] = 2 * draws.threeAgainstKing;
+        shared.endingLimit[TwoAgainstKing] = 2 * draws.twoAgainstKing;
+    }
     Moves moves;
     shared.generator.list(shared.root, moves);
     if (moves.isEmpty()) {
@@ -506,7 +567,13 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     int first = int(line.size()) - 1;
     while (first > 0 && quietKingStep(line[size_t(first - 1)], line[size_t(first)]))
         --first;
-    shared.rootQuiet = int(line.size()) - 1 - first;
+    shared.rootRuns.quiet = int(line.size()) - 1 - first;
+    const Ending ending = endingOf(shared.root);
+    if (ending != NoEnding)
+        for (size_t i = line.size() - 1; i > 0 && endingOf(line[i - 1]) == ending
+                                         && line[i - 1].whiteToMove != line[i].whiteToMove;
+             --i)
+            ++shared.rootRuns.ending;
     for (size_t i = size_t(first); i < line.size(); ++i)
         shared.gameKeys.push_back(TTable::key(line[i]));
 
@@ -580,10 +647,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i)
-        helpers.emplace_back([&shared, w = workers[size_t(i)].get(), maxDepth] {
-            w->iterate(maxDepth, nullptr);
-            (void)shared;
-        });
+        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] { w->iterate(maxDepth, nullptr); });
     main.iterate(maxDepth, afterIteration);
     shared.stop = true;
     for (std::thread& t : helpers)

@@ -47,10 +47,10 @@ public:
     // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
     std::function<void(const QString&)> info;
 
+private:
     struct Worker;
     struct Shared;
 
-private:
     Rules rules;
     thinkStatistic& statistic;
     TTable table;

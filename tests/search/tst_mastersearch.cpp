@@ -72,6 +72,7 @@ private slots:
     void reproducibleUnderNodeBudget();
     void tableKeptAcrossMoves();
     void repetitionInsideTheSearch();
+    void shortEndingInsideTheSearch();
     void findsForcedWin_data();
     void findsForcedWin();
     void capturesPlayedOut();
@@ -152,6 +153,39 @@ void TestMasterSearch::repetitionInsideTheSearch()
     const int repeat = moveIndex(rules, line.back(), again[0], again[1], again[2], again[3]);
     QCOMPARE(run.move, repeat);
     QCOMPARE(run.score, 0);
+}
+
+// Two kings against a lone king have played 9 of the 10 plies the rule gives
+// them: whatever Black plays, the game is drawn, although two kings are worth
+// more than one.
+void TestMasterSearch::shortEndingInsideTheSearch()
+{
+    const Rules rules = Rules::International;
+    const Position start = fromSquares(10, true, {}, {{6, 0}, {0, 2}}, {}, {{9, 9}});
+    const int walk[9][4] = {{6, 0, 7, 1}, {9, 9, 8, 8}, {0, 2, 1, 3}, {8, 8, 9, 9}, {7, 1, 8, 2},
+                            {9, 9, 8, 8}, {1, 3, 2, 4}, {8, 8, 9, 9}, {8, 2, 9, 3}};
+    std::vector<Position> line{start};
+    for (const auto& m : walk) {
+        Moves list;
+        MoveGenerator(rules).list(line.back(), list);
+        const int k = moveIndex(rules, line.back(), m[0], m[1], m[2], m[3]);
+        QVERIFY(k >= 0 && !list[k].isCapture());
+        Position next = line.back();
+        MoveGenerator::play(next, list[k]);
+        line.push_back(next);
+    }
+    for (bool giveAway : {false, true}) {
+        thinkStatistic st;
+        st.setReqDepth(4);
+        st.giveAway = giveAway;
+        MasterSearch s(rules, st);
+        s.processEvents = nullptr;
+        const Run run = search(s, st, line);
+        if (giveAway)
+            QVERIFY2(run.score != 0, "the give-away game plays the ending on");
+        else
+            QCOMPARE(run.score, 0);
+    }
 }
 
 // Won endings that take several plies to finish: the search sees the end
