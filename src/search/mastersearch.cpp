@@ -115,8 +115,7 @@ struct Runs {
 struct RootMove {
     Move move;
     int index = 0;   // in the listing
-    int score = -Infinite;
-    int previous = -Infinite; // of the last completed iteration
+    int score = -Infinite; // of this iteration; -Infinite below the best
 };
 
 } // namespace
@@ -283,7 +282,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         return 0;
     selDepth = std::max(selDepth, ply);
 
-    // Step 2. The draw rules, and a line too deep for the stack.
+    // Step 2. The draw rules.
     const quint64 key = TTable::key(p);
     path[size_t(rootIndex + ply)] = key;
     if (ply > 0 && drawn(p, ply, runs))
@@ -315,7 +314,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
 
     // Step 6. A quiet position at the horizon is a leaf, unless the other
     // side threatens to take: then every move is searched once more (at depth
-    // -1, which never extends again).
+    // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
         return evaluate(p);
     if (depth <= 0 && !capture && (depth < 0 || !threatens(shared.set, p, !p.whiteToMove)))
@@ -504,8 +503,6 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
         completedPv.assign(pv[0], pv[0] + pvLength[0]);
         if (completedPv.empty() || !(completedPv[0] == rootMoves[0].move))
             completedPv.assign(1, rootMoves[0].move);
-        for (RootMove& rm : rootMoves)
-            rm.previous = rm.score;
         if (afterIteration && !afterIteration(depth))
             return;
     }
