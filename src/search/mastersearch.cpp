@@ -1,0 +1,682 @@
+// The master search: iterative deepening, principal-variation search with a
+// shared transposition table, and helper threads that search the same tree
+// and meet the main thread only through the table (lazy SMP).
+
+#include "mastersearch.h"
+
+#include "evaluation.h"
+#include "heuristic.h"
+#include "movegen.h"
+#include "notation.h"
+#include "uiseam.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr int MaxPly = 128;
+constexpr int MaxDepth = 100;
+constexpr int Infinite = Score::Loss + 1;
+// Beyond this a score is a won or lost game at a known distance.
+constexpr int Decided = Score::DecidedBound;
+// The main thread looks at the clock, the budget and BREAK every so many nodes.
+constexpr int CheckInterval = 1024;
+// The first aspiration window around the last iteration's score, in points.
+constexpr int AspirationWindow = 60;
+constexpr int AspirationFrom = 5;
+// Late-move reductions: from this depth, after this many moves (more in a PV node).
+constexpr int ReductionDepth = 3;
+constexpr int ReduceAfter = 1;
+constexpr int ReduceAfterPv = 3;
+constexpr int DeepReduceAfter = 4;
+// Points per free square more than the other side, with few pieces.
+constexpr int FreedomWeight = 20;
+// Move ordering.
+constexpr int TableMoveOrder = 1 << 30;
+constexpr int KillerOrder = 1 << 28;
+constexpr int HistoryMax = 1 << 20;
+constexpr int Duplicate = -(1 << 30);
+
+// A decided score is stored in the table as a distance from the node, not from the root.
+int toTable(int s, int ply)
+{
+    return s > Decided ? s + ply : s < -Decided ? s - ply : s;
+}
+int fromTable(int s, int ply)
+{
+    return s > Decided ? s - ply : s < -Decided ? s + ply : s;
+}
+
+SquareSet menOf(SquareSet side, SquareSet kings)
+{
+    return side & ~kings;
+}
+
+// From a to b nothing was taken and no man moved: only such plies can come
+// back to an earlier position, and the kings-only rules count them.
+bool quietKingStep(const Position& a, const Position& b)
+{
+    return a.pieceCount() == b.pieceCount() && menOf(a.white, a.kings) == menOf(b.white, b.kings)
+           && menOf(a.black, a.kings) == menOf(b.black, b.kings);
+}
+
+// Whether the side `white` could take something if it were to move: a man
+// next to an enemy piece with an empty square behind it, or a king that
+// reaches one along a free diagonal.
+bool threatens(const RuleSet& rules, const Position& p, bool white)
+{
+    const SquareSet own = white ? p.white : p.black;
+    const SquareSet enemy = white ? p.black : p.white;
+    const SquareSet empty = squares::Inside[p.size] & ~(p.white | p.black);
+    const SquareSet kings = own & p.kings;
+    const SquareSet men = own & ~p.kings;
+    for (int d = 0; d < 4; ++d) {
+        const int step = squares::Step[d];
+        const bool forward = white ? (d == 0 || d == 3) : (d == 1 || d == 2);
+        SquareSet from = (forward || rules.menCaptureBackwards) ? men | kings : kings;
+        if (rules.flyingKings)
+            for (SquareSet k = kings; k;) {
+                k = squares::shifted(k, step) & empty;
+                from |= k;
+            }
+        if (squares::shifted(squares::shifted(from, step) & enemy, step) & empty)
+            return true;
+    }
+    return false;
+}
+
+// The short endings of the ordinary game that draw after a while: at most
+// three pieces, a king among them, against a lone king.
+enum Ending { NoEnding = 0, ThreeAgainstKing, TwoAgainstKing };
+
+Ending endingOf(const Position& p)
+{
+    auto lone = [&](SquareSet side) { return squares::popCount(side) == 1 && (side & p.kings); };
+    SquareSet strong = 0;
+    if (lone(p.black))
+        strong = p.white;
+    else if (lone(p.white))
+        strong = p.black;
+    if (!(strong & p.kings))
+        return NoEnding;
+    const int pieces = squares::popCount(strong);
+    return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : NoEnding;
+}
+
+// The plies in a row that the draw rules count at a position: quiet king
+// moves, and those within the same short ending.
+struct Runs {
+    int quiet = 0;
+    int ending = 0;
+};
+
+struct RootMove {
+    Move move;
+    int index = 0;   // in the listing
+    int score = -Infinite; // of this iteration; -Infinite below the best
+};
+
+} // namespace
+
+// What every thread of one search reads: the rules, the root, the game's keys
+// and the stop flag.
+struct MasterSearch::Shared {
+    Shared(Rules r, TTable& t) : generator(r), set(ruleSet(r)), table(t) {}
+    MoveGenerator generator;
+    const RuleSet& set;
+    TTable& table;
+    bool giveAway = false;
+    int size = 10;
+    bool gambit = false;
+    // Plies of quiet king moves the rules allow before a draw; 0: no such rule.
+    int quietLimit = 0;
+    // The plies each short ending may last; 0: the endings play on.
+    int endingLimit[3] = {0, 0, 0};
+    Position root;
+    Runs rootRuns;
+    std::vector<quint64> gameKeys; // the line's keys, the root last
+    std::vector<RootMove> rootMoves;
+    std::atomic<bool> stop{false};
+};
+
+// One thread's search: its stack, its history and killers, its counters.
+struct MasterSearch::Worker {
+    Worker(Shared& s, int id, Rules rules) : shared(s), id(id), evaluation(rules) {}
+
+    Shared& shared;
+    int id;
+    Evaluation evaluation;
+    std::atomic<qint64> nodes{0};
+    qint64 localNodes = 0;
+    qint64 evaluations = 0;
+    int selDepth = 0;
+    // The main thread's checks.
+    std::function<bool()> check;
+    qint64 nextCheck = CheckInterval;
+
+    std::vector<quint64> path; // gameKeys, then one key per ply
+    int rootIndex = 0;
+    Move killers[MaxPly][2];
+    int history[2][128][128];
+    Move pv[MaxPly + 1][MaxPly + 1];
+    int pvLength[MaxPly + 1];
+    std::vector<RootMove> rootMoves;
+    int completedDepth = 0;
+    int completedScore = 0;
+    std::vector<Move> completedPv;
+
+    void prepare()
+    {
+        path = shared.gameKeys;
+        rootIndex = int(path.size()) - 1;
+        path.resize(path.size() + MaxPly + 2);
+        rootMoves = shared.rootMoves;
+        std::memset(killers, 0, sizeof killers);
+        std::memset(history, 0, sizeof history);
+        nodes = 0;
+        localNodes = 0;
+        evaluations = 0;
+        selDepth = 0;
+        nextCheck = CheckInterval;
+        completedDepth = 0;
+        completedScore = 0;
+        completedPv.clear();
+        evaluation.prepare(shared.size, shared.gambit);
+    }
+
+    bool stopped()
+    {
+        if (localNodes >= nextCheck) {
+            nextCheck = localNodes + CheckInterval;
+            nodes.store(localNodes, std::memory_order_relaxed);
+            if (check && check())
+                shared.stop = true;
+        }
+        return shared.stop.load(std::memory_order_relaxed);
+    }
+
+    // The game's evaluation with, in the late phase, its passage analysis:
+    // the bonus of runaway men and, with few pieces, the difference in free
+    // squares. Before, the board is too full for a man to run through, and the
+    // analysis would halve the speed.
+    int evaluate(const Position& p)
+    {
+        ++evaluations;
+        if (!p.isGambit()) {
+            const int v = evaluation.materialScore(p, nullptr);
+            return shared.giveAway ? -v : v;
+        }
+        heuristic h;
+        h.analyse(p);
+        bool white = false;
+        bool black = false;
+        if (h.canPass(white, black)) {
+            if (white)
+                h.findPassage(CellWhite);
+            if (black)
+                h.findPassage(CellBlack);
+        }
+        const int freedom = FreedomWeight * h.freedom();
+        int v = evaluation.materialScore(p, white || black ? &h : nullptr) + (p.whiteToMove ? freedom : -freedom);
+        return shared.giveAway ? -v : v;
+    }
+
+    // Whether p at ply is drawn by the rules: a short ending or a run of quiet
+    // king moves that has lasted too long, or a repetition (the third time
+    // counting the game, or a return to a position of the search, which the
+    // side that wants it can repeat).
+    bool drawn(const Position& p, int ply, Runs runs) const
+    {
+        const int quiet = runs.quiet;
+        if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
+            return true;
+        const int endingLimit = shared.endingLimit[endingOf(p)];
+        if (endingLimit > 0 && runs.ending >= endingLimit)
+            return true;
+        const int here = rootIndex + ply;
+        const quint64 key = path[size_t(here)];
+        int seen = 0;
+        for (int i = here - 4; i >= 0 && i >= here - quiet; i -= 2)
+            if (path[size_t(i)] == key) {
+                if (i >= rootIndex || ++seen >= 2)
+                    return true;
+            }
+        return false;
+    }
+
+    static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
+    {
+        Runs r;
+        r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
+        const Ending e = endingOf(child);
+        r.ending = e != NoEnding && e == endingOf(p) ? runs.ending + 1 : 0;
+        return r;
+    }
+
+    void updatePv(int ply, const Move& m)
+    {
+        pv[ply][ply] = m;
+        for (int i = ply + 1; i < pvLength[ply + 1]; ++i)
+            pv[ply][i] = pv[ply + 1][i];
+        pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
+    }
+
+    int search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs);
+    int searchRoot(int depth, int alpha, int beta);
+    void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
+};
+
+// The node. Captures are compulsory, so a position with a capture is never a
+// leaf: below the nominal depth its captures are searched at depth 0 until a
+// quiet position is reached, which is evaluated.
+int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs)
+{
+    const bool pvNode = beta - alpha > 1;
+    pvLength[ply] = ply;
+
+    // Step 1. Count the node; the main thread looks at the limits now and then.
+    ++localNodes;
+    if (stopped())
+        return 0;
+    selDepth = std::max(selDepth, ply);
+
+    // Step 2. The draw rules.
+    const quint64 key = TTable::key(p);
+    path[size_t(rootIndex + ply)] = key;
+    if (ply > 0 && drawn(p, ply, runs))
+        return 0;
+
+    // Step 3. A decided game cannot score better than a win right here.
+    alpha = std::max(alpha, ply - Score::Loss);
+    beta = std::min(beta, Score::Loss - ply - 1);
+    if (alpha >= beta)
+        return alpha;
+
+    // Step 4. The table.
+    TTable::Hit hit;
+    const bool found = shared.table.probe(key, hit);
+    if (found && !pvNode && hit.depth >= depth) {
+        const int s = fromTable(hit.score, ply);
+        if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
+            || (hit.bound == TTable::Upper && s <= alpha))
+            return s;
+    }
+
+    // Step 5. The moves; none: the game is lost (won when giving away).
+    Moves moves;
+    shared.generator.list(p, moves);
+    const int n = moves.size();
+    if (n == 0)
+        return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
+    const bool capture = moves[0].isCapture();
+
+    // Step 6. A quiet position at the horizon is a leaf, unless the other
+    // side threatens to take: then every move is searched once more (at depth
+    // -1, which never extends again). A line too deep for the stack ends here.
+    if (ply >= MaxPly - 1)
+        return evaluate(p);
+    if (depth <= 0 && !capture && (depth < 0 || !threatens(shared.set, p, !p.whiteToMove)))
+        return evaluate(p);
+
+    // Step 7. Order: the table's move, the most pieces taken, the killers, the
+    // history. A capture listed twice (two paths, the same pieces) is searched once.
+    const int side = p.whiteToMove ? 0 : 1;
+    int orderStore[Moves::Inline];
+    int indexStore[Moves::Inline];
+    std::vector<int> spill;
+    int* order = orderStore;
+    int* index = indexStore;
+    if (n > Moves::Inline) {
+        spill.resize(size_t(2 * n));
+        order = spill.data();
+        index = spill.data() + n;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Move& m = moves[i];
+        int s;
+        if (found && hit.move == i)
+            s = TableMoveOrder;
+        else if (capture)
+            s = m.takenCount() * 1000 + squares::popCount(m.taken() & p.kings) * 500;
+        else if (m == killers[ply][0])
+            s = KillerOrder + 1;
+        else if (m == killers[ply][1])
+            s = KillerOrder;
+        else
+            s = history[side][m.from][m.to];
+        if (capture && MoveGenerator::isDuplicate(moves, i))
+            s = Duplicate;
+        order[i] = s;
+        index[i] = i;
+    }
+
+    // Step 8. The moves, best-ordered first; the first with a full window, the
+    // rest with a null window and late quiet ones reduced, re-searched when
+    // they beat alpha. A single move costs no depth.
+    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 ? depth : depth - 1);
+    int best = -Infinite;
+    int bestIndex = TTable::NoMove;
+    const int alphaAtEntry = alpha;
+    int tried = 0;
+    for (int k = 0; k < n; ++k) {
+        int pick = k;
+        for (int j = k + 1; j < n; ++j)
+            if (order[j] > order[pick])
+                pick = j;
+        if (pick != k) {
+            std::swap(order[pick], order[k]);
+            std::swap(index[pick], index[k]);
+            std::swap(moves[pick], moves[k]);
+        }
+        if (order[k] == Duplicate)
+            break;
+        const Move& m = moves[k];
+        Position child = p;
+        MoveGenerator::play(child, m);
+        const Runs childRuns = after(p, m, child, runs);
+        const bool crowns = (child.kings & ~p.kings) != 0;
+
+        int v;
+        if (tried == 0) {
+            v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+        } else {
+            int r = 0;
+            if (depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
+                && order[k] < KillerOrder)
+                r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
+            v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
+            if (v > alpha && r > 0)
+                v = -search(child, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
+            if (v > alpha && v < beta)
+                v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+        }
+        ++tried;
+        if (shared.stop.load(std::memory_order_relaxed))
+            return 0;
+
+        if (v <= best)
+            continue;
+        best = v;
+        bestIndex = index[k];
+        if (v <= alpha)
+            continue;
+        alpha = v;
+        updatePv(ply, m);
+        if (v >= beta) {
+            if (!capture) {
+                if (!(m == killers[ply][0])) {
+                    killers[ply][1] = killers[ply][0];
+                    killers[ply][0] = m;
+                }
+                int& h = history[side][m.from][m.to];
+                h += depth * depth;
+                if (h > HistoryMax)
+                    for (auto& row : history[side])
+                        for (int& x : row)
+                            x /= 2;
+            }
+            break;
+        }
+    }
+
+    // Step 9. The table.
+    const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
+    shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
+    return best;
+}
+
+// The root: every move searched, the first with the full window, the others
+// with a null window and again with the full one when they beat alpha. A move
+// that does not beat alpha gets no score and keeps its place behind the best.
+int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
+{
+    const Position& root = shared.root;
+    pvLength[0] = 0;
+    ++localNodes;
+    int best = -Infinite;
+    for (size_t k = 0; k < rootMoves.size(); ++k) {
+        RootMove& rm = rootMoves[k];
+        Position child = root;
+        MoveGenerator::play(child, rm.move);
+        const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
+        int v;
+        if (k == 0) {
+            v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+        } else {
+            v = -search(child, -alpha - 1, -alpha, depth - 1, 1, childRuns);
+            if (v > alpha && v < beta)
+                v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+        }
+        if (shared.stop.load(std::memory_order_relaxed))
+            return best;
+        rm.score = -Infinite;
+        if (v > best)
+            best = v;
+        if (v > alpha) {
+            rm.score = v;
+            alpha = v;
+            updatePv(0, rm.move);
+            if (v >= beta)
+                break;
+        }
+    }
+    // The best first; the others in their former order.
+    std::stable_sort(rootMoves.begin(), rootMoves.end(),
+                     [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+    return best;
+}
+
+// Iterative deepening with aspiration windows. Helper threads start one ply
+// deeper every other thread, so that they run ahead of the main one and fill
+// the table where it will look next.
+void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>& afterIteration)
+{
+    int previous = 0;
+    for (int depth = 1 + (id % 2); depth <= maxDepth; ++depth) {
+        int delta = AspirationWindow;
+        int alpha = -Infinite;
+        int beta = Infinite;
+        if (depth >= AspirationFrom && std::abs(previous) < Decided) {
+            alpha = previous - delta;
+            beta = previous + delta;
+        }
+        int v = 0;
+        for (;;) {
+            v = searchRoot(depth, alpha, beta);
+            if (shared.stop.load(std::memory_order_relaxed))
+                return;
+            if (v <= alpha && alpha > -Infinite) {
+                beta = (alpha + beta) / 2;
+                alpha = std::abs(v) >= Decided ? -Infinite : std::max(v - delta, -Infinite);
+            } else if (v >= beta && beta < Infinite) {
+                beta = std::abs(v) >= Decided ? Infinite : std::min(v + delta, Infinite);
+            } else {
+                break;
+            }
+            delta *= 2;
+        }
+        previous = v;
+        completedDepth = depth;
+        completedScore = v;
+        completedPv.assign(pv[0], pv[0] + pvLength[0]);
+        if (completedPv.empty() || !(completedPv[0] == rootMoves[0].move))
+            completedPv.assign(1, rootMoves[0].move);
+        if (afterIteration && !afterIteration(depth))
+            return;
+    }
+}
+
+MasterSearch::MasterSearch(Rules r, thinkStatistic& st) : processEvents(uiProcessEvents), rules(r), statistic(st)
+{
+}
+
+MasterSearch::~MasterSearch() = default;
+
+void MasterSearch::newGame()
+{
+    table.clear();
+}
+
+void MasterSearch::setThreads(int n)
+{
+    threadCount = std::clamp(n, 1, MaxThreads);
+}
+
+int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, BestLine& bestLine)
+{
+    // Step 1. The root and its moves.
+    statistic.clear();
+    breakFlag = false;
+    bestLine.reset();
+    result.set(-Score::Loss, -1);
+    if (line.empty())
+        return -1;
+    Shared shared(rules, table);
+    shared.root = line.back();
+    shared.giveAway = statistic.giveAway;
+    shared.size = shared.root.size;
+    shared.gambit = shared.root.isGambit();
+    const RuleSet::Draws& draws = shared.set.draws;
+    shared.quietLimit = 2 * std::max(draws.kingMoves, draws.quietMoves);
+    if (!shared.giveAway) {
+        shared.endingLimit[ThreeAgainstKing] = 2 * draws.threeAgainstKing;
+        shared.endingLimit[TwoAgainstKing] = 2 * draws.twoAgainstKing;
+    }
+    Moves moves;
+    shared.generator.list(shared.root, moves);
+    if (moves.isEmpty()) {
+        result.set(-Score::Loss, 0);
+        statistic.stop(0);
+        return -1;
+    }
+    for (int i = 0; i < moves.size(); ++i)
+        if (!MoveGenerator::isDuplicate(moves, i)) {
+            RootMove rm;
+            rm.move = moves[i];
+            rm.index = i;
+            shared.rootMoves.push_back(rm);
+        }
+
+    // Step 2. The game's positions that the search may come back to: those
+    // since the last capture or man's move.
+    int first = int(line.size()) - 1;
+    while (first > 0 && quietKingStep(line[size_t(first - 1)], line[size_t(first)]))
+        --first;
+    shared.rootRuns.quiet = int(line.size()) - 1 - first;
+    const Ending ending = endingOf(shared.root);
+    if (ending != NoEnding)
+        for (size_t i = line.size() - 1; i > 0 && endingOf(line[i - 1]) == ending
+                                         && line[i - 1].whiteToMove != line[i].whiteToMove;
+             --i)
+            ++shared.rootRuns.ending;
+    for (size_t i = size_t(first); i < line.size(); ++i)
+        shared.gameKeys.push_back(TTable::key(line[i]));
+
+    // Step 3. The limits: a depth, the move time and the ceiling, the node budget.
+    int maxDepth = MaxDepth;
+    if (statistic.getReqDepth() > 0 && statistic.getReqTime() < 1)
+        maxDepth = std::min(MaxDepth, statistic.getReqDepth());
+    if (shared.rootMoves.size() == 1)
+        maxDepth = std::min(maxDepth, 4);
+    // The time of this move: the move time and half the bank, as the levels
+    // count it, so that over a game the player uses its time per move.
+    const qint64 perMove = statistic.getReqTime() >= 1 ? statistic.getMoveTime() : -1;
+    const qint64 moveTime = perMove < 0 ? -1
+                                        : std::clamp(statistic.timeBank / 2 + perMove,
+                                                     perMove * thinkStatistic::LimitFloorPerSecond / 1000,
+                                                     perMove * thinkStatistic::LimitCeilingPerSecond / 1000);
+    const qint64 abandon = statistic.abandonTime();
+    const qint64 nodeLimit = statistic.getNodeLimit();
+    table.newSearch();
+
+    // Step 4. The threads.
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int i = 0; i < threadCount; ++i) {
+        workers.push_back(std::make_unique<Worker>(shared, i, rules));
+        workers.back()->prepare();
+    }
+    auto totalNodes = [&] {
+        qint64 sum = 0;
+        for (const auto& w : workers)
+            sum += w->nodes.load(std::memory_order_relaxed);
+        return sum;
+    };
+    Worker& main = *workers[0];
+    main.check = [&] {
+        if (processEvents)
+            processEvents();
+        if (breakFlag)
+            return true;
+        if (totalNodes() >= nodeLimit || (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon)) {
+            statistic.limitStopped = true;
+            return true;
+        }
+        return false;
+    };
+    auto afterIteration = [&](int depth) {
+        main.nodes.store(main.localNodes, std::memory_order_relaxed);
+        const qint64 ms = statistic.elapsed();
+        const qint64 nodes = totalNodes();
+        if (info) {
+            QString pv;
+            for (const Move& m : main.completedPv)
+                pv += QStringLiteral(" %1%2%3")
+                          .arg(notation::squareNumber(squares::xy(m.from), shared.size))
+                          .arg(QChar(m.isCapture() ? u'x' : u'-'))
+                          .arg(notation::squareNumber(squares::xy(m.to), shared.size));
+            info(QStringLiteral("info depth %1 seldepth %2 score %3 nodes %4 nps %5 time %6 pv%7")
+                     .arg(depth)
+                     .arg(main.selDepth)
+                     .arg(main.completedScore)
+                     .arg(nodes)
+                     .arg(ms > 0 ? nodes * 1000 / ms : 0)
+                     .arg(ms)
+                     .arg(pv));
+        }
+        // A won or lost game whose end lies within the searched depth is settled.
+        const int s = main.completedScore;
+        if (std::abs(s) > Decided && Score::Loss - std::abs(s) < depth)
+            return false;
+        // The next iteration takes a few times longer than all so far.
+        return moveTime < 0 || ms < moveTime * 9 / 20;
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threadCount; ++i)
+        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] { w->iterate(maxDepth, nullptr); });
+    main.iterate(maxDepth, afterIteration);
+    shared.stop = true;
+    for (std::thread& t : helpers)
+        t.join();
+    for (auto& w : workers)
+        w->nodes.store(w->localNodes, std::memory_order_relaxed);
+
+    // Step 5. The last completed iteration decides; without one, the first move.
+    const Move chosen = main.completedDepth > 0 ? main.completedPv[0] : main.rootMoves[0].move;
+    int index = main.rootMoves[0].index;
+    for (const RootMove& rm : main.rootMoves)
+        if (rm.move == chosen)
+            index = rm.index;
+    if (main.completedDepth > 0)
+        result.set(main.completedScore, main.completedDepth);
+    int score = main.completedScore;
+    for (size_t i = 0; i < main.completedPv.size() && int(i) < BestLine::MaxPlies; ++i) {
+        const Move& m = main.completedPv[i];
+        bestLine.updateAt(squares::xy(m.from), squares::xy(m.to), score, int(i));
+        score = -score;
+    }
+    bestLine.setTop(int(main.completedPv.size()));
+
+    statistic.nodes = totalNodes();
+    qint64 evaluations = 0;
+    for (const auto& w : workers)
+        evaluations += w->evaluations;
+    statistic.evaluations = int(std::min<qint64>(evaluations, std::numeric_limits<int>::max()));
+    statistic.maxPly = main.selDepth;
+    statistic.completedDepth = main.completedDepth;
+    statistic.completedScore = main.completedScore;
+    statistic.lastTime = int(statistic.elapsed());
+    statistic.stop(int(shared.rootMoves.size()));
+    return index;
+}

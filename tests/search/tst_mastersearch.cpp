@@ -1,0 +1,300 @@
+#include "mastersearch.h"
+#include "movegen.h"
+#include "thinkstatistic.h"
+
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+Position fromSquares(int size, bool whiteToMove, std::initializer_list<std::pair<int, int>> whiteMen,
+                     std::initializer_list<std::pair<int, int>> whiteKings,
+                     std::initializer_list<std::pair<int, int>> blackMen,
+                     std::initializer_list<std::pair<int, int>> blackKings)
+{
+    Position p;
+    p.size = size;
+    p.whiteToMove = whiteToMove;
+    for (auto [x, y] : whiteMen)
+        p.white |= squares::at(x, y);
+    for (auto [x, y] : whiteKings) {
+        p.white |= squares::at(x, y);
+        p.kings |= squares::at(x, y);
+    }
+    for (auto [x, y] : blackMen)
+        p.black |= squares::at(x, y);
+    for (auto [x, y] : blackKings) {
+        p.black |= squares::at(x, y);
+        p.kings |= squares::at(x, y);
+    }
+    return p;
+}
+
+// The index of the listed move of p from (fx, fy) to (tx, ty), -1 when there is none.
+int moveIndex(Rules rules, const Position& p, int fx, int fy, int tx, int ty)
+{
+    Moves list;
+    MoveGenerator(rules).list(p, list);
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].from == squares::bit(fx, fy) && list[i].to == squares::bit(tx, ty))
+            return i;
+    return -1;
+}
+
+struct Run {
+    int move = -1;
+    int score = 0;
+    qint64 nodes = 0;
+    int depth = 0;
+};
+
+Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line)
+{
+    Score r(0, 0);
+    BestLine bl;
+    Run run;
+    run.move = s.chooseMove(line, r, bl);
+    run.score = r.value;
+    run.nodes = st.nodes;
+    run.depth = st.completedDepth;
+    return run;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Position)
+
+class TestMasterSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reproducibleUnderNodeBudget();
+    void tableKeptAcrossMoves();
+    void repetitionInsideTheSearch();
+    void shortEndingInsideTheSearch();
+    void findsForcedWin_data();
+    void findsForcedWin();
+    void capturesPlayedOut();
+    void legalEverywhere_data();
+    void legalEverywhere();
+};
+
+// One thread under a node budget: the same move, score and node count every
+// time, also when the budget ends an iteration halfway.
+void TestMasterSearch::reproducibleUnderNodeBudget()
+{
+    const std::vector<Position> line{Position::start(10)};
+    Run runs[2];
+    for (Run& run : runs) {
+        thinkStatistic st;
+        st.setReqDepth(60);
+        st.setNodeLimit(150000);
+        st.randRange = 5;
+        MasterSearch s(Rules::International, st);
+        s.processEvents = nullptr;
+        run = search(s, st, line);
+        QVERIFY(st.limitStopped);
+    }
+    QVERIFY(runs[0].move >= 0);
+    QCOMPARE(runs[1].move, runs[0].move);
+    QCOMPARE(runs[1].score, runs[0].score);
+    QCOMPARE(runs[1].nodes, runs[0].nodes);
+    QCOMPARE(runs[1].depth, runs[0].depth);
+}
+
+// The table outlives the move: the same search again finds the last one's
+// results and needs far fewer nodes than after newGame.
+void TestMasterSearch::tableKeptAcrossMoves()
+{
+    const std::vector<Position> line{Position::start(10)};
+    thinkStatistic st;
+    st.setReqDepth(11);
+    MasterSearch s(Rules::International, st);
+    s.processEvents = nullptr;
+    const Run fresh = search(s, st, line);
+    const Run kept = search(s, st, line);
+    s.newGame();
+    const Run cleared = search(s, st, line);
+    QCOMPARE(cleared.nodes, fresh.nodes);
+    QVERIFY2(kept.nodes * 2 < fresh.nodes, qPrintable(QStringLiteral("%1 vs %2").arg(kept.nodes).arg(fresh.nodes)));
+    QCOMPARE(kept.depth, 11);
+}
+
+// Black, a king against a king and two men, shuttles its king with White's:
+// going back once more is the third time of the same position, a draw, where
+// every other move keeps a lost ending.
+void TestMasterSearch::repetitionInsideTheSearch()
+{
+    const Rules rules = Rules::International;
+    // White: men on (0,0) and (2,0), a king shuttling (5,1)-(6,0); Black: a
+    // king shuttling (9,9)-(8,8). No piece can take another.
+    const Position start = fromSquares(10, true, {{0, 0}, {2, 0}}, {{5, 1}}, {}, {{9, 9}});
+    const int shuttle[4][4] = {{5, 1, 6, 0}, {9, 9, 8, 8}, {6, 0, 5, 1}, {8, 8, 9, 9}};
+    std::vector<Position> line{start};
+    const int plies = 7;
+    for (int i = 0; i < plies; ++i) {
+        const int* m = shuttle[i % 4];
+        const int k = moveIndex(rules, line.back(), m[0], m[1], m[2], m[3]);
+        QVERIFY(k >= 0);
+        Moves list;
+        MoveGenerator(rules).list(line.back(), list);
+        QVERIFY(!list[0].isCapture());
+        Position next = line.back();
+        MoveGenerator::play(next, list[k]);
+        line.push_back(next);
+    }
+    thinkStatistic st;
+    st.setReqDepth(6);
+    MasterSearch s(rules, st);
+    s.processEvents = nullptr;
+    const Run run = search(s, st, line);
+    const int* again = shuttle[plies % 4];
+    const int repeat = moveIndex(rules, line.back(), again[0], again[1], again[2], again[3]);
+    QCOMPARE(run.move, repeat);
+    QCOMPARE(run.score, 0);
+}
+
+// Two kings against a lone king have played 9 of the 10 plies the rule gives
+// them: whatever Black plays, the game is drawn, although two kings are worth
+// more than one.
+void TestMasterSearch::shortEndingInsideTheSearch()
+{
+    const Rules rules = Rules::International;
+    const Position start = fromSquares(10, true, {}, {{6, 0}, {0, 2}}, {}, {{9, 9}});
+    const int walk[9][4] = {{6, 0, 7, 1}, {9, 9, 8, 8}, {0, 2, 1, 3}, {8, 8, 9, 9}, {7, 1, 8, 2},
+                            {9, 9, 8, 8}, {1, 3, 2, 4}, {8, 8, 9, 9}, {8, 2, 9, 3}};
+    std::vector<Position> line{start};
+    for (const auto& m : walk) {
+        Moves list;
+        MoveGenerator(rules).list(line.back(), list);
+        const int k = moveIndex(rules, line.back(), m[0], m[1], m[2], m[3]);
+        QVERIFY(k >= 0 && !list[k].isCapture());
+        Position next = line.back();
+        MoveGenerator::play(next, list[k]);
+        line.push_back(next);
+    }
+    for (bool giveAway : {false, true}) {
+        thinkStatistic st;
+        st.setReqDepth(4);
+        st.giveAway = giveAway;
+        MasterSearch s(rules, st);
+        s.processEvents = nullptr;
+        const Run run = search(s, st, line);
+        if (giveAway)
+            QVERIFY2(run.score != 0, "the give-away game plays the ending on");
+        else
+            QCOMPARE(run.score, 0);
+    }
+}
+
+// Won endings that take several plies to finish: the search sees the end
+// within a small budget and plays a move that keeps the win.
+void TestMasterSearch::findsForcedWin_data()
+{
+    QTest::addColumn<Position>("position");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("plies");
+    QTest::newRow("two men against one")
+        << fromSquares(10, true, {{4, 8}, {6, 2}}, {}, {{3, 5}}, {}) << false << 7;
+    QTest::newRow("three men against two")
+        << fromSquares(10, true, {{0, 2}, {6, 2}, {8, 8}}, {}, {{0, 8}, {9, 3}}, {}) << false << 9;
+    QTest::newRow("give-away: three men get rid of themselves")
+        << fromSquares(10, true, {{0, 8}, {2, 2}, {4, 0}}, {}, {{8, 6}}, {}) << true << 12;
+}
+
+void TestMasterSearch::findsForcedWin()
+{
+    QFETCH(Position, position);
+    QFETCH(bool, giveAway);
+    QFETCH(int, plies);
+    thinkStatistic st;
+    st.setReqDepth(40);
+    st.setNodeLimit(200000);
+    st.giveAway = giveAway;
+    MasterSearch s(Rules::International, st);
+    s.processEvents = nullptr;
+    const Run run = search(s, st, {position});
+    QVERIFY(run.move >= 0);
+    QCOMPARE(run.score, Score::Loss - plies);
+
+    // The reply's own search sees the loss.
+    Moves list;
+    MoveGenerator(Rules::International).list(position, list);
+    Position after = position;
+    MoveGenerator::play(after, list[run.move]);
+    thinkStatistic st2;
+    st2.setReqDepth(plies + 2);
+    st2.giveAway = giveAway;
+    MasterSearch reply(Rules::International, st2);
+    reply.processEvents = nullptr;
+    const Run answer = search(reply, st2, {position, after});
+    QCOMPARE(answer.score, -(Score::Loss - (plies - 1)));
+}
+
+// A one-ply search still plays every capture out: White crowns, Black must
+// take, and the new king takes three men. The position after the crowning
+// alone is worth less than two men.
+void TestMasterSearch::capturesPlayedOut()
+{
+    const Position p = fromSquares(10, true, {{1, 7}, {2, 8}, {7, 5}, {8, 4}, {9, 3}}, {},
+                                   {{4, 4}, {5, 1}, {5, 5}, {5, 7}, {9, 5}}, {});
+    thinkStatistic st;
+    st.setReqDepth(1);
+    MasterSearch s(Rules::International, st);
+    s.processEvents = nullptr;
+    const Run run = search(s, st, {p});
+    QCOMPARE(run.move, moveIndex(Rules::International, p, 2, 8, 1, 9));
+    QVERIFY2(run.score > 3 * Score::ManValue, qPrintable(QString::number(run.score)));
+}
+
+// Every rule set, size and the give-away game: a few moves of a game, each a
+// listed move and the first of the best line.
+void TestMasterSearch::legalEverywhere_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("giveAway");
+    for (int r = 0; r < 3; ++r)
+        for (int size : {6, 8, 10, 12})
+            for (bool g : {false, true})
+                QTest::addRow("rules %d size %d%s", r, size, g ? " give-away" : "") << r << size << g;
+}
+
+void TestMasterSearch::legalEverywhere()
+{
+    QFETCH(int, rules);
+    QFETCH(int, size);
+    QFETCH(bool, giveAway);
+    const Rules r = Rules(rules);
+    const MoveGenerator gen(r);
+    thinkStatistic st;
+    st.setReqDepth(60);
+    st.setNodeLimit(3000);
+    st.giveAway = giveAway;
+    MasterSearch s(r, st);
+    s.processEvents = nullptr;
+    s.setThreads(2);
+    std::vector<Position> line{Position::start(size)};
+    for (int ply = 0; ply < 12; ++ply) {
+        Moves list;
+        gen.list(line.back(), list);
+        Score result(0, 0);
+        BestLine bl;
+        const int k = s.chooseMove(line, result, bl);
+        if (list.isEmpty()) {
+            QCOMPARE(k, -1);
+            break;
+        }
+        QVERIFY(k >= 0 && k < list.size());
+        QVERIFY(bl.top >= 1);
+        QCOMPARE(bl.from[0], squares::xy(list[k].from));
+        QCOMPARE(bl.to[0], squares::xy(list[k].to));
+        Position next = line.back();
+        MoveGenerator::play(next, list[k]);
+        line.push_back(next);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMasterSearch)
+#include "tst_mastersearch.moc"
