@@ -4,6 +4,7 @@
 
 #include "mastersearch.h"
 
+#include "drawrule.h"
 #include "evaluation.h"
 #include "heuristic.h"
 #include "movegen.h"
@@ -530,7 +531,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     statistic.clear();
     breakFlag = false;
     bestLine.reset();
-    result.set(-Score::Loss, -1);
+    result.set(-Score::Loss);
     if (line.empty())
         return -1;
     Shared shared(rules, table);
@@ -539,15 +540,17 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     shared.size = shared.root.size;
     shared.gambit = shared.root.isGambit();
     const RuleSet::Draws& draws = shared.set.draws;
-    shared.quietLimit = 2 * std::max(draws.kingMoves, draws.quietMoves);
-    if (!shared.giveAway) {
-        shared.endingLimit[ThreeAgainstKing] = 2 * draws.threeAgainstKing;
-        shared.endingLimit[TwoAgainstKing] = 2 * draws.twoAgainstKing;
+    shared.quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
+                        : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
+                                           : 0;
+    if (!shared.giveAway && draws.shortEndings) {
+        shared.endingLimit[ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
+        shared.endingLimit[TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
     }
     Moves moves;
     shared.generator.list(shared.root, moves);
     if (moves.isEmpty()) {
-        result.set(-Score::Loss, 0);
+        result.set(-Score::Loss);
         statistic.stop(0);
         return -1;
     }
@@ -659,7 +662,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         if (rm.move == chosen)
             index = rm.index;
     if (main.completedDepth > 0)
-        result.set(main.completedScore, main.completedDepth);
+        result.set(main.completedScore);
     int score = main.completedScore;
     for (size_t i = 0; i < main.completedPv.size() && int(i) < BestLine::MaxPlies; ++i) {
         const Move& m = main.completedPv[i];

@@ -51,7 +51,7 @@ struct Run {
 
 Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line)
 {
-    Score r(0, 0);
+    Score r(0);
     BestLine bl;
     Run run;
     run.move = s.chooseMove(line, r, bl);
@@ -279,7 +279,7 @@ void TestMasterSearch::legalEverywhere()
     for (int ply = 0; ply < 12; ++ply) {
         Moves list;
         gen.list(line.back(), list);
-        Score result(0, 0);
+        Score result(0);
         BestLine bl;
         const int k = s.chooseMove(line, result, bl);
         if (list.isEmpty()) {

@@ -56,7 +56,7 @@ int depthRun(qint64 ms, int threads)
     s.processEvents = nullptr;
     s.setThreads(threads);
     s.info = [](const QString& line) { out() << line << Qt::endl; };
-    Score r(0, 0);
+    Score r(0);
     BestLine line;
     s.chooseMove({Position::start(10)}, r, line);
     out() << "threads " << threads << " depth " << st.completedDepth << " nodes " << st.nodes << " time "
@@ -92,7 +92,7 @@ double playGame(const Position& opening, bool masterWhite, int seconds, int thre
             return masterToMove ? 0.0 : 1.0;
         if (DrawRule::check(rules, false, boards) != DrawRule::None)
             return 0.5;
-        Score r(0, 0);
+        Score r(0);
         BestLine bl;
         QElapsedTimer t;
         t.start();
