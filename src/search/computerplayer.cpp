@@ -1,12 +1,28 @@
 #include "computerplayer.h"
 
 #include "classicsearch.h"
+#include "mastersearch.h"
 #include "rulesgame.h"
+#include "uiseam.h"
 
+#include <vector>
+
+// The master player's search is made when it first plays: its table is large,
+// and most players never use it.
 struct ComputerPlayer::Search {
-    Search(Rules rules, thinkStatistic& st) : game(rules), search(game, st) {}
+    Search(Rules rules, thinkStatistic& st) : game(rules), search(game, st), rules(rules), statistic(st) {}
+    MasterSearch& masterSearch(int threads)
+    {
+        if (!master)
+            master = std::make_unique<MasterSearch>(rules, statistic);
+        master->setThreads(threads);
+        return *master;
+    }
     RulesGame game;
     ClassicSearch search;
+    Rules rules;
+    thinkStatistic& statistic;
+    std::unique_ptr<MasterSearch> master;
 };
 
 ComputerPlayer::ComputerPlayer(Rules rules) : ruleSet(rules), search(std::make_unique<Search>(rules, stats))
@@ -25,6 +41,8 @@ void ComputerPlayer::setRules(Rules rules)
 
 int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
 {
+    if (kind == Engine::Master)
+        return chooseMove(QList<board>{b}, result, line);
     ClassicSearch& s = search->search;
     s.processEvents = onEvents;
     s.beep = onBeep;
@@ -38,16 +56,35 @@ void ComputerPlayer::setThreads(int n)
 
 void ComputerPlayer::newGame()
 {
+    if (search->master)
+        search->master->newGame();
 }
 
 int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine& bestLine)
 {
     if (line.isEmpty())
         return -1;
-    return chooseMove(line.last(), result, bestLine);
+    if (kind == Engine::Classic)
+        return chooseMove(line.last(), result, bestLine);
+    MasterSearch& m = search->masterSearch(threadCount);
+    m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
+    m.info = onInfo;
+    std::vector<Position> positions;
+    positions.reserve(size_t(line.size()));
+    for (const board& b : line)
+        positions.emplace_back(b);
+    const int chosen = m.chooseMove(positions, result, bestLine);
+    // As the levels' search does once it has chosen.
+    if (onBeep)
+        onBeep();
+    else
+        uiBeep();
+    return chosen;
 }
 
 void ComputerPlayer::breakThinking()
 {
     search->search.breakThinking();
+    if (search->master)
+        search->master->breakThinking();
 }
