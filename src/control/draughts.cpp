@@ -69,6 +69,7 @@ Draughts::Draughts(QWidget* parent, const char* name)
     connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd, Qt::UniqueConnection);
 
     player = new ComputerPlayer(rules);
+    player->setThreads(levels::defaultThreads());
     statistic = &player->statistic();
 
     gameBoard = new (std::nothrow) board(metrics->bsize);
@@ -260,6 +261,7 @@ void Draughts::newGame()
     history->clear();
     gameFile.newGame();
     statistic->newGame();
+    player->newGame();
     whiteIsComputer = 0;
     blackIsComputer = 1;
     enteredSquares.clear();
@@ -561,7 +563,14 @@ void Draughts::computerMove()
     btnFwd->setEnabled(false);
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking, Qt::UniqueConnection);
     thinking = true;
-    const int chosen = player->chooseMove(*gameBoard, result, line);
+    // The game so far up to the position shown: stepping back and playing on
+    // branches off, and the draw rules count what led here.
+    QList<board> gameLine = history->positions.mid(0, history->current + 1);
+    if (gameLine.isEmpty())
+        gameLine.append(*gameBoard);
+    else
+        gameLine.last() = *gameBoard;
+    const int chosen = player->chooseMove(gameLine, result, line);
     currentMove = chosen >= 0 && chosen < moves.size() ? &moves[chosen] : nullptr;
     thinking = false;
     moveByComputer = true;
@@ -602,10 +611,11 @@ void Draughts::setLevel(int index)
         uiCritical(QStringLiteral("Draughts::setLevel"), QStringLiteral("unknown value, using default"));
         statistic->setReqTime(levels::FallbackSeconds);
         statistic->randRange = levels::FallbackRandRange;
+        player->setEngine(ComputerPlayer::Engine::Classic);
         settingsDialog->cmbLevel->setCurrentIndex(levels::Default);
         return;
     }
-    level->apply(*statistic);
+    level->apply(*player);
 }
 
 void Draughts::setRules(int index)
@@ -817,6 +827,7 @@ void Draughts::installGame(const pdn::Text& t, const GameFile::Loaded& g)
     }
 
     statistic->newGame();
+    player->newGame();
     history->clear();
     const QStringList players = GameFile::players(t, g);
     for (int i = 0; i < g.positions.size(); ++i) {

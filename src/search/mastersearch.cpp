@@ -140,6 +140,13 @@ struct MasterSearch::Shared {
     std::vector<quint64> gameKeys; // the line's keys, the root last
     std::vector<RootMove> rootMoves;
     std::atomic<bool> stop{false};
+    // The node budget of all threads together, what they have counted of it,
+    // and how often each thread adds its count: a small budget is looked at
+    // often enough that the threads together do not run far past it.
+    qint64 nodeLimit = thinkStatistic::NoLimit;
+    std::atomic<qint64> counted{0};
+    std::atomic<bool> budgetSpent{false};
+    qint64 checkInterval = CheckInterval;
 };
 
 // One thread's search: its stack, its history and killers, its counters.
@@ -156,6 +163,8 @@ struct MasterSearch::Worker {
     // The main thread's checks.
     std::function<bool()> check;
     qint64 nextCheck = CheckInterval;
+    // The part of localNodes already added to the shared count.
+    qint64 published = 0;
 
     std::vector<quint64> path; // gameKeys, then one key per ply
     int rootIndex = 0;
@@ -178,9 +187,10 @@ struct MasterSearch::Worker {
         std::memset(history, 0, sizeof history);
         nodes = 0;
         localNodes = 0;
+        published = 0;
         evaluations = 0;
         selDepth = 0;
-        nextCheck = CheckInterval;
+        nextCheck = shared.checkInterval;
         completedDepth = 0;
         completedScore = 0;
         completedPv.clear();
@@ -190,8 +200,14 @@ struct MasterSearch::Worker {
     bool stopped()
     {
         if (localNodes >= nextCheck) {
-            nextCheck = localNodes + CheckInterval;
+            nextCheck = localNodes + shared.checkInterval;
             nodes.store(localNodes, std::memory_order_relaxed);
+            const qint64 added = localNodes - published;
+            published = localNodes;
+            if (shared.counted.fetch_add(added, std::memory_order_relaxed) + added >= shared.nodeLimit) {
+                shared.budgetSpent = true;
+                shared.stop = true;
+            }
             if (check && check())
                 shared.stop = true;
         }
@@ -506,6 +522,12 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
             completedPv.assign(1, rootMoves[0].move);
         if (afterIteration && !afterIteration(depth))
             return;
+        // A win or a loss within the depth searched is proven: deeper
+        // iterations would only find it again, an analysis without end too.
+        if (id == 0 && std::abs(v) >= Decided && depth > Score::Loss - std::abs(v) + 1) {
+            shared.stop = true;
+            return;
+        }
     }
 }
 
@@ -592,6 +614,9 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
                                                      perMove * thinkStatistic::LimitCeilingPerSecond / 1000);
     const qint64 abandon = statistic.abandonTime();
     const qint64 nodeLimit = statistic.getNodeLimit();
+    shared.nodeLimit = nodeLimit;
+    if (nodeLimit != thinkStatistic::NoLimit)
+        shared.checkInterval = std::clamp<qint64>(nodeLimit / (8 * threadCount), 1, CheckInterval);
     table.newSearch();
 
     // Step 4. The threads.
@@ -672,6 +697,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     bestLine.setTop(int(main.completedPv.size()));
 
     statistic.nodes = totalNodes();
+    if (shared.budgetSpent)
+        statistic.limitStopped = true;
     qint64 evaluations = 0;
     for (const auto& w : workers)
         evaluations += w->evaluations;

@@ -2,6 +2,7 @@
 #include "gamedriver.h"
 
 #include "computerplayer.h"
+#include "levels.h"
 #include "thinkstatistic.h"
 
 #include "fabout.h"
@@ -29,11 +30,13 @@ private slots:
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<int>("randRange");
-        QTest::newRow("Easy 1") << 0 << 1 << -1 << 1000;
-        QTest::newRow("Easy 2") << 1 << 2 << -1 << 400;
-        QTest::newRow("2 sec") << 2 << -1 << 2 << 5;
-        QTest::newRow("1 min") << 6 << -1 << 60 << 5;
-        QTest::newRow("infinite") << 7 << -1 << 99999999 << 5;
+        QTest::addColumn<bool>("master");
+        QTest::newRow("Easy 1") << 0 << 1 << -1 << 1000 << false;
+        QTest::newRow("Easy 2") << 1 << 2 << -1 << 400 << false;
+        QTest::newRow("2 sec") << 2 << -1 << 2 << 5 << false;
+        QTest::newRow("1 min") << 6 << -1 << 60 << 5 << false;
+        QTest::newRow("infinite") << 7 << -1 << 99999999 << 5 << false;
+        QTest::newRow("master") << 8 << -1 << 5 << 1 << true;
     }
     void level()
     {
@@ -41,7 +44,11 @@ private slots:
         QFETCH(int, depth);
         QFETCH(int, seconds);
         QFETCH(int, randRange);
+        QFETCH(bool, master);
+        // From the other engine, so the level has to set it.
+        g->setLevel(master ? 0 : levels::Master);
         g->setLevel(index);
+        QCOMPARE(g->player->engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
         QCOMPARE(g->statistic->randRange, randRange);
         if (depth > 0)
             QCOMPARE(g->statistic->getReqDepth(), depth);
@@ -50,14 +57,33 @@ private slots:
         QVERIFY(seam->messages.isEmpty());
     }
 
+    // The master level comes last, so every earlier index keeps its level; the
+    // box shows the table the tools read.
+    void levelList()
+    {
+        const QStringList expected{"Easy 1", "Easy 2", "2 sec/move", "5 sec/move", "10 sec/move",
+                                   "20 sec/move", "1 min/move", "infinite (until break)", "Master (5 sec/move)"};
+        QComboBox* box = g->settingsDialog->cmbLevel;
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i) {
+            shown << box->itemText(i);
+            QCOMPARE(QString::fromLatin1(levels::at(i)->name), box->itemText(i));
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(levels::Count, int(expected.size()));
+        QCOMPARE(g->player->threads(), std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+    }
+
     void outOfRangeIndices()
     {
         g->settingsDialog->cmbLevel->setCurrentIndex(0);
-        g->setLevel(8);
+        g->setLevel(levels::Master);
+        g->setLevel(levels::Count);
         QVERIFY(seam->shown("Draughts::setLevel", "unknown value, using default"));
         QCOMPARE(seam->messages.last().kind, UiSeam::Critical);
         QCOMPARE(g->statistic->getReqTime(), 5);
         QCOMPARE(g->statistic->randRange, 1);
+        QCOMPARE(g->player->engine(), ComputerPlayer::Engine::Classic);
         QCOMPARE(g->settingsDialog->cmbLevel->currentIndex(), 3);
 
         g->setRules(-1);

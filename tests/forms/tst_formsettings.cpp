@@ -69,7 +69,8 @@ void TestFormSettings::rows_data()
                           << "board size" << 1;
     QTest::newRow("level") << "TextLabel1" << "level" << "cmbLevel"
                            << QStringList{"Easy 1", "Easy 2", "2 sec/move", "5 sec/move", "10 sec/move",
-                                          "20 sec/move", "1 min/move", "infinite (until break)"}
+                                          "20 sec/move", "1 min/move", "infinite (until break)",
+                                          "Master (5 sec/move)"}
                            << 3 << "thinking level" << 2;
     QTest::newRow("players") << "TextLabelP" << "Players" << "cmbPlayers"
                              << QStringList{"Human-Computer", "Human-Human", "Computer-Computer"} << 0 << "" << 3;

@@ -334,6 +334,8 @@ class tst_dxp : public QObject {
 private slots:
     void args_data();
     void args();
+    void engineArgs_data();
+    void engineArgs();
     void badArgs_data();
     void badArgs();
     void follower_data();
@@ -407,10 +409,46 @@ void tst_dxp::args()
              config);
 }
 
+void tst_dxp::engineArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("master");
+    QTest::addColumn<int>("threads"); // 0: one a core, up to 8
+    QTest::newRow("defaults") << QStringList{"--listen", "0"} << true << 0;
+    QTest::newRow("classic") << QStringList{"--listen", "0", "--engine", "classic"} << false << 0;
+    QTest::newRow("master, threads") << QStringList{"--connect", "h:1", "--engine=master", "--threads", "3"} << true << 3;
+    QTest::newRow("eight threads") << QStringList{"--connect", "h:1", "--threads=8"} << true << 8;
+    QTest::newRow("one thread") << QStringList{"--listen", "0", "--threads", "1"} << true << 1;
+}
+
+void tst_dxp::engineArgs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, master);
+    QFETCH(int, threads);
+    DxpOptions o;
+    QString error;
+    QVERIFY2(parseDxpArgs(args, o, error), qPrintable(error));
+    QCOMPARE(o.config.engine, master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
+    QCOMPARE(o.config.threads, threads > 0 ? threads : std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+}
+
 void tst_dxp::badArgs_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("reason");
+    QTest::newRow("engine unknown") << QStringList{"--listen", "0", "--engine", "strong"}
+        << "--engine 'strong' is not master or classic";
+    QTest::newRow("engine capitals") << QStringList{"--listen", "0", "--engine=Master"}
+        << "--engine 'Master' is not master or classic";
+    QTest::newRow("engine empty") << QStringList{"--listen", "0", "--engine="} << "--engine '' is not master or classic";
+    QTest::newRow("engine missing") << QStringList{"--listen", "0", "--engine"} << "option --engine needs a value";
+    QTest::newRow("threads 0") << QStringList{"--listen", "0", "--threads", "0"}
+        << "--threads '0' is not a whole number from 1 to 8";
+    QTest::newRow("threads 9") << QStringList{"--connect", "h:1", "--threads", "9"}
+        << "--threads '9' is not a whole number from 1 to 8";
+    QTest::newRow("threads word") << QStringList{"--connect", "h:1", "--threads", "all"}
+        << "--threads 'all' is not a whole number from 1 to 8";
     QTest::newRow("no role") << QStringList{"--name", "x"}
         << "one of --listen PORT or --connect HOST:PORT is needed";
     QTest::newRow("both roles") << QStringList{"--listen", "0", "--connect", "h:1"}

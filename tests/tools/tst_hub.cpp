@@ -2,6 +2,7 @@
 #include "hubprotocol.h"
 #include "hubsession.h"
 
+#include "computerplayer.h"
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
@@ -84,8 +85,13 @@ struct Run {
     thinkStatistic lastSearch;
 };
 
-Run runSession(const QStringList& script)
+// The session's own rules are checked on the levels' search, whose node
+// counts and depths are exact; a script that names an engine plays it, and
+// the handshake shows the Hub's own default.
+Run runSession(QStringList script)
 {
+    if (!script.join(u' ').contains(QLatin1String("name=engine")) && script.value(0) != QLatin1String("hub"))
+        script.prepend(QStringLiteral("set-param name=engine value=classic"));
     ScriptInput in(script);
     Run r;
     HubSession* session = nullptr;
@@ -163,7 +169,11 @@ private slots:
 
     void scoreText_data();
     void scoreText();
+    void infoFromReport_data();
+    void infoFromReport();
     void handshake();
+    void engineParams_data();
+    void engineParams();
     void variant_data();
     void variant();
     void thinkGivesLegalMove();
@@ -175,6 +185,7 @@ private slots:
     void depthAfterStop();
     void nodeBudget_data();
     void nodeBudget();
+    void masterPlays();
     void levelValues_data();
     void levelValues();
     void newGameResets();
@@ -381,13 +392,82 @@ void tst_hub::scoreText()
     QCOMPARE(formatHubScore(value), text);
 }
 
+void tst_hub::infoFromReport_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("whole") << "info depth 12 seldepth 20 score 1235 nodes 480000 nps 960000 time 500 pv 32-28 19x30 35x24"
+                           << "info depth=12 score=1.24 nodes=480000 nps=960000 time=0.500 pv=\"32-28 19x30 35x24\"";
+    QTest::newRow("no leading word, losing") << "depth 3 score -999994 nodes 90 nps 0 time 0 pv 46-41"
+                                             << "info depth=3 score=-999.99 nodes=90 nps=0 time=0.000 pv=46-41";
+    QTest::newRow("no line") << "info depth 1 score 0 nodes 9 nps 9000 time 1 pv"
+                             << "info depth=1 score=0.00 nodes=9 nps=9000 time=0.001";
+    QTest::newRow("unknown words") << "info depth 2 hashfull 40% score 5 frob x" << "info depth=2 score=0.01";
+    QTest::newRow("nothing") << "   " << "";
+}
+
+void tst_hub::infoFromReport()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, info);
+    const QList<QPair<QString, QString>> args = hubInfoFromReport(report);
+    QCOMPARE(args.isEmpty() ? QString() : formatHubLine(QStringLiteral("info"), args), info);
+}
+
 void tst_hub::handshake()
 {
     const Run r = runSession({"hub", "init", "ping", "set-param name=x value=1", "frobnicate now", "quit",
                               "ping"});
+    const QString threads = QString::number(std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
     QCOMPARE(r.out, QStringList({"id name=Tavelo version=1.0.3 author=\"Tavelo developers\"",
-                                 "param name=variant value=normal type=enum values=\"normal losing\"", "wait",
+                                 "param name=variant value=normal type=enum values=\"normal losing\"",
+                                 "param name=engine value=master type=enum values=\"master classic\"",
+                                 "param name=threads value=" + threads + " type=int min=1 max=8", "wait",
                                  "ready", "pong"}));
+}
+
+void tst_hub::engineParams_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("master");
+    QTest::addColumn<int>("threads"); // 0: one a core, up to 8
+    QTest::addColumn<QString>("error");
+    QTest::newRow("defaults") << QStringList() << true << 0 << "";
+    QTest::newRow("classic") << QStringList{"set-param name=engine value=classic"} << false << 0 << "";
+    QTest::newRow("back to master")
+        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=master"} << true << 0 << "";
+    QTest::newRow("unknown engine")
+        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=Master"} << false << 0
+        << "set-param: engine is master or classic";
+    QTest::newRow("one thread") << QStringList{"set-param name=threads value=1"} << true << 1 << "";
+    QTest::newRow("eight threads") << QStringList{"set-param name=threads value=8"} << true << 8 << "";
+    QTest::newRow("threads 0") << QStringList{"set-param name=threads value=3", "set-param name=threads value=0"}
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+    QTest::newRow("threads 9") << QStringList{"set-param name=threads value=3", "set-param name=threads value=9"}
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+    QTest::newRow("threads sign") << QStringList{"set-param name=threads value=2", "set-param name=threads value=+4"}
+                                  << true << 2 << "set-param: threads is a whole number from 1 to 8";
+}
+
+// The engine and its threads stay for the next games; a value refused leaves them as they were.
+void tst_hub::engineParams()
+{
+    QFETCH(QStringList, params);
+    QFETCH(bool, master);
+    QFETCH(int, threads);
+    QFETCH(QString, error);
+    ScriptInput in(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
+    QStringList out;
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        return true;
+    });
+    s.run();
+    QCOMPARE(field(out, "error", "message"), error.isEmpty() ? QString() : error);
+    QCOMPARE(s.computer().engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
+    QCOMPARE(s.computer().threads(),
+             threads > 0 ? threads : std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+    QVERIFY(isLegal(board(HubBoardSize), field(out, "done", "move")));
 }
 
 void tst_hub::variant_data()
@@ -515,6 +595,22 @@ void tst_hub::depthAfterStop()
     QVERIFY(r.lastSearch.getNodeLimit() == thinkStatistic::NoLimit);
 }
 
+// The master player, the Hub's own engine, keeps a node budget within a
+// little of it on all its threads, and stops an endless think at stop.
+void tst_hub::masterPlays()
+{
+    Run r = runSession({"set-param name=engine value=master", "level nodes=20000", "go think", "<polls 5000>",
+                        "stop", "<hold>", "quit"});
+    QVERIFY(r.lastSearch.limitStopped);
+    QVERIFY2(r.lastSearch.nodes >= 20000 && r.lastSearch.nodes <= 25000, qPrintable(QString::number(r.lastSearch.nodes)));
+    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+    QVERIFY(indexOf(r.out, "info") >= 0);
+    r = runSession({"set-param name=engine value=master", "level infinite", "go think", "<polls 30>", "stop", "<hold>",
+                    "quit"});
+    QVERIFY2(indexOf(r.out, "done") >= 0, qPrintable(r.out.join('\n')));
+    QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+}
+
 void tst_hub::nodeBudget_data()
 {
     QTest::addColumn<QString>("level");
@@ -636,7 +732,9 @@ void tst_hub::analyzeWaitsForStop()
 
     // Another command ends the analysis and is then carried out.
     const Run r2 = runSession({single, "go analyze", "<hold>", "hub"});
-    QVERIFY(r2.out.size() >= 4 && r2.out[r2.out.size() - 4].startsWith("done move="));
+    const int done2 = indexOf(r2.out, "done");
+    QVERIFY2(done2 >= 0 && r2.out[done2].startsWith("done move=") && r2.out.value(done2 + 1).startsWith("id "),
+             qPrintable(r2.out.join('\n')));
     QCOMPARE(r2.out.last(), QString("wait"));
 }
 

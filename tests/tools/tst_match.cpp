@@ -2,6 +2,7 @@
 #include "matchgame.h"
 #include "matchoptions.h"
 
+#include "computerplayer.h"
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
@@ -44,8 +45,14 @@ private slots:
     void args();
     void badArgs_data();
     void badArgs();
+    void playerArgs_data();
+    void playerArgs();
     void levels_data();
     void levels();
+    void masterLevels_data();
+    void masterLevels();
+    void score_data();
+    void score();
     void drawRule_data();
     void drawRule();
     void repetitionThroughTheTool();
@@ -56,6 +63,7 @@ private slots:
     void fenFromPipe();
     void toolBadInput_data();
     void toolBadInput();
+    void jobsKeepTheGames();
 };
 
 void tst_match::args_data()
@@ -111,7 +119,7 @@ void tst_match::badArgs_data()
     QTest::addColumn<QString>("reason");
     const QString twoLevels = QStringLiteral("two levels expected, LEVEL_A and LEVEL_B");
     const auto level = [](const char* text) {
-        return QStringLiteral("level '%1': a level is 0 to 7, a depth d1 to d30 or a node budget n1 to n1000000000")
+        return QStringLiteral("level '%1': a level is 0 to 8, a depth d1 to d30 or a node budget n1 to n1000000000")
             .arg(QLatin1String(text));
     };
     const auto depth = [](const char* text) {
@@ -123,7 +131,7 @@ void tst_match::badArgs_data()
     QTest::newRow("no levels") << QStringList() << twoLevels;
     QTest::newRow("one level") << QStringList{"2"} << twoLevels;
     QTest::newRow("three levels") << QStringList{"2", "0", "1"} << "too many arguments: '1'";
-    QTest::newRow("level 8") << QStringList{"8", "0"} << level("8");
+    QTest::newRow("level 9") << QStringList{"9", "0"} << level("9");
     QTest::newRow("negative level") << QStringList{"0", "-1"} << "unknown option '-1'";
     QTest::newRow("level word") << QStringList{"easy", "0"} << level("easy");
     QTest::newRow("level 02") << QStringList{"02", "0"} << level("02");
@@ -150,6 +158,87 @@ void tst_match::badArgs_data()
                                 << "number of games 'ten' is not a whole number from 1";
     QTest::newRow("fen file empty") << QStringList{"--fen-file=", "2", "0"} << "option --fen-file needs a file name";
     QTest::newRow("give-away value") << QStringList{"--give-away=1", "2", "0"} << "option --give-away takes no value";
+    const auto master = [](const char* text) {
+        return QStringLiteral("level '%1': the master player's time is m0.001 to m86400 seconds a move")
+            .arg(QLatin1String(text));
+    };
+    const auto masterNodes = [](const char* text) {
+        return QStringLiteral("level '%1': the master player's node budget is mn1 to mn1000000000")
+            .arg(QLatin1String(text));
+    };
+    QTest::newRow("master no time") << QStringList{"m", "0"} << master("m");
+    QTest::newRow("master 0") << QStringList{"m0", "0"} << master("m0");
+    QTest::newRow("master 0.0001") << QStringList{"m0.0001", "0"} << master("m0.0001");
+    QTest::newRow("master point alone") << QStringList{"m2.", "0"} << master("m2.");
+    QTest::newRow("master no whole part") << QStringList{"m.5", "0"} << master("m.5");
+    QTest::newRow("master comma") << QStringList{"m0,5", "0"} << master("m0,5");
+    QTest::newRow("master sign") << QStringList{"m+2", "0"} << master("m+2");
+    QTest::newRow("master exponent") << QStringList{"m1e3", "0"} << master("m1e3");
+    QTest::newRow("master a day and more") << QStringList{"m86400.001", "0"} << master("m86400.001");
+    QTest::newRow("master nodes 0") << QStringList{"0", "mn0"} << masterNodes("mn0");
+    QTest::newRow("master nodes empty") << QStringList{"0", "mn"} << masterNodes("mn");
+    QTest::newRow("master nodes word") << QStringList{"0", "mn2k"} << masterNodes("mn2k");
+    QTest::newRow("master nodes too many") << QStringList{"0", "mn1000000001"} << masterNodes("mn1000000001");
+    QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "2", "0"}
+                            << "number of jobs '0' is not a whole number from 1 to 64";
+    QTest::newRow("jobs 65") << QStringList{"--jobs=65", "2", "0"}
+                             << "number of jobs '65' is not a whole number from 1 to 64";
+    QTest::newRow("jobs word") << QStringList{"--jobs", "all", "2", "0"}
+                               << "number of jobs 'all' is not a whole number from 1 to 64";
+    QTest::newRow("jobs missing") << QStringList{"2", "0", "--jobs"} << "option --jobs needs a value";
+    QTest::newRow("threads 0") << QStringList{"--threads", "0", "m2", "0"}
+                               << "number of threads '0' is not a whole number from 1 to 8";
+    QTest::newRow("threads 9") << QStringList{"--threads", "9", "m2", "0"}
+                               << "number of threads '9' is not a whole number from 1 to 8";
+}
+
+void tst_match::playerArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<bool>("aMaster");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("bMaster");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("defaults") << QStringList{"m2", "3"} << "master 2 s" << true << "5 sec/move" << false << 1 << 1;
+    QTest::newRow("decimal seconds") << QStringList{"m0.5", "mn20000", "--jobs", "4"} << "master 0.5 s" << true
+                                     << "master 20000 nodes" << true << 4 << 1;
+    QTest::newRow("master level") << QStringList{"8", "n100", "--threads=8", "--jobs=64"}
+                                  << "Master (5 sec/move)" << true << "100 nodes" << false << 64 << 8;
+    QTest::newRow("thousandths") << QStringList{"m0.001", "m86400"} << "master 0.001 s" << true << "master 86400 s"
+                                 << true << 1 << 1;
+}
+
+void tst_match::playerArgs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, a);
+    QFETCH(bool, aMaster);
+    QFETCH(QString, b);
+    QFETCH(bool, bMaster);
+    QFETCH(int, jobs);
+    QFETCH(int, threads);
+    MatchOptions o;
+    QString error;
+    QVERIFY2(parseMatchArgs(args, o, error), qPrintable(error));
+    QCOMPARE(o.a.name(), a);
+    QCOMPARE(o.b.name(), b);
+    QCOMPARE(o.jobs, jobs);
+    QCOMPARE(o.threads, threads);
+    // The engine and the threads reach the players as the game sets them up.
+    const auto engine = [](bool master) {
+        return master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic;
+    };
+    ComputerPlayer pa(Rules::International);
+    ComputerPlayer pb(Rules::International);
+    pa.setEngine(engine(!aMaster));
+    pb.setEngine(engine(!bMaster));
+    o.a.apply(pa, o.threads);
+    o.b.apply(pb, o.threads);
+    QCOMPARE(pa.engine(), engine(aMaster));
+    QCOMPARE(pb.engine(), engine(bMaster));
+    QCOMPARE(pa.threads(), threads);
 }
 
 void tst_match::badArgs()
@@ -199,6 +288,69 @@ void tst_match::levels()
     QCOMPARE(st.randRange, randRange);
     QCOMPARE(st.getNodeLimit(), nodes);
     QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
+}
+
+void tst_match::masterLevels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("reqTime");
+    QTest::addColumn<qint64>("moveMs");
+    QTest::addColumn<qint64>("ceilingMs");
+    QTest::addColumn<qint64>("nodes");
+    const qint64 none = thinkStatistic::NoLimit;
+    QTest::newRow("2 s as the timed levels") << "m2" << 2 << qint64(2000) << qint64(8000) << none;
+    QTest::newRow("half a second") << "m0.5" << 1 << qint64(500) << qint64(2000) << none;
+    QTest::newRow("1.25 s") << "m1.25" << 1 << qint64(1250) << qint64(5000) << none;
+    QTest::newRow("node budget") << "mn20000" << 99999999 << qint64(99999999000) << qint64(399999996000)
+                                 << qint64(20000);
+}
+
+// The master player's limits, without the random term, so a node budget repeats its games.
+void tst_match::masterLevels()
+{
+    QFETCH(QString, level);
+    QFETCH(int, reqTime);
+    QFETCH(qint64, moveMs);
+    QFETCH(qint64, ceilingMs);
+    QFETCH(qint64, nodes);
+    MatchLevel l;
+    QString error;
+    QVERIFY2(parseMatchLevel(level, l, error), qPrintable(error));
+    thinkStatistic st;
+    st.setNodeLimit(77);
+    l.apply(st);
+    QCOMPARE(st.getReqTime(), reqTime);
+    QCOMPARE(st.getReqDepth(), -1);
+    QCOMPARE(st.getMoveTime(), moveMs);
+    QCOMPARE(st.getCeiling(), ceilingMs);
+    QCOMPARE(st.getNodeLimit(), nodes);
+    QCOMPARE(st.randRange, 1);
+}
+
+void tst_match::score_data()
+{
+    QTest::addColumn<int>("wins");
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<int>("losses");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("even") << 5 << 10 << 5 << "score 50.0 % \u00b1 15.5 %, Elo 0 \u00b1 108";
+    QTest::newRow("ahead") << 10 << 5 << 5 << "score 62.5 % \u00b1 18.2 %, Elo +89 \u00b1 135";
+    QTest::newRow("behind") << 5 << 5 << 10 << "score 37.5 % \u00b1 18.2 %, Elo -89 \u00b1 135";
+    QTest::newRow("all draws") << 0 << 8 << 0 << "score 50.0 % \u00b1 0.0 %, Elo 0 \u00b1 0";
+    QTest::newRow("all won") << 4 << 0 << 0 << "score 100.0 % \u00b1 0.0 %, Elo +inf \u00b1 inf";
+    QTest::newRow("all lost") << 0 << 0 << 3 << "score 0.0 % \u00b1 0.0 %, Elo -inf \u00b1 inf";
+}
+
+// Worked by hand: 10 wins, 5 draws, 5 losses score 0.625 with a spread of
+// sqrt(0.171875 / 20) = 0.0927, 1.96 times that is 18.2 %; the Elo
+// slope there is 400 / (ln 10 * 0.625 * 0.375) = 741 a unit of score: 135.
+void tst_match::score()
+{
+    QFETCH(int, wins);
+    QFETCH(int, draws);
+    QFETCH(int, losses);
+    QFETCH(QString, text);
+    QCOMPARE(matchScoreText(matchScore(wins, draws, losses)), text);
 }
 
 void tst_match::drawRule_data()
@@ -452,6 +604,28 @@ void tst_match::toolBadInput()
     QCOMPARE(r.err.size(), 1);
     QVERIFY(r.err[0].startsWith("tavelo-match: "));
     QVERIFY(r.out.isEmpty());
+}
+
+// Games played at once come out as one after the other would play them: in
+// their order, with the same moves, when the players repeat themselves.
+void tst_match::jobsKeepTheGames()
+{
+    const QStringList args{"--size", "8", "--games", "4", "mn300", "mn500"};
+    const ToolRun one = runTool(args + QStringList{"--jobs", "1"});
+    const ToolRun two = runTool(args + QStringList{"--jobs", "2"});
+    QCOMPARE(one.code, 0);
+    QCOMPARE(two.code, 0);
+    QCOMPARE(one.out.size(), 4 + 3);
+    QCOMPARE(two.out.mid(0, 4), one.out.mid(0, 4));
+    QVERIFY2(two.out[4].startsWith("summary: 4 games, international rules, 8 squares, "), qPrintable(two.out[4]));
+    QCOMPARE(two.out[4].section(", ", 4), one.out[4].section(", ", 4));
+    QVERIFY2(two.out[4].contains(QRegularExpression(", score \\d+\\.\\d % \u00b1 \\d+\\.\\d %, Elo [-+]?\\w+ \u00b1 \\w+$")),
+             qPrintable(two.out[4]));
+    QCOMPARE(two.out.mid(5, 2).replaceInStrings(QRegularExpression(", mean depth.*"), ""),
+             one.out.mid(5, 2).replaceInStrings(QRegularExpression(", mean depth.*"), ""));
+    QCOMPARE(two.err.size(), 4);
+    for (int g = 0; g < 4; ++g)
+        QVERIFY2(two.err[g].startsWith(QStringLiteral("game %1/4: ").arg(g + 1)), qPrintable(two.err[g]));
 }
 
 QTEST_GUILESS_MAIN(tst_match)

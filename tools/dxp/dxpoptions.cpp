@@ -2,6 +2,7 @@
 
 #include "argreader.h"
 #include "dxplink.h"
+#include "levels.h"
 #include "notation.h"
 #include "positioncheck.h"
 
@@ -12,6 +13,7 @@ const char* const DxpUsage =
     "       tavelo-dxp --connect HOST:PORT [--games G] [--minutes M] [--moves N]\n"
     "                  [--fen FEN] [common options]\n"
     "common options: [--name NAME] [--depth D] [--pdn FILE]\n"
+    "                [--engine master|classic] [--threads T]\n"
     "                [--request-limit S] [--grace S] [--move-limit S]\n"
     "Plays International draughts on 10 squares over DamExchange (DXP).\n"
     "--listen: the follower, waiting on 127.0.0.1 (or --bind ADDR) for game\n"
@@ -21,6 +23,9 @@ const char* const DxpUsage =
     "  alternating, M minutes for every N moves (default 5 for 75), from FEN if given.\n"
     "--name: up to 32 characters (default Tavelo); --depth D: think D plies a move\n"
     "  instead of by the clock; --pdn FILE: append every game to FILE in PDN.\n"
+    "--engine: the master player (default) or the game's levels' search (classic);\n"
+    "  --threads T: the master player's search threads, 1 to 8 (default: one a\n"
+    "  core, up to 8).\n"
     "Time limits, in seconds: --request-limit (default 30) for a game request,\n"
     "  or the answer to ours; --grace (default 30) past the peer's clock before it\n"
     "  loses on time; --move-limit (default 300) for a move when there is no clock\n"
@@ -36,6 +41,7 @@ constexpr int MaxSeconds = 86400;
 bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
 {
     out = DxpOptions();
+    out.config.threads = levels::defaultThreads();
     bool listen = false;
     bool connect = false;
     bool gamesGiven = false;
@@ -107,6 +113,20 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             out.config.name = name;
         } else if (opt == QLatin1String("--depth")) {
             if (!number(1, DxpConfig::MaxDepth, out.config.depth))
+                return false;
+        } else if (opt == QLatin1String("--engine")) {
+            if (!value())
+                return false;
+            if (val == QLatin1String("master")) {
+                out.config.engine = ComputerPlayer::Engine::Master;
+            } else if (val == QLatin1String("classic")) {
+                out.config.engine = ComputerPlayer::Engine::Classic;
+            } else {
+                error = QStringLiteral("--engine '%1' is not master or classic").arg(val);
+                return false;
+            }
+        } else if (opt == QLatin1String("--threads")) {
+            if (!number(1, ComputerPlayer::MaxThreads, out.config.threads))
                 return false;
         } else if (opt == QLatin1String("--request-limit")) {
             if (!number(1, MaxSeconds, out.config.requestSeconds))

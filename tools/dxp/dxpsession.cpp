@@ -85,6 +85,8 @@ DxpSession::DxpSession(const DxpConfig& c, Results o, Output l, GameClock::Clock
 {
     if (now)
         stat.setClock(now);
+    player.setEngine(config.engine);
+    player.setThreads(config.threads);
     UiSeam::install(this);
 }
 
@@ -273,6 +275,7 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     pos = start;
     line = {pos};
     stat.newGame();
+    player.newGame();
     clock.setControl(qint64(minutes) * 60000, moves, 0);
     peerClock.setControl(qint64(minutes) * 60000, moves, 0);
     peerTurnStart = waitClock();
@@ -426,7 +429,7 @@ void DxpSession::think()
     clock.startMove();
     Score result(-Score::Loss);
     BestLine best;
-    const int chosen = player.chooseMove(pos, result, best);
+    const int chosen = player.chooseMove(line, result, best);
     // A move the peer sent before it had ours is out of turn, whether or not a
     // search ran to notice it: a forced reply needs none.
     if (phase == Phase::Playing)

@@ -25,6 +25,8 @@ struct DxpConfig {
 
     QByteArray name = "Tavelo";
     int depth = 0;   // a fixed depth for every move instead of the clock; 0: the clock
+    ComputerPlayer::Engine engine = ComputerPlayer::Engine::Master;
+    int threads = 1; // of the master player
     QString pdnFile; // each game is appended here
     int games = 1;   // the initiator's match; the follower's games before it stops (0: no end)
     // The initiator's game request.

@@ -183,6 +183,36 @@ QString formatHubScore(int value)
     return QStringLiteral("%1%2.%3").arg(hundredths < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+QList<QPair<QString, QString>> hubInfoFromReport(const QString& report)
+{
+    const QStringList words = report.split(u' ', Qt::SkipEmptyParts);
+    QList<QPair<QString, QString>> args;
+    if (words.isEmpty())
+        return args;
+    QString pv;
+    for (int i = words.first() == u"info" ? 1 : 0; i + 1 < words.size(); i += 2) {
+        const QString& key = words[i];
+        const QString& value = words[i + 1];
+        if (key == u"pv") {
+            pv = words.mid(i + 1).join(u' ');
+            break;
+        }
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok)
+            continue;
+        if (key == u"depth" || key == u"nodes" || key == u"nps")
+            args.append({key, QString::number(n)});
+        else if (key == u"score")
+            args.append({key, formatHubScore(int(n))});
+        else if (key == u"time")
+            args.append({key, QString::number(double(n) / 1000.0, 'f', 3)});
+    }
+    if (!pv.isEmpty())
+        args.append({QStringLiteral("pv"), pv});
+    return args;
+}
+
 QString formatHubMove(const LegalMove& m)
 {
     const int from = notation::squareNumber(m.path.first(), HubBoardSize);

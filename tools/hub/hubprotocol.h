@@ -37,6 +37,12 @@ QString formatHubPosition(const board& b);
 // never "-0.00".
 QString formatHubScore(int value);
 
+// The arguments of an `info` line from the master player's report of an
+// iteration, "depth D seldepth S score C nodes N nps P time MS pv M ...", with
+// or without a leading "info": depth, score in men, nodes, nps, time in
+// seconds and the line; words it does not know are passed over.
+QList<QPair<QString, QString>> hubInfoFromReport(const QString& report);
+
 // A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`.
 QString formatHubMove(const LegalMove& m);
 

@@ -22,6 +22,10 @@ constexpr int MaxDepth = 30;
 const QString Variant = QStringLiteral("variant");
 const QString VariantNormal = QStringLiteral("normal");
 const QString VariantLosing = QStringLiteral("losing");
+const QString EngineParam = QStringLiteral("engine");
+const QString EngineMaster = QStringLiteral("master");
+const QString EngineClassic = QStringLiteral("classic");
+const QString ThreadsParam = QStringLiteral("threads");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -52,6 +56,9 @@ HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
 {
     if (now)
         stat.setClock(now);
+    player.setEngine(ComputerPlayer::Engine::Master);
+    player.setThreads(levels::defaultThreads());
+    player.onInfo = [this](const QString& l) { reportInfo(l); };
     UiSeam::install(this);
 }
 
@@ -123,6 +130,16 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("value"), VariantNormal},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), VariantNormal + u' ' + VariantLosing}});
+        send(QStringLiteral("param"),
+             {{QStringLiteral("name"), EngineParam},
+              {QStringLiteral("value"), player.engine() == ComputerPlayer::Engine::Master ? EngineMaster : EngineClassic},
+              {QStringLiteral("type"), QStringLiteral("enum")},
+              {QStringLiteral("values"), EngineMaster + u' ' + EngineClassic}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), ThreadsParam},
+                                       {QStringLiteral("value"), QString::number(player.threads())},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(ComputerPlayer::MaxThreads)}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -149,7 +166,9 @@ bool HubSession::handleLine(const QString& text)
 void HubSession::newGame()
 {
     stat.newGame();
+    player.newGame();
     pos.startPos(HubBoardSize);
+    line = {pos};
     clock.newGame();
 }
 
@@ -172,6 +191,7 @@ void HubSession::cmdPos(const HubLine& l)
     const QStringList moves =
         l.value(QStringLiteral("moves")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const MoveGenerator generator(Rules::International);
+    QList<board> played{b};
     for (const QString& text : moves) {
         const LegalMoves legal = generator.describe(Position(b));
         const int i = findHubMove(text, legal);
@@ -181,8 +201,10 @@ void HubSession::cmdPos(const HubLine& l)
             return;
         }
         b = MoveGenerator::played(b, legal[i]);
+        played.append(b);
     }
     pos = b;
+    line = played;
 }
 
 // Every value is read before any is used, so a malformed one leaves the level as
@@ -257,10 +279,28 @@ void HubSession::cmdGo(const HubLine& l)
 
 void HubSession::cmdSetParam(const HubLine& l)
 {
-    // Parameters the engine does not have are ignored.
-    if (l.value(QStringLiteral("name")) != Variant)
-        return;
+    const QString name = l.value(QStringLiteral("name"));
     const QString v = l.value(QStringLiteral("value"));
+    if (name == EngineParam) {
+        if (v == EngineMaster)
+            player.setEngine(ComputerPlayer::Engine::Master);
+        else if (v == EngineClassic)
+            player.setEngine(ComputerPlayer::Engine::Classic);
+        else
+            sendError(QStringLiteral("set-param: engine is %1 or %2").arg(EngineMaster, EngineClassic));
+        return;
+    }
+    if (name == ThreadsParam) {
+        qint64 n = 0;
+        if (readWhole(v, 1, ComputerPlayer::MaxThreads, n))
+            player.setThreads(int(n));
+        else
+            sendError(QStringLiteral("set-param: threads is a whole number from 1 to %1").arg(ComputerPlayer::MaxThreads));
+        return;
+    }
+    // Parameters the engine does not have are ignored.
+    if (name != Variant)
+        return;
     if (v == VariantNormal)
         giveAway = false;
     else if (v == VariantLosing)
@@ -316,18 +356,27 @@ void HubSession::reportIteration(int plies, int score)
                                   {QStringLiteral("nps"), QString::number(nps)}});
 }
 
+void HubSession::reportInfo(const QString& text)
+{
+    infoReported = true;
+    const QList<QPair<QString, QString>> args = hubInfoFromReport(text);
+    if (!args.isEmpty())
+        send(QStringLiteral("info"), args);
+}
+
 void HubSession::think(bool analyze)
 {
     applyLevel(analyze);
     searching = true;
     stopRequested = false;
     reportedDepth = 0;
+    infoReported = false;
     const bool charged = mode == LevelMode::Time && !analyze;
     if (charged)
         clock.startMove();
     Score result(-Score::Loss);
-    BestLine line;
-    const int chosen = player.chooseMove(pos, result, line);
+    BestLine best;
+    const int chosen = player.chooseMove(line, result, best);
     const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(pos));
     const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen]) : QString();
     searching = false;
@@ -338,7 +387,7 @@ void HubSession::think(bool analyze)
 
     // The result is that of the last iteration that completed, whatever broke
     // off the one after it.
-    if (stat.completedDepth > 0)
+    if (stat.completedDepth > 0 && !infoReported)
         reportIteration(stat.completedDepth, stat.completedScore);
     // An analysis that ended by itself waits for the GUI, unless a command came
     // in meanwhile: that one has moved on already.
@@ -396,7 +445,7 @@ void HubSession::processEvents()
 {
     if (!searching)
         return;
-    if (stat.completedDepth > reportedDepth) {
+    if (stat.completedDepth > reportedDepth && !infoReported) {
         reportedDepth = stat.completedDepth;
         reportIteration(stat.completedDepth, stat.completedScore);
     }

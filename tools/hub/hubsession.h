@@ -42,6 +42,7 @@ public:
     // The statistics of the last search.
     const thinkStatistic& statistics() const { return stat; }
     bool playsGiveAway() const { return giveAway; }
+    const ComputerPlayer& computer() const { return player; }
 
     // The seam during a search.
     int message(Kind kind, QObject* parent, const QString& caption, const QString& text,
@@ -63,11 +64,13 @@ private:
     void think(bool analyze);
     void waitForStop();
     void reportIteration(int depth, int score);
+    void reportInfo(const QString& line);
     void newGame();
 
     HubInput* input;
     Output output;
     board pos;
+    QList<board> line{pos}; // the game up to pos, for the master player's draw rules
     ComputerPlayer player{Rules::International};
     thinkStatistic& stat = player.statistic();
 
@@ -84,6 +87,7 @@ private:
     bool quitRequested = false;
     bool outputLost = false;
     int reportedDepth = 0;
+    bool infoReported = false; // the master player reports its iterations itself
     QStringList pending;
 };
 

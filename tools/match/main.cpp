@@ -10,7 +10,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,7 +35,87 @@ public:
     void beep() override {}
     void processEvents() override {}
 
-    int warnings = 0;
+    // The games played at once all warn through the one seam.
+    std::atomic<int> warnings{0};
+};
+
+struct SeamGuard {
+    explicit SeamGuard(UiSeam* seam) { UiSeam::install(seam); }
+    ~SeamGuard() { UiSeam::install(nullptr); }
+    SeamGuard(const SeamGuard&) = delete;
+    SeamGuard& operator=(const SeamGuard&) = delete;
+};
+
+// One game as it was played, with what each side did in it.
+struct Played {
+    GameRecord record;
+    PlayerStats white;
+    PlayerStats black;
+    qint64 ms = 0;
+};
+
+// Plays the games on `jobs` threads, each game with its own two players, and
+// hands them out in the games' order. A game taken is played to its end unless
+// the match is abandoned; games not yet taken are not started then.
+class GamePool {
+public:
+    GamePool(const MatchOptions& opt, const QList<board>& starts) : opt(opt), starts(starts), done(size_t(opt.games))
+    {
+        for (int i = 0; i < opt.jobs; ++i)
+            workers.emplace_back([this] { work(); });
+    }
+    ~GamePool()
+    {
+        abandon = true;
+        for (std::thread& t : workers)
+            t.join();
+    }
+    GamePool(const GamePool&) = delete;
+    GamePool& operator=(const GamePool&) = delete;
+
+    static const board& start(const QList<board>& starts, int g) { return starts[((g - 1) / 2) % starts.size()]; }
+    static bool aWhite(int g) { return (g % 2) == 1; }
+
+    // Waits for game g (from 1).
+    Played take(int g)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return done[size_t(g - 1)].has_value(); });
+        Played p = std::move(*done[size_t(g - 1)]);
+        done[size_t(g - 1)].reset();
+        return p;
+    }
+
+private:
+    void work()
+    {
+        while (!abandon) {
+            const int g = next++ + 1;
+            if (g > opt.games)
+                return;
+            // Each position is played twice, LEVEL_A taking White in the odd game.
+            Played p;
+            QElapsedTimer clock;
+            clock.start();
+            p.record = aWhite(g) ? playMatchGame(opt, start(starts, g), opt.a, opt.b, p.white, p.black, g, &abandon)
+                                 : playMatchGame(opt, start(starts, g), opt.b, opt.a, p.white, p.black, g, &abandon);
+            p.ms = clock.elapsed();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done[size_t(g - 1)] = std::move(p);
+            }
+            ready.notify_all();
+        }
+    }
+
+    const MatchOptions& opt;
+    const QList<board>& starts;
+    std::atomic<int> next{0};
+    std::atomic<bool> abandon{false};
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::optional<Played>> done;
+    std::vector<std::thread> workers;
 };
 
 int fail(const QString& text, int status = 2)
@@ -124,8 +210,9 @@ int run(int argc, char** argv)
     if (!opt.pdnFile.isEmpty() && !tooloutput::checkWritable(opt.pdnFile, error))
         return fail(error, 1);
 
+    // The seam outlives the games still being played when the match stops.
     MatchSeam seam;
-    UiSeam::install(&seam);
+    const SeamGuard guard(&seam);
 
     PlayerStats a;
     PlayerStats b;
@@ -133,22 +220,21 @@ int run(int argc, char** argv)
     double pointsB = 0;
     QElapsedTimer total;
     total.start();
+    GamePool pool(opt, starts);
     for (int g = 1; g <= opt.games; ++g) {
-        // Each position is played twice, LEVEL_A taking White in the odd game.
-        const board& start = starts[((g - 1) / 2) % starts.size()];
-        const bool aWhite = (g % 2) == 1;
-        QElapsedTimer clock;
-        clock.start();
-        const GameRecord r = aWhite ? playMatchGame(opt, start, opt.a, opt.b, a, b, g)
-                                    : playMatchGame(opt, start, opt.b, opt.a, b, a, g);
+        const board& start = GamePool::start(starts, g);
+        const bool aWhite = GamePool::aWhite(g);
+        const Played played = pool.take(g);
+        const GameRecord& r = played.record;
         if (!r.error.isEmpty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "tavelo-match: game %d: %s\n", g, qPrintable(r.error));
-            UiSeam::install(nullptr);
             return 1;
         }
         PlayerStats& white = aWhite ? a : b;
         PlayerStats& black = aWhite ? b : a;
+        white.add(played.white);
+        black.add(played.black);
         double& whitePoints = aWhite ? pointsA : pointsB;
         double& blackPoints = aWhite ? pointsB : pointsA;
         switch (r.result) {
@@ -174,26 +260,23 @@ int run(int argc, char** argv)
         // The result line goes first, so a file that fails does not take it
         // with it; a match whose results are lost stops at once.
         if (!tooloutput::stdoutWritten(Tool)) {
-            UiSeam::install(nullptr);
             return 1;
         }
         if (!opt.pdnFile.isEmpty() && !pdn::appendGame(opt.pdnFile, pdnGame(opt, start, aWhite, g, r), error)) {
-            UiSeam::install(nullptr);
             return fail(error, 1);
         }
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
                      opt.games, qPrintable(resultText(r.result)), r.plies,
                      aWhite ? "White" : "Black", qPrintable(opt.a.name()),
-                     double(clock.elapsed()) / 1000.0, pointsA, pointsB);
+                     double(played.ms) / 1000.0, pointsA, pointsB);
     }
-    std::printf("summary: %d games, %s rules, %d squares%s, %.1f s\n", opt.games,
+    std::printf("summary: %d games, %s rules, %d squares%s, %.1f s, %s\n", opt.games,
                 qPrintable(notation::rulesName(opt.rules)), opt.size, opt.giveAway ? ", give-away" : "",
-                double(total.elapsed()) / 1000.0);
+                double(total.elapsed()) / 1000.0, qPrintable(matchScoreText(matchScore(a.wins, a.draws, a.losses))));
     printStats("A", opt.a, a);
     printStats("B", opt.b, b);
     if (seam.warnings)
-        std::printf("warnings %d\n", seam.warnings);
-    UiSeam::install(nullptr);
+        std::printf("warnings %d\n", seam.warnings.load());
     return 0;
 }
 

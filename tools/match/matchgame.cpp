@@ -14,6 +14,9 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
+#include <limits>
+
 QString resultText(GameRecord::Result r)
 {
     switch (r) {
@@ -22,6 +25,71 @@ QString resultText(GameRecord::Result r)
     case GameRecord::Drawn: break;
     }
     return QStringLiteral("1/2");
+}
+
+void PlayerStats::add(const PlayerStats& later)
+{
+    wins += later.wins;
+    draws += later.draws;
+    losses += later.losses;
+    moves += later.moves;
+    depthSum += later.depthSum;
+    nodes += later.nodes;
+    thinkUs += later.thinkUs;
+    if (!later.longestAt.isEmpty() && (later.longestUs > longestUs || longestAt.isEmpty())) {
+        longestUs = later.longestUs;
+        longestAt = later.longestAt;
+    }
+}
+
+namespace {
+
+constexpr double Z95 = 1.959964;
+
+double eloOf(double score)
+{
+    if (score <= 0)
+        return -std::numeric_limits<double>::infinity();
+    if (score >= 1)
+        return std::numeric_limits<double>::infinity();
+    return -400.0 * std::log10(1.0 / score - 1.0);
+}
+
+} // namespace
+
+MatchScore matchScore(int wins, int draws, int losses)
+{
+    MatchScore s;
+    const double n = double(wins) + draws + losses;
+    if (n <= 0) {
+        s.score = 0.5;
+        return s;
+    }
+    const double p = (wins + 0.5 * draws) / n;
+    // The spread of the games' own points (1, ½, 0) about their mean.
+    const double variance =
+        (wins * (1 - p) * (1 - p) + draws * (0.5 - p) * (0.5 - p) + losses * p * p) / n;
+    s.score = p;
+    s.margin = Z95 * std::sqrt(variance / n);
+    s.elo = eloOf(p);
+    s.eloMargin = p > 0 && p < 1 ? s.margin * 400.0 / (std::log(10.0) * p * (1 - p))
+                                 : std::numeric_limits<double>::infinity();
+    return s;
+}
+
+QString matchScoreText(const MatchScore& s)
+{
+    const auto elo = [](double v) {
+        if (std::isinf(v))
+            return QString::fromLatin1(v > 0 ? "+inf" : "-inf");
+        const long long r = std::llround(v);
+        return (r > 0 ? QStringLiteral("+") : QString()) + QString::number(r);
+    };
+    const QString margin = std::isinf(s.eloMargin) ? QStringLiteral("inf") : QString::number(std::llround(s.eloMargin));
+    return QStringLiteral("score %1 % \u00b1 %2 %, Elo %3 \u00b1 %4")
+        .arg(s.score * 100, 0, 'f', 1)
+        .arg(s.margin * 100, 0, 'f', 1)
+        .arg(elo(s.elo), margin);
 }
 
 namespace {
@@ -36,7 +104,7 @@ QString pathText(const LegalMove& m, int size)
 
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,
                          const MatchLevel& black, PlayerStats& whiteStats, PlayerStats& blackStats,
-                         int number)
+                         int number, const std::atomic<bool>* abandon)
 {
     GameRecord rec;
     board b = start;
@@ -45,11 +113,12 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
     ComputerPlayer whitePlayer(opt.rules);
     ComputerPlayer blackPlayer(opt.rules);
     ComputerPlayer* players[2] = {&whitePlayer, &blackPlayer};
-    white.apply(whitePlayer.statistic());
-    black.apply(blackPlayer.statistic());
+    white.apply(whitePlayer, opt.threads);
+    black.apply(blackPlayer, opt.threads);
     for (ComputerPlayer* p : players) {
         p->statistic().giveAway = opt.giveAway;
         p->statistic().newGame();
+        p->newGame();
     }
     // The referee lists the legal moves apart from the players.
     const MoveGenerator referee(opt.rules);
@@ -59,6 +128,10 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
     // The positions of the game, for the game's own end and draw rules.
     QList<board> positions{start};
     while (true) {
+        if (abandon && abandon->load()) {
+            rec.error = QStringLiteral("abandoned");
+            break;
+        }
         const int side = b.whiteToMove ? 0 : 1;
         // 1. A side without a move has lost, or won the give-away game;
         // 2. the draw rules, as the game applies them.
@@ -80,7 +153,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         BestLine line;
         QElapsedTimer clock;
         clock.start();
-        const int chosen = player.chooseMove(b, score, line);
+        const int chosen = player.chooseMove(positions, score, line);
         const qint64 us = clock.nsecsElapsed() / 1000;
 
         const QString who = QStringLiteral("%1 (%2)")

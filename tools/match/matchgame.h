@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // What one level did over the match.
 struct PlayerStats {
     int wins = 0;
@@ -19,6 +21,9 @@ struct PlayerStats {
     qint64 thinkUs = 0;
     qint64 longestUs = 0;
     QString longestAt; // "game G ply P"
+
+    // Adds what came after: the longest think stays the first of the longest.
+    void add(const PlayerStats& later);
 };
 
 struct GameRecord {
@@ -34,11 +39,25 @@ struct GameRecord {
 
 QString resultText(GameRecord::Result r);
 
+// The first player's share of the points with its 95 % margin, and the Elo
+// difference that share means with its margin (by the slope of the Elo curve
+// at the share); an Elo of a share of 0 or 1 is infinite.
+struct MatchScore {
+    double score = 0;  // 0 to 1
+    double margin = 0; // of the score
+    double elo = 0;
+    double eloMargin = 0;
+};
+MatchScore matchScore(int wins, int draws, int losses);
+// "score 62.5 % ± 9.1 %, Elo +89 ± 67"
+QString matchScoreText(const MatchScore& s);
+
 // Plays one game from `start`, every move chosen by the computer player's own move choice
 // under the level's time control and checked against an independent listing of
-// the legal moves. `number` only labels the longest think.
+// the legal moves. `number` only labels the longest think. Once `abandon`
+// is set, the game stops before its next move with an error.
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,
                          const MatchLevel& black, PlayerStats& whiteStats, PlayerStats& blackStats,
-                         int number);
+                         int number, const std::atomic<bool>* abandon = nullptr);
 
 #endif

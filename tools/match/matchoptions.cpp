@@ -1,32 +1,48 @@
 #include "matchoptions.h"
 
 #include "argreader.h"
+#include "computerplayer.h"
 #include "levels.h"
 #include "thinkstatistic.h"
+
+#include <QRegularExpression>
 
 #include <limits>
 
 const char* const MatchUsage =
     "usage: tavelo-match [--rules international|american|polish] [--size 6|8|10|12]\n"
     "                    [--give-away] [--games G] [--fen-file F] [--pdn FILE]\n"
-    "                    LEVEL_A LEVEL_B\n"
+    "                    [--jobs N] [--threads T] LEVEL_A LEVEL_B\n"
     "LEVEL is a level of the game (0 Easy 1, 1 Easy 2, 2 2 sec/move, 3 5 sec/move,\n"
-    "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite), a fixed depth d1..d30,\n"
-    "or a node budget per move n1..n1000000000 (n20000: at most 20000 nodes).\n"
+    "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite, 8 Master 5 sec/move),\n"
+    "a fixed depth d1..d30, or a node budget per move n1..n1000000000 (n20000: at\n"
+    "most 20000 nodes); the master player with a time per move in seconds (m2,\n"
+    "m0.5) or a node budget per move (mn20000).\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
     "each position (one per line) is played twice, once with either colour.\n"
-    "--pdn FILE appends every game to FILE in PDN.\n";
+    "--pdn FILE appends every game to FILE in PDN.\n"
+    "--jobs N plays N games at once (1 to 64, default 1); the results come in the\n"
+    "games' order all the same. --threads T gives each master player T search\n"
+    "threads (1 to 8, default 1).\n";
 
 namespace {
 
 // A fixed depth or node budget keeps the timed levels' small random term, so
 // games still differ.
 constexpr int DepthRandRange = 5;
+// The master player plays its best move: a range of 1 adds nothing, so a node
+// budget repeats its games.
+constexpr int MasterRandRange = 1;
+constexpr int MaxJobs = 64;
 
 } // namespace
 
 QString MatchLevel::name() const
 {
+    if (master && nodes > 0)
+        return QStringLiteral("master %1 nodes").arg(nodes);
+    if (master)
+        return QStringLiteral("master %1 s").arg(double(moveMs) / 1000.0);
     if (index >= 0)
         return QString::fromLatin1(levels::at(index)->name);
     if (nodes > 0)
@@ -34,8 +50,32 @@ QString MatchLevel::name() const
     return QStringLiteral("depth %1").arg(depth);
 }
 
+bool MatchLevel::playsMaster() const
+{
+    return master || (index >= 0 && levels::at(index)->master);
+}
+
+void MatchLevel::apply(ComputerPlayer& player, int threads) const
+{
+    apply(player.statistic());
+    player.setEngine(playsMaster() ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
+    player.setThreads(threads);
+}
+
 void MatchLevel::apply(thinkStatistic& st) const
 {
+    if (master) {
+        // Whole seconds plan the move as the game's timed levels do.
+        if (nodes > 0)
+            st.setReqTime(levels::InfiniteSeconds);
+        else if (moveMs % 1000 == 0)
+            st.setReqTime(int(moveMs / 1000));
+        else
+            st.setMoveTime(moveMs, moveMs * thinkStatistic::LimitCeilingPerSecond / 1000);
+        st.setNodeLimit(nodes);
+        st.randRange = MasterRandRange;
+        return;
+    }
     if (index >= 0) {
         levels::at(index)->apply(st);
         st.setNodeLimit(0);
@@ -63,9 +103,44 @@ bool readCount(const QString& text, qint64 max, qint64& out)
 
 } // namespace
 
+namespace {
+
+// "m<seconds>": digits, and at most three decimals after a point.
+bool parseMaster(const QString& text, MatchLevel& out, QString& error)
+{
+    out = MatchLevel();
+    out.master = true;
+    if (text.startsWith(QLatin1String("mn"))) {
+        const QString digits = text.mid(2);
+        bool ok = false;
+        out.nodes = digits.toLongLong(&ok);
+        if (!ok || !ArgReader::isDigits(digits) || out.nodes < 1 || out.nodes > MatchLevel::MaxNodes) {
+            error = QStringLiteral("level '%1': the master player's node budget is mn1 to mn%2")
+                        .arg(text).arg(MatchLevel::MaxNodes);
+            return false;
+        }
+        return true;
+    }
+    static const QRegularExpression seconds(QStringLiteral("^m([0-9]{1,5})(?:\\.([0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = seconds.match(text);
+    if (m.hasMatch()) {
+        const QString fraction = m.captured(2).leftJustified(3, u'0');
+        out.moveMs = m.captured(1).toLongLong() * 1000 + fraction.toLongLong();
+        if (out.moveMs >= 1 && out.moveMs <= MatchLevel::MaxMasterMs)
+            return true;
+    }
+    error = QStringLiteral("level '%1': the master player's time is m0.001 to m%2 seconds a move")
+                .arg(text).arg(MatchLevel::MaxMasterMs / 1000);
+    return false;
+}
+
+} // namespace
+
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
     qint64 count = 0;
+    if (text.startsWith(u'm'))
+        return parseMaster(text, out, error);
     if (text.startsWith(u'n') || text.startsWith(u'd')) {
         const bool nodes = text.startsWith(u'n');
         if (!readCount(text, nodes ? MatchLevel::MaxNodes : MatchLevel::MaxDepth, count)) {
@@ -83,8 +158,8 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     bool ok = false;
     const int i = text.toInt(&ok);
     if (!ok || i < 0 || i >= levels::Count || text.size() != 1) {
-        error = QStringLiteral("level '%1': a level is 0 to 7, a depth d1 to d%2 or a node budget n1 to n%3")
-                    .arg(text).arg(MatchLevel::MaxDepth).arg(MatchLevel::MaxNodes);
+        error = QStringLiteral("level '%1': a level is 0 to %2, a depth d1 to d%3 or a node budget n1 to n%4")
+                    .arg(text).arg(levels::Count - 1).arg(MatchLevel::MaxDepth).arg(MatchLevel::MaxNodes);
         return false;
     }
     out = MatchLevel();
@@ -126,6 +201,23 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 return false;
             if (!ArgReader::readCount(v, std::numeric_limits<int>::max(), out.games) || out.games < 1) {
                 error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
+                return false;
+            }
+        } else if (opt == QLatin1String("--jobs")) {
+            QString v;
+            if (!r.value(v, error))
+                return false;
+            if (!ArgReader::readCount(v, MaxJobs, out.jobs) || out.jobs < 1) {
+                error = QStringLiteral("number of jobs '%1' is not a whole number from 1 to %2").arg(v).arg(MaxJobs);
+                return false;
+            }
+        } else if (opt == QLatin1String("--threads")) {
+            QString v;
+            if (!r.value(v, error))
+                return false;
+            if (!ArgReader::readCount(v, ComputerPlayer::MaxThreads, out.threads) || out.threads < 1) {
+                error = QStringLiteral("number of threads '%1' is not a whole number from 1 to %2")
+                            .arg(v).arg(ComputerPlayer::MaxThreads);
                 return false;
             }
         } else if (opt == QLatin1String("--fen-file")) {

@@ -6,24 +6,32 @@
 #include <QString>
 #include <QStringList>
 
+class ComputerPlayer;
 class thinkStatistic;
 
 // A player's strength: an index of the game's level table, a fixed depth, or a
-// node budget per move.
+// node budget per move of the levels' search; or the master player with a time
+// or a node budget per move.
 struct MatchLevel {
     static constexpr int MaxDepth = 30;
     static constexpr qint64 MaxNodes = 1000000000;
+    static constexpr qint64 MaxMasterMs = 86400000;
 
-    int index = -1;   // 0..7, or -1 for a fixed depth or a node budget
+    int index = -1;   // a level of the table, or -1 for the other kinds
     int depth = 0;    // plies, for a fixed depth
     qint64 nodes = 0; // for a node budget
+    bool master = false;
+    qint64 moveMs = 0; // the master player's time per move, when it has no node budget
 
     QString name() const;
     // Sets the limit and the random range as the game's settings do.
     void apply(thinkStatistic& st) const;
+    // The same, the engine that plays, and the master player's threads.
+    void apply(ComputerPlayer& player, int threads) const;
+    bool playsMaster() const;
 };
 
-// "0".."7", "d<plies>" or "n<nodes>".
+// "0".."8", "d<plies>", "n<nodes>", "m<seconds>" (decimals allowed) or "mn<nodes>".
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
@@ -33,6 +41,8 @@ struct MatchOptions {
     int games = 2;
     QString fenFile;
     QString pdnFile; // each game is appended here
+    int jobs = 1;    // games played at once
+    int threads = 1; // of each master player
     MatchLevel a;
     MatchLevel b;
     bool help = false;
