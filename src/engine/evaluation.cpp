@@ -38,10 +38,9 @@ inline int bitCount(quint64 s)
 #endif
 }
 
-// The squares of a board of each size where a king is off the edge, and
-// where it is in the centre, the inner square of n / 2 - 2 rows from each edge.
+// The squares of a board of each size where a king is in the centre, the
+// inner square of n / 2 - 2 rows from each edge.
 struct KingSquares {
-    SquareSet inner[squares::MaxSize + 1];
     SquareSet centre[squares::MaxSize + 1];
 };
 
@@ -52,8 +51,6 @@ constexpr KingSquares kingSquares()
         const int q = n / 2 - 2;
         for (int x = 0; x < n; ++x)
             for (int y = x % 2; y < n; y += 2) {
-                if (x > 0 && x < n - 1 && y > 0 && y < n - 1)
-                    k.inner[n] |= squares::at(x, y);
                 if (x >= q && x < n - q && y >= q && y < n - q)
                     k.centre[n] |= squares::at(x, y);
             }
@@ -175,7 +172,7 @@ int Evaluation::score(const Position& p, SquareSet passages) const
         if (kings) {
             v += (late ? values->kingLate : values->king) + (bitCount(kings) - 1) * values->furtherKing;
             if (kingPlacement) {
-                const W inner = W(Kings.inner[n]);
+                const W inner = W(squares::Inner[n]);
                 v += values->kingCentreBonus * bitCount(kings & W(Kings.centre[n]))
                      + values->kingInnerBonus * bitCount(kings & inner)
                      - values->kingEdgePenalty * bitCount(kings & ~inner);

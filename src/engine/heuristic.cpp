@@ -28,21 +28,15 @@ inline W around(W s)
     return step<UpRight>(s) | step<DownRight>(s) | step<DownLeft>(s) | step<UpLeft>(s);
 }
 
-// The squares off every edge of a board of each size: no piece can jump onto
-// a square on the edge from both sides, so those are never controlled. And
-// the dark squares of each row of the largest board.
+// The dark squares of each row of the largest board. (No piece can jump onto
+// a square on the edge from both sides, so only squares::Inner are controlled.)
 struct Frames {
-    SquareSet inner[squares::MaxSize + 1];
     SquareSet row[squares::MaxSize];
 };
 
 constexpr Frames frames()
 {
     Frames f{};
-    for (int n = 0; n <= squares::MaxSize; ++n)
-        for (int x = 1; x < n - 1; ++x)
-            for (int y = 2 - x % 2; y < n - 1; y += 2)
-                f.inner[n] |= squares::at(x, y);
     for (int y = 0; y < squares::MaxSize; ++y)
         f.row[y] = squares::rowOf(squares::MaxSize, y);
     return f;
@@ -103,7 +97,7 @@ template <typename W>
 void heuristic::read(const Position& p)
 {
     const W in = W(squares::Inside[size]);
-    const W off = W(Frame.inner[size]);
+    const W off = W(squares::Inner[size]);
     const W white = W(p.white) & in;
     const W black = W(p.black) & in;
     const W kings = W(p.kings);

@@ -15,21 +15,6 @@ constexpr bool forwardFor(bool white, int d)
     return white ? (d == 0 || d == 3) : (d == 1 || d == 2);
 }
 
-// The squares of a board strictly inside its edges: only a piece there has
-// a square behind it on every diagonal.
-constexpr SquareSet innerOf(int n)
-{
-    SquareSet s = 0;
-    for (int x = 1; x < n - 1; ++x)
-        for (int y = 1 + (x + 1) % 2; y < n - 1; y += 2)
-            s |= squares::at(x, y);
-    return s;
-}
-
-constexpr SquareSet Inner[squares::MaxSize + 1] = {
-    innerOf(0), innerOf(1), innerOf(2),  innerOf(3),  innerOf(4),  innerOf(5), innerOf(6),
-    innerOf(7), innerOf(8), innerOf(9), innerOf(10), innerOf(11), innerOf(12)};
-
 void levelTooHigh(const char* caption)
 {
     uiWarning(QString::fromLatin1(caption ? caption : "MoveGenerator"), QStringLiteral("level too high"));
@@ -58,7 +43,7 @@ constexpr EdgeRows Edges = edgeRows();
 template <typename W>
 struct Frame {
     Frame(const RuleSet& r, int size)
-        : inside(W(squares::Inside[size])), inner(W(Inner[size])),
+        : inside(W(squares::Inside[size])), inner(W(squares::Inner[size])),
           farRow{W(Edges.bottom[size]), W(Edges.top[size])},
           crowningEndsCapture(r.crowningEndsCapture), captions(r.captions)
     {

@@ -79,6 +79,21 @@ inline constexpr SquareSet Inside[MaxSize + 1] = {
     insideOf(0), insideOf(1), insideOf(2),  insideOf(3),  insideOf(4),  insideOf(5), insideOf(6),
     insideOf(7), insideOf(8), insideOf(9), insideOf(10), insideOf(11), insideOf(12)};
 
+// The dark squares of a board of n off its edges: only a piece there has a
+// square behind it on every diagonal.
+constexpr SquareSet innerOf(int n)
+{
+    SquareSet s = 0;
+    for (int x = 1; x < n - 1; ++x)
+        for (int y = 2 - x % 2; y < n - 1; y += 2)
+            s |= at(x, y);
+    return s;
+}
+
+inline constexpr SquareSet Inner[MaxSize + 1] = {
+    innerOf(0), innerOf(1), innerOf(2),  innerOf(3),  innerOf(4),  innerOf(5), innerOf(6),
+    innerOf(7), innerOf(8), innerOf(9), innerOf(10), innerOf(11), innerOf(12)};
+
 constexpr SquareSet rowOf(int n, int y)
 {
     SquareSet s = 0;
