@@ -2,52 +2,9 @@
 
 namespace {
 
-// What a side has on the board.
-struct Material {
-    int men = 0;
-    int kings = 0;
-};
-
-void countMaterial(const board& b, Material& white, Material& black)
+DrawRule::Kind endingOf(const board& b)
 {
-    for (int x = 0; x < b.size; ++x)
-        for (int y = 0; y < b.size; ++y) {
-            const unsigned char c = b.cells[x][y];
-            Material* side = (c & CellWhite) ? &white : (c & CellBlack) ? &black : nullptr;
-            if (!side)
-                continue;
-            if (c & CellKing)
-                ++side->kings;
-            else if (c & CellMan)
-                ++side->men;
-        }
-}
-
-bool loneKing(const Material& m)
-{
-    return m.kings == 1 && m.men == 0;
-}
-
-// Which short ending, if any, the position is: at most three pieces, a king
-// among them, against a lone king.
-DrawRule::Kind ending(const board& b)
-{
-    Material white;
-    Material black;
-    countMaterial(b, white, black);
-    const Material* strong = nullptr;
-    if (loneKing(black))
-        strong = &white;
-    else if (loneKing(white))
-        strong = &black;
-    if (!strong || strong->kings == 0)
-        return DrawRule::None;
-    const int pieces = strong->men + strong->kings;
-    if (pieces == 3)
-        return DrawRule::ThreeAgainstKing;
-    if (pieces <= 2)
-        return DrawRule::TwoAgainstKing;
-    return DrawRule::None;
+    return DrawRule::ending(Position(b));
 }
 
 // Whether `after` follows `before` by a king's move that took nothing: the
@@ -74,6 +31,20 @@ bool quietKingPly(const board& before, const board& after)
 
 } // namespace
 
+DrawRule::Kind DrawRule::ending(const Position& p)
+{
+    auto lone = [&](SquareSet side) { return squares::popCount(side) == 1 && (side & p.kings); };
+    SquareSet strong = 0;
+    if (lone(p.black))
+        strong = p.white;
+    else if (lone(p.white))
+        strong = p.black;
+    if (!(strong & p.kings))
+        return None;
+    const int pieces = squares::popCount(strong);
+    return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : None;
+}
+
 DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const QList<board>& line, int last)
 {
     if (last < 0 || last >= line.size())
@@ -91,13 +62,13 @@ DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, in
     // within them; they are known draws of the ordinary game only.
     const RuleSet::Draws& draws = ruleSet(rules).draws;
     if (draws.shortEndings && !giveAway) {
-        const Kind kind = ending(line[last]);
+        const Kind kind = endingOf(line[last]);
         if (kind != None) {
             const int limit = limitPlies(kind);
             int first = last;
             while (first > 0 && last - first < limit
                    && bool(line[first - 1].whiteToMove) != bool(line[first].whiteToMove)
-                   && ending(line[first - 1]) == kind)
+                   && endingOf(line[first - 1]) == kind)
                 --first;
             if (last - first >= limit)
                 return kind;

@@ -2,6 +2,7 @@
 #define TAVELO_DRAWRULE_H
 
 #include "board.h"
+#include "position.h"
 #include "ruleset.h"
 
 #include <QList>
@@ -38,6 +39,9 @@ public:
     // or None.
     static Kind check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
     static Kind check(Rules rules, bool giveAway, const board* line, int count);
+
+    // The short ending p is in: ThreeAgainstKing, TwoAgainstKing or None.
+    static Kind ending(const Position& p);
 
     // How many plies the rule lets run before it ends the game; 0 for None and
     // for the repetition, which counts positions, not plies.

@@ -69,6 +69,7 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     MasterSearch& m = search->masterSearch(threadCount);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
+    m.setEndgameTables(tables);
     std::vector<Position> positions;
     positions.reserve(size_t(line.size()));
     for (const board& b : line)

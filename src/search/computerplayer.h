@@ -35,6 +35,9 @@ public:
     static constexpr int MaxThreads = 8;
     int threads() const { return threadCount; }
     void setThreads(int n);
+    // Whether the master player reads the endgame tables (by default it does).
+    void setEndgameTables(bool on) { tables = on; }
+    bool endgameTables() const { return tables; }
     // A new game: the master player forgets what its table holds.
     void newGame();
     thinkStatistic& statistic() { return stats; }
@@ -64,6 +67,7 @@ private:
     Rules ruleSet;
     Engine kind = Engine::Classic;
     int threadCount = 1;
+    bool tables = true;
     thinkStatistic stats;
     struct Search;
     std::unique_ptr<Search> search;

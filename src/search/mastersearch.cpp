@@ -5,6 +5,7 @@
 #include "mastersearch.h"
 
 #include "drawrule.h"
+#include "endgametables.h"
 #include "evaluation.h"
 #include "heuristic.h"
 #include "movegen.h"
@@ -32,6 +33,11 @@ constexpr int ReductionDepth = 3;
 constexpr int ReduceAfter = 1;
 constexpr int ReduceAfterPv = 3;
 constexpr int DeepReduceAfter = 4;
+// The endgame tables are made once a game is down to this many pieces more
+// than they hold, and read from this many more: a search from there reaches
+// them through its captures.
+constexpr int TablesMakeMargin = 12;
+constexpr int TablesReadMargin = 6;
 // Points per free square more than the other side, with few pieces.
 constexpr int FreedomWeight = 20;
 // Move ordering.
@@ -88,24 +94,6 @@ bool threatens(const RuleSet& rules, const Position& p, bool white)
     return false;
 }
 
-// The short endings of the ordinary game that draw after a while: at most
-// three pieces, a king among them, against a lone king.
-enum Ending { NoEnding = 0, ThreeAgainstKing, TwoAgainstKing };
-
-Ending endingOf(const Position& p)
-{
-    auto lone = [&](SquareSet side) { return squares::popCount(side) == 1 && (side & p.kings); };
-    SquareSet strong = 0;
-    if (lone(p.black))
-        strong = p.white;
-    else if (lone(p.white))
-        strong = p.black;
-    if (!(strong & p.kings))
-        return NoEnding;
-    const int pieces = squares::popCount(strong);
-    return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : NoEnding;
-}
-
 // The plies in a row that the draw rules count at a position: quiet king
 // moves, and those within the same short ending.
 struct Runs {
@@ -133,8 +121,10 @@ struct MasterSearch::Shared {
     bool gambit = false;
     // Plies of quiet king moves the rules allow before a draw; 0: no such rule.
     int quietLimit = 0;
-    // The plies each short ending may last; 0: the endings play on.
-    int endingLimit[3] = {0, 0, 0};
+    // The plies each short ending may last, by its DrawRule::Kind; 0: the endings play on.
+    int endingLimit[DrawRule::Repetition + 1] = {};
+    const EndgameTables* tables = nullptr;
+    int tablePieces = 0;
     Position root;
     Runs rootRuns;
     std::vector<quint64> gameKeys; // the line's keys, the root last
@@ -249,7 +239,7 @@ struct MasterSearch::Worker {
         const int quiet = runs.quiet;
         if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
             return true;
-        const int endingLimit = shared.endingLimit[endingOf(p)];
+        const int endingLimit = shared.endingLimit[DrawRule::ending(p)];
         if (endingLimit > 0 && runs.ending >= endingLimit)
             return true;
         const int here = rootIndex + ply;
@@ -263,12 +253,21 @@ struct MasterSearch::Worker {
         return false;
     }
 
+    // Whether a game decided in `plies` from p ends before the rules count it drawn.
+    bool withinCounts(const Position& p, Runs runs, int plies) const
+    {
+        if (shared.quietLimit > 0 && runs.quiet + plies >= shared.quietLimit)
+            return false;
+        const int limit = shared.endingLimit[DrawRule::ending(p)];
+        return limit == 0 || runs.ending + plies < limit;
+    }
+
     static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
     {
         Runs r;
         r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
-        const Ending e = endingOf(child);
-        r.ending = e != NoEnding && e == endingOf(p) ? runs.ending + 1 : 0;
+        const DrawRule::Kind e = DrawRule::ending(child);
+        r.ending = e != DrawRule::None && e == DrawRule::ending(p) ? runs.ending + 1 : 0;
         return r;
     }
 
@@ -311,7 +310,19 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     if (alpha >= beta)
         return alpha;
 
-    // Step 4. The table.
+    // Step 4. The endgame tables: a draw is a draw, a win or a loss only if
+    // it ends before the counting rules could draw the game.
+    if (shared.tables && p.pieceCount() <= shared.tablePieces) {
+        EndgameTables::Result r;
+        if (shared.tables->probe(p, r)) {
+            if (r.kind == EndgameTables::Result::Draw)
+                return 0;
+            if (withinCounts(p, runs, r.plies))
+                return r.kind == EndgameTables::Result::Win ? Score::Loss - (ply + r.plies) : ply + r.plies - Score::Loss;
+        }
+    }
+
+    // Step 5. The table.
     TTable::Hit hit;
     const bool found = shared.table.probe(key, hit);
     if (found && !pvNode && hit.depth >= depth) {
@@ -321,7 +332,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
             return s;
     }
 
-    // Step 5. The moves; none: the game is lost (won when giving away).
+    // Step 6. The moves; none: the game is lost (won when giving away).
     Moves moves;
     shared.generator.list(p, moves);
     const int n = moves.size();
@@ -329,7 +340,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
     const bool capture = moves[0].isCapture();
 
-    // Step 6. A quiet position at the horizon is a leaf, unless the other
+    // Step 7. A quiet position at the horizon is a leaf, unless the other
     // side threatens to take: then every move is searched once more (at depth
     // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
@@ -337,7 +348,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     if (depth <= 0 && !capture && (depth < 0 || !threatens(shared.set, p, !p.whiteToMove)))
         return evaluate(p);
 
-    // Step 7. Order: the table's move, the most pieces taken, the killers, the
+    // Step 8. Order: the table's move, the most pieces taken, the killers, the
     // history. A capture listed twice (two paths, the same pieces) is searched once.
     const int side = p.whiteToMove ? 0 : 1;
     int orderStore[Moves::Inline];
@@ -369,7 +380,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         index[i] = i;
     }
 
-    // Step 8. The moves, best-ordered first; the first with a full window, the
+    // Step 9. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
     const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 ? depth : depth - 1);
@@ -438,7 +449,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         }
     }
 
-    // Step 9. The table.
+    // Step 10. The table.
     const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
     shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
     return best;
@@ -540,6 +551,7 @@ MasterSearch::~MasterSearch() = default;
 void MasterSearch::newGame()
 {
     table.clear();
+    firstOfGame = true;
 }
 
 void MasterSearch::setThreads(int n)
@@ -566,8 +578,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
                         : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
                                            : 0;
     if (!shared.giveAway && draws.shortEndings) {
-        shared.endingLimit[ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
-        shared.endingLimit[TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
+        shared.endingLimit[DrawRule::ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
+        shared.endingLimit[DrawRule::TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
     }
     Moves moves;
     shared.generator.list(shared.root, moves);
@@ -590,9 +602,9 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     while (first > 0 && quietKingStep(line[size_t(first - 1)], line[size_t(first)]))
         --first;
     shared.rootRuns.quiet = int(line.size()) - 1 - first;
-    const Ending ending = endingOf(shared.root);
-    if (ending != NoEnding)
-        for (size_t i = line.size() - 1; i > 0 && endingOf(line[i - 1]) == ending
+    const DrawRule::Kind ending = DrawRule::ending(shared.root);
+    if (ending != DrawRule::None)
+        for (size_t i = line.size() - 1; i > 0 && DrawRule::ending(line[i - 1]) == ending
                                          && line[i - 1].whiteToMove != line[i].whiteToMove;
              --i)
             ++shared.rootRuns.ending;
@@ -619,7 +631,32 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         shared.checkInterval = std::clamp<qint64>(nodeLimit / (8 * threadCount), 1, CheckInterval);
     table.newSearch();
 
-    // Step 4. The threads.
+    // Step 4. The endgame tables, once they are ready. The first move of a
+    // game waits for them a second at most; a search under a node budget
+    // waits until they are, so that it always plays the same; one on the
+    // clock an eighth of its ceiling at most.
+    const int pieces = shared.root.pieceCount();
+    if (useTables && pieces <= EndgameTables::defaultPieces(shared.size) + TablesMakeMargin) {
+        const std::shared_ptr<EndgameTables> tables = EndgameTables::shared(rules, shared.size, shared.giveAway);
+        if (pieces <= tables->pieces() + TablesReadMargin) {
+            const qint64 wait = firstOfGame                             ? 1000
+                                : nodeLimit != thinkStatistic::NoLimit ? -1
+                                : abandon != thinkStatistic::NoLimit   ? std::min<qint64>(1000, abandon / 8)
+                                                                       : 1000;
+            const bool ready = tables->waitReady(wait, [&] {
+                if (processEvents)
+                    processEvents();
+                return breakFlag.load();
+            });
+            if (ready) {
+                shared.tables = tables.get();
+                shared.tablePieces = tables->pieces();
+            }
+        }
+    }
+    firstOfGame = false;
+
+    // Step 5. The threads.
     std::vector<std::unique_ptr<Worker>> workers;
     for (int i = 0; i < threadCount; ++i) {
         workers.push_back(std::make_unique<Worker>(shared, i, rules));
@@ -680,8 +717,11 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     for (auto& w : workers)
         w->nodes.store(w->localNodes, std::memory_order_relaxed);
 
-    // Step 5. The last completed iteration decides; without one, the first move.
-    const Move chosen = main.completedDepth > 0 ? main.completedPv[0] : main.rootMoves[0].move;
+    // Step 6. The last completed iteration decides; without one (the helpers
+    // may spend a small budget first), the first move, which is then the line.
+    if (main.completedDepth == 0)
+        main.completedPv.assign(1, main.rootMoves[0].move);
+    const Move chosen = main.completedPv[0];
     int index = main.rootMoves[0].index;
     for (const RootMove& rm : main.rootMoves)
         if (rm.move == chosen)

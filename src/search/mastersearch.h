@@ -32,6 +32,8 @@ public:
 
     void newGame();
     void setThreads(int n);
+    // Whether the search reads the endgame tables (it does unless told not to).
+    void setEndgameTables(bool on) { useTables = on; }
     int threads() const { return threadCount; }
 
     // The move for line.back(), as an index into MoveGenerator(rules).list (and
@@ -55,6 +57,8 @@ private:
     thinkStatistic& statistic;
     TTable table;
     int threadCount = 1;
+    bool useTables = true;
+    bool firstOfGame = true;
     std::atomic<bool> breakFlag{false};
 };
 

@@ -5,9 +5,12 @@
 //   tavelo-master-bench depth MS THREADS      depth and nps from the start in MS ms
 //   tavelo-master-bench match FIRST LAST SECONDS [THREADS]
 //                                             openings FIRST..LAST (0-based), both colours
+//   tavelo-master-bench tables RULES SIZE PIECES THREADS [giveaway]
+//                                             builds endgame tables (no cache) and counts results
 
 #include "computerplayer.h"
 #include "drawrule.h"
+#include "endgametables.h"
 #include "mastersearch.h"
 #include "movegen.h"
 
@@ -138,6 +141,21 @@ int matchRun(int first, int last, int seconds, int threads)
     return 0;
 }
 
+int tablesRun(const QString& rulesName, int size, int pieces, int threads, bool giveAway)
+{
+    Rules rules = Rules::International;
+    for (int i = 0; rulesFromIndex(i, rules); ++i)
+        if (QLatin1String(ruleSet(rules).name) == rulesName)
+            break;
+    EndgameTables tables(rules, size, giveAway, pieces);
+    QElapsedTimer t;
+    t.start();
+    tables.build(threads);
+    out() << ruleSet(rules).name << " " << size << (giveAway ? " give-away" : "") << " pieces " << pieces
+          << " threads " << threads << " build ms " << t.elapsed() << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +166,9 @@ int main(int argc, char** argv)
         return depthRun(a[2].toLongLong(), a[3].toInt());
     if (a.size() >= 5 && a[1] == QLatin1String("match"))
         return matchRun(a[2].toInt(), a[3].toInt(), a[4].toInt(), a.size() > 5 ? a[5].toInt() : 1);
-    std::fprintf(stderr, "usage: tavelo-master-bench depth MS THREADS | match FIRST LAST SECONDS [THREADS]\n");
+    if (a.size() >= 6 && a[1] == QLatin1String("tables"))
+        return tablesRun(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt(), a.size() > 6);
+    std::fprintf(stderr, "usage: tavelo-master-bench depth MS THREADS | match FIRST LAST SECONDS [THREADS]\n"
+                         "       | tables RULES SIZE PIECES THREADS [giveaway]\n");
     return 2;
 }

@@ -17,7 +17,8 @@ const char* const MatchUsage =
     "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite, 8 Master 5 sec/move),\n"
     "a fixed depth d1..d30, or a node budget per move n1..n1000000000 (n20000: at\n"
     "most 20000 nodes); the master player with a time per move in seconds (m2,\n"
-    "m0.5) or a node budget per move (mn20000).\n"
+    "m0.5) or a node budget per move (mn20000); mx2 and mxn20000 play it without\n"
+    "its endgame tables.\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
     "each position (one per line) is played twice, once with either colour.\n"
     "--pdn FILE appends every game to FILE in PDN.\n"
@@ -39,10 +40,11 @@ constexpr int MaxJobs = 64;
 
 QString MatchLevel::name() const
 {
+    const QString plain = tables ? QString() : QStringLiteral(" without tables");
     if (master && nodes > 0)
-        return QStringLiteral("master %1 nodes").arg(nodes);
+        return QStringLiteral("master %1 nodes%2").arg(nodes).arg(plain);
     if (master)
-        return QStringLiteral("master %1 s").arg(double(moveMs) / 1000.0);
+        return QStringLiteral("master %1 s%2").arg(double(moveMs) / 1000.0).arg(plain);
     if (index >= 0)
         return QString::fromLatin1(levels::at(index)->name);
     if (nodes > 0)
@@ -60,6 +62,7 @@ void MatchLevel::apply(ComputerPlayer& player, int threads) const
     apply(player.statistic());
     player.setEngine(playsMaster() ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
     player.setThreads(threads);
+    player.setEndgameTables(tables);
 }
 
 void MatchLevel::apply(thinkStatistic& st) const
@@ -106,17 +109,20 @@ bool readCount(const QString& text, qint64 max, qint64& out)
 namespace {
 
 // "m<seconds>": digits, and at most three decimals after a point.
-bool parseMaster(const QString& text, MatchLevel& out, QString& error)
+bool parseMaster(const QString& given, MatchLevel& out, QString& error)
 {
     out = MatchLevel();
     out.master = true;
+    // "mx…" is "m…" without the tables.
+    out.tables = !given.startsWith(QLatin1String("mx"));
+    const QString text = out.tables ? given : QLatin1Char('m') + given.mid(2);
     if (text.startsWith(QLatin1String("mn"))) {
         const QString digits = text.mid(2);
         bool ok = false;
         out.nodes = digits.toLongLong(&ok);
         if (!ok || !ArgReader::isDigits(digits) || out.nodes < 1 || out.nodes > MatchLevel::MaxNodes) {
             error = QStringLiteral("level '%1': the master player's node budget is mn1 to mn%2")
-                        .arg(text).arg(MatchLevel::MaxNodes);
+                        .arg(given).arg(MatchLevel::MaxNodes);
             return false;
         }
         return true;
@@ -130,7 +136,7 @@ bool parseMaster(const QString& text, MatchLevel& out, QString& error)
             return true;
     }
     error = QStringLiteral("level '%1': the master player's time is m0.001 to m%2 seconds a move")
-                .arg(text).arg(MatchLevel::MaxMasterMs / 1000);
+                .arg(given).arg(MatchLevel::MaxMasterMs / 1000);
     return false;
 }
 
