@@ -225,7 +225,7 @@ EndgameTables::~EndgameTables() = default;
 
 int EndgameTables::defaultPieces(int size)
 {
-    return size <= 6 ? 5 : size <= 10 ? 4 : 3;
+    return size <= 10 ? 4 : 3;
 }
 
 QString EndgameTables::cacheFolder()
