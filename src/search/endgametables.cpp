@@ -293,7 +293,7 @@ bool EndgameTables::waitReady(qint64 ms, const std::function<bool()>& stop) cons
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<qint64>(ms, 0));
     while (!ready()) {
-        if ((ms >= 0 && std::chrono::steady_clock::now() >= until) || (stop && stop()))
+        if (gaveUp || (ms >= 0 && std::chrono::steady_clock::now() >= until) || (stop && stop()))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -317,6 +317,7 @@ bool EndgameTables::make(int threads)
 bool EndgameTables::build(int threads)
 {
     isReady.store(false, std::memory_order_release);
+    gaveUp = false;
     threads = std::max(1, threads);
     // Signatures of the same pieces and men depend only on those before them.
     size_t first = 0;
@@ -338,8 +339,10 @@ bool EndgameTables::build(int threads)
         work();
         for (std::thread& t : helpers)
             t.join();
-        if (!ok || cancelled)
+        if (!ok || cancelled) {
+            gaveUp = true;
             return false;
+        }
         first = last;
     }
     isReady.store(true, std::memory_order_release);

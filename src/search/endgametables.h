@@ -81,6 +81,7 @@ private:
     std::vector<int> byCounts;
     std::atomic<bool> isReady{false};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> gaveUp{false}; // make() or build() returned false
     bool readFromCache = false;
 
     int countsIndex(int wm, int wk, int bm, int bk) const;
