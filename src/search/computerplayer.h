@@ -35,7 +35,8 @@ public:
     static constexpr int MaxThreads = 8;
     int threads() const { return threadCount; }
     void setThreads(int n);
-    // Whether the master player reads the endgame tables (by default it does).
+    // Whether the master player reads the endgame tables. By default it does
+    // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
     bool endgameTables() const { return tables; }
     // A new game: the master player forgets what its table holds.
@@ -67,7 +68,7 @@ private:
     Rules ruleSet;
     Engine kind = Engine::Classic;
     int threadCount = 1;
-    bool tables = true;
+    bool tables = false;
     thinkStatistic stats;
     struct Search;
     std::unique_ptr<Search> search;

@@ -32,7 +32,7 @@ public:
 
     void newGame();
     void setThreads(int n);
-    // Whether the search reads the endgame tables (it does unless told not to).
+    // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
     int threads() const { return threadCount; }
 
@@ -57,7 +57,7 @@ private:
     thinkStatistic& statistic;
     TTable table;
     int threadCount = 1;
-    bool useTables = true;
+    bool useTables = false;
     bool firstOfGame = true;
     std::atomic<bool> breakFlag{false};
 };

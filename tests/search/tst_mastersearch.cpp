@@ -148,7 +148,6 @@ void TestMasterSearch::repetitionInsideTheSearch()
     st.setReqDepth(6);
     MasterSearch s(rules, st);
     s.processEvents = nullptr;
-    s.setEndgameTables(false);
     const Run run = search(s, st, line);
     const int* again = shuttle[plies % 4];
     const int repeat = moveIndex(rules, line.back(), again[0], again[1], again[2], again[3]);
@@ -181,7 +180,6 @@ void TestMasterSearch::shortEndingInsideTheSearch()
         st.giveAway = giveAway;
         MasterSearch s(rules, st);
         s.processEvents = nullptr;
-        s.setEndgameTables(false);
         const Run run = search(s, st, line);
         if (giveAway)
             QVERIFY2(run.score != 0, "the give-away game plays the ending on");
@@ -216,7 +214,6 @@ void TestMasterSearch::findsForcedWin()
     st.giveAway = giveAway;
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
-    s.setEndgameTables(false);
     const Run run = search(s, st, {position});
     QVERIFY(run.move >= 0);
     QCOMPARE(run.score, Score::Loss - plies);
@@ -231,7 +228,6 @@ void TestMasterSearch::findsForcedWin()
     st2.giveAway = giveAway;
     MasterSearch reply(Rules::International, st2);
     reply.processEvents = nullptr;
-    reply.setEndgameTables(false);
     const Run answer = search(reply, st2, {position, after});
     QCOMPARE(answer.score, -(Score::Loss - (plies - 1)));
 }

@@ -179,8 +179,8 @@ void tst_match::badArgs_data()
     QTest::newRow("master nodes empty") << QStringList{"0", "mn"} << masterNodes("mn");
     QTest::newRow("master nodes word") << QStringList{"0", "mn2k"} << masterNodes("mn2k");
     QTest::newRow("master nodes too many") << QStringList{"0", "mn1000000001"} << masterNodes("mn1000000001");
-    QTest::newRow("master without tables, no time") << QStringList{"mx", "0"} << master("mx");
-    QTest::newRow("master without tables, nodes 0") << QStringList{"0", "mxn0"} << masterNodes("mxn0");
+    QTest::newRow("master with tables, no time") << QStringList{"mt", "0"} << master("mt");
+    QTest::newRow("master with tables, nodes 0") << QStringList{"0", "mtn0"} << masterNodes("mtn0");
     QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "2", "0"}
                             << "number of jobs '0' is not a whole number from 1 to 64";
     QTest::newRow("jobs 65") << QStringList{"--jobs=65", "2", "0"}
@@ -210,8 +210,8 @@ void tst_match::playerArgs_data()
                                   << "Master (5 sec/move)" << true << "100 nodes" << false << 64 << 8;
     QTest::newRow("thousandths") << QStringList{"m0.001", "m86400"} << "master 0.001 s" << true << "master 86400 s"
                                  << true << 1 << 1;
-    QTest::newRow("without tables") << QStringList{"mx2", "mxn20000"} << "master 2 s without tables" << true
-                                    << "master 20000 nodes without tables" << true << 1 << 1;
+    QTest::newRow("with tables") << QStringList{"mt2", "mtn20000"} << "master 2 s with tables" << true
+                                 << "master 20000 nodes with tables" << true << 1 << 1;
 }
 
 void tst_match::playerArgs()
@@ -242,8 +242,8 @@ void tst_match::playerArgs()
     o.b.apply(pb, o.threads);
     QCOMPARE(pa.engine(), engine(aMaster));
     QCOMPARE(pb.engine(), engine(bMaster));
-    QCOMPARE(pa.endgameTables(), !a.endsWith(QLatin1String("without tables")));
-    QCOMPARE(pb.endgameTables(), !b.endsWith(QLatin1String("without tables")));
+    QCOMPARE(pa.endgameTables(), a.endsWith(QLatin1String("with tables")));
+    QCOMPARE(pb.endgameTables(), b.endsWith(QLatin1String("with tables")));
     QCOMPARE(pa.threads(), threads);
 }
 
@@ -307,7 +307,7 @@ void tst_match::masterLevels_data()
     QTest::newRow("2 s as the timed levels") << "m2" << 2 << qint64(2000) << qint64(8000) << none;
     QTest::newRow("half a second") << "m0.5" << 1 << qint64(500) << qint64(2000) << none;
     QTest::newRow("1.25 s") << "m1.25" << 1 << qint64(1250) << qint64(5000) << none;
-    QTest::newRow("2 s without tables") << "mx2" << 2 << qint64(2000) << qint64(8000) << none;
+    QTest::newRow("2 s with tables") << "mt2" << 2 << qint64(2000) << qint64(8000) << none;
     QTest::newRow("node budget") << "mn20000" << 99999999 << qint64(99999999000) << qint64(399999996000)
                                  << qint64(20000);
 }

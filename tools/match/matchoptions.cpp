@@ -17,8 +17,8 @@ const char* const MatchUsage =
     "4 10 sec/move, 5 20 sec/move, 6 1 min/move, 7 infinite, 8 Master 5 sec/move),\n"
     "a fixed depth d1..d30, or a node budget per move n1..n1000000000 (n20000: at\n"
     "most 20000 nodes); the master player with a time per move in seconds (m2,\n"
-    "m0.5) or a node budget per move (mn20000); mx2 and mxn20000 play it without\n"
-    "its endgame tables.\n"
+    "m0.5) or a node budget per move (mn20000); mt2 and mtn20000 play it with\n"
+    "the endgame tables.\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
     "each position (one per line) is played twice, once with either colour.\n"
     "--pdn FILE appends every game to FILE in PDN.\n"
@@ -40,7 +40,7 @@ constexpr int MaxJobs = 64;
 
 QString MatchLevel::name() const
 {
-    const QString plain = tables ? QString() : QStringLiteral(" without tables");
+    const QString plain = tables ? QStringLiteral(" with tables") : QString();
     if (master && nodes > 0)
         return QStringLiteral("master %1 nodes%2").arg(nodes).arg(plain);
     if (master)
@@ -113,9 +113,9 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
 {
     out = MatchLevel();
     out.master = true;
-    // "mx…" is "m…" without the tables.
-    out.tables = !given.startsWith(QLatin1String("mx"));
-    const QString text = out.tables ? given : QLatin1Char('m') + given.mid(2);
+    // "mt…" is "m…" with the tables.
+    out.tables = given.startsWith(QLatin1String("mt"));
+    const QString text = out.tables ? QLatin1Char('m') + given.mid(2) : given;
     if (text.startsWith(QLatin1String("mn"))) {
         const QString digits = text.mid(2);
         bool ok = false;

@@ -22,7 +22,7 @@ struct MatchLevel {
     qint64 nodes = 0; // for a node budget
     bool master = false;
     qint64 moveMs = 0; // the master player's time per move, when it has no node budget
-    bool tables = true; // whether the master player reads its endgame tables
+    bool tables = false; // whether the master player reads the endgame tables
 
     QString name() const;
     // Sets the limit and the random range as the game's settings do.
@@ -33,7 +33,7 @@ struct MatchLevel {
 };
 
 // "0".."8", "d<plies>", "n<nodes>", "m<seconds>" (decimals allowed) or "mn<nodes>";
-// "mx<seconds>" and "mxn<nodes>" without the endgame tables.
+// "mt<seconds>" and "mtn<nodes>" with the endgame tables.
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
