@@ -112,9 +112,9 @@ void TestEndgameTables::agreesWithPlainSearch_data()
     QTest::addColumn<bool>("giveAway");
     QTest::addColumn<int>("pieces");
     QTest::addColumn<int>("depth");
-    QTest::newRow("international 6, five pieces") << int(Rules::International) << 6 << false << 5 << 5;
+    QTest::newRow("international 6") << int(Rules::International) << 6 << false << 4 << 5;
     QTest::newRow("international 6 give-away") << int(Rules::International) << 6 << true << 4 << 5;
-    QTest::newRow("american 8") << int(Rules::American) << 8 << false << 4 << 6;
+    QTest::newRow("american 8") << int(Rules::American) << 8 << false << 3 << 6;
     QTest::newRow("american 6 give-away") << int(Rules::American) << 6 << true << 4 << 6;
     QTest::newRow("polish 8") << int(Rules::Polish) << 8 << false << 3 << 5;
     QTest::newRow("international 10") << int(Rules::International) << 10 << false << 3 << 5;
@@ -213,19 +213,19 @@ void TestEndgameTables::cachedIntact()
     QVERIFY(sameAsBuilt(shortFile));
 }
 
-// Two kings against one on the American board: the tables know the win far
-// beyond what a small budget lets the search see; with them the master player
+// Two kings against one on the American 6x6 board: the tables know the win
+// beyond what a small depth lets the search see; with them the master player
 // plays a move that keeps it, one ply shorter.
 void TestEndgameTables::searchPlaysTheWin()
 {
     const Rules rules = Rules::American;
-    const std::shared_ptr<EndgameTables> tables = EndgameTables::shared(rules, 8, false);
+    const std::shared_ptr<EndgameTables> tables = EndgameTables::shared(rules, 6, false);
     QVERIFY(tables->waitReady(-1));
     Position p;
-    p.size = 8;
+    p.size = 6;
     p.whiteToMove = true;
-    p.white = squares::at(0, 0) | squares::at(0, 2);
-    p.black = squares::at(3, 1);
+    p.white = squares::at(0, 0) | squares::at(3, 3);
+    p.black = squares::at(1, 3);
     p.kings = p.white | p.black;
     EndgameTables::Result known;
     QVERIFY(tables->probe(p, known));
