@@ -24,7 +24,7 @@ namespace {
 
 constexpr int Groups = 4; // white men, white kings, black men, black kings
 constexpr int MaxSquares = squares::MaxSize * squares::MaxSize / 2;
-constexpr int MaxGroup = 8;
+constexpr int MaxGroup = EndgameTables::MaxPieces;
 
 // A result in one byte: 0 a draw (or not yet decided while building), then
 // wins and losses by their plies.
@@ -190,7 +190,7 @@ struct EndgameTables::Signature {
 };
 
 EndgameTables::EndgameTables(Rules r, int s, bool g, int p)
-    : rules(r), size(s), giveAway(g), maxPieces(std::clamp(p, 2, MaxGroup))
+    : rules(r), size(s), giveAway(g), maxPieces(std::clamp(p, 2, MaxPieces))
 {
     const Geometry& geo = geometry(size);
     const int m = maxPieces + 1;

@@ -31,6 +31,9 @@ public:
 
     // The most plies a result keeps; a longer one keeps its kind and this.
     static constexpr int MaxPlies = 126;
+    // The most pieces a set may hold: a signature of five on the 12-square
+    // board still numbers its positions within 31 bits.
+    static constexpr int MaxPieces = 5;
 
     EndgameTables(Rules rules, int size, bool giveAway, int pieces);
     ~EndgameTables();
