@@ -548,6 +548,11 @@ int MoveGenerator::quietCount(const Position& p) const
                                 [&](auto& g) { return g.mayCapture() ? -1 : g.quietCount(); });
 }
 
+bool MoveGenerator::hasCapture(const Position& p) const
+{
+    return withGenerator<false>(*set, p, nullptr, nullptr, [&](auto& g) { return g.mayCapture(); });
+}
+
 int MoveGenerator::count(const Position& p) const
 {
     Moves captures;

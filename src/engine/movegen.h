@@ -29,6 +29,8 @@ public:
     // The number of quiet moves of p when it has no capture, -1 when it has
     // one: what a search needs of a position it will most likely evaluate.
     int quietCount(const Position& p) const;
+    // Whether the side to move of p has a capture, without listing it.
+    bool hasCapture(const Position& p) const;
     // How many moves list() gives, without listing quiet ones.
     int count(const Position& p) const;
     // The same moves with their paths and the order of the pieces they take.

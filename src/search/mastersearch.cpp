@@ -69,31 +69,6 @@ bool quietKingStep(const Position& a, const Position& b)
            && menOf(a.black, a.kings) == menOf(b.black, b.kings);
 }
 
-// Whether the side `white` could take something if it were to move: a man
-// next to an enemy piece with an empty square behind it, or a king that
-// reaches one along a free diagonal.
-bool threatens(const RuleSet& rules, const Position& p, bool white)
-{
-    const SquareSet own = white ? p.white : p.black;
-    const SquareSet enemy = white ? p.black : p.white;
-    const SquareSet empty = squares::Inside[p.size] & ~(p.white | p.black);
-    const SquareSet kings = own & p.kings;
-    const SquareSet men = own & ~p.kings;
-    for (int d = 0; d < 4; ++d) {
-        const int step = squares::Step[d];
-        const bool forward = white ? (d == 0 || d == 3) : (d == 1 || d == 2);
-        SquareSet from = (forward || rules.menCaptureBackwards) ? men | kings : kings;
-        if (rules.flyingKings)
-            for (SquareSet k = kings; k;) {
-                k = squares::shifted(k, step) & empty;
-                from |= k;
-            }
-        if (squares::shifted(squares::shifted(from, step) & enemy, step) & empty)
-            return true;
-    }
-    return false;
-}
-
 // The plies in a row that the draw rules count at a position: quiet king
 // moves, and those within the same short ending.
 struct Runs {
@@ -253,6 +228,14 @@ struct MasterSearch::Worker {
         return false;
     }
 
+    // Whether the other side could take something if it were to move.
+    bool threatened(const Position& p) const
+    {
+        Position other = p;
+        other.whiteToMove = !p.whiteToMove;
+        return shared.generator.hasCapture(other);
+    }
+
     // Whether a game decided in `plies` from p ends before the rules count it drawn.
     bool withinCounts(const Position& p, Runs runs, int plies) const
     {
@@ -345,7 +328,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
         return evaluate(p);
-    if (depth <= 0 && !capture && (depth < 0 || !threatens(shared.set, p, !p.whiteToMove)))
+    if (depth <= 0 && !capture && (depth < 0 || !threatened(p)))
         return evaluate(p);
 
     // Step 8. Order: the table's move, the most pieces taken, the killers, the
