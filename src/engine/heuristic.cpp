@@ -152,6 +152,20 @@ bool heuristic::mayCrown() const
            || mayReach<W, DownLeft, DownRight>(W(men[1]), open & ~W(control[0]), W(Frame.row[0]), size);
 }
 
+int heuristic::passages(const Position& p, bool& white, bool& black)
+{
+    analyse(p);
+    white = false;
+    black = false;
+    if (canPass(white, black)) {
+        if (white)
+            findPassage(CellWhite);
+        if (black)
+            findPassage(CellBlack);
+    }
+    return freedom();
+}
+
 bool heuristic::canPass(bool& white, bool& black)
 {
     if (!raced && !(wide ? mayCrown<SquareSet>() : mayCrown<quint64>())) {

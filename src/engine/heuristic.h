@@ -24,7 +24,14 @@ public:
         int flags = 0; // a piece's colour and kind bits, or a control mark, and the passage mark
     };
 
+    // Points a side gains per free square more than the other, with few pieces.
+    static constexpr int FreedomWeight = 20;
+
     heuristic() = default;
+
+    // What a search reads of a position it scores: analyse(), then each side's
+    // passages where one can pass (white, black), and the freedom() it returns.
+    int passages(const Position& p, bool& white, bool& black);
 
     // Reads the position and its control marks. The waves of the race run when
     // a result first needs them: most positions are settled without (no man

@@ -8,7 +8,6 @@
 #include "treebytes.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -29,8 +28,6 @@ constexpr int FarReductionFrom = 500;
 constexpr int NearBestMargin = 30;
 constexpr int NearBestBonus = 7;
 constexpr int NearBestMaxCount = 3;
-// Points per unit of the mobility difference that the passage analysis counts.
-constexpr int FreedomWeight = 20;
 // Plies past the horizon within which a position with two moves is searched on.
 constexpr int TwoMovesPlies = 3;
 // A forced move is never evaluated, and a node reaches the table only after
@@ -253,7 +250,7 @@ bool ClassicSearch::quietNodeResult(Node& node, int ply, int moveCount, Score& b
     int freedom = 0;
     game.analyse(node.position, h, white, black, freedom);
     const bool passage = white || black;
-    int freedomScore = FreedomWeight * freedom;
+    int freedomScore = heuristic::FreedomWeight * freedom;
     if (!node.position.whiteToMove)
         freedomScore = -freedomScore;
     // A runaway man defers the evaluation by one ply.

@@ -38,8 +38,6 @@ constexpr int DeepReduceAfter = 4;
 // them through its captures.
 constexpr int TablesMakeMargin = 12;
 constexpr int TablesReadMargin = 6;
-// Points per free square more than the other side, with few pieces.
-constexpr int FreedomWeight = 20;
 // Move ordering.
 constexpr int TableMoveOrder = 1 << 30;
 constexpr int KillerOrder = 1 << 28;
@@ -191,16 +189,9 @@ struct MasterSearch::Worker {
             return shared.giveAway ? -v : v;
         }
         heuristic h;
-        h.analyse(p);
         bool white = false;
         bool black = false;
-        if (h.canPass(white, black)) {
-            if (white)
-                h.findPassage(CellWhite);
-            if (black)
-                h.findPassage(CellBlack);
-        }
-        const int freedom = FreedomWeight * h.freedom();
+        const int freedom = heuristic::FreedomWeight * h.passages(p, white, black);
         int v = evaluation.materialScore(p, white || black ? &h : nullptr) + (p.whiteToMove ? freedom : -freedom);
         return shared.giveAway ? -v : v;
     }

@@ -13,14 +13,5 @@ int RulesGame::writtenMoves(const Position& p, const Moves& listed)
 
 void RulesGame::analyse(const Position& p, heuristic& h, bool& white, bool& black, int& freedom)
 {
-    h.analyse(p);
-    white = false;
-    black = false;
-    if (h.canPass(white, black)) {
-        if (white)
-            h.findPassage(CellWhite);
-        if (black)
-            h.findPassage(CellBlack);
-    }
-    freedom = h.freedom();
+    freedom = h.passages(p, white, black);
 }

@@ -40,18 +40,10 @@ void printEval(Rules rules, const Position& pos)
     evaluation.prepare(pos.size, pos.isGambit());
     const int material = evaluation.materialScore(pos, nullptr);
     heuristic h;
-    h.analyse(pos);
     bool white = false;
     bool black = false;
-    int passage = material;
-    if (h.canPass(white, black)) {
-        if (white)
-            h.findPassage(CellWhite);
-        if (black)
-            h.findPassage(CellBlack);
-        passage = evaluation.materialScore(pos, &h);
-    }
-    int freedom = 20 * h.freedom();
+    int freedom = heuristic::FreedomWeight * h.passages(pos, white, black);
+    const int passage = white || black ? evaluation.materialScore(pos, &h) : material;
     if (!pos.whiteToMove)
         freedom = -freedom;
     out(QStringLiteral("eval %1 %2 %3 %4 %5")
