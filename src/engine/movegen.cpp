@@ -84,7 +84,7 @@ public:
 
     // allKings: the kings of both sides.
     Generator(const Frame<W>& f, W own_, W enemy_, W allKings, bool white_, Moves* moves, LegalMoves* described)
-        : white(white_), out(moves), legal(described), own(own_), enemy(enemy_), kings(own_ & allKings),
+        : white(white_), out(moves), legal(described), enemy(enemy_), kings(own_ & allKings),
           men(own_ & ~allKings), empty(f.inside & ~(own_ | enemy_)), inner(f.inner),
           crowning(f.crowningEndsCapture ? f.farRow[white_] : W(0)), captions(f.captions)
     {
@@ -357,7 +357,7 @@ private:
     bool white;
     Moves* out;
     LegalMoves* legal;
-    W own = 0, enemy = 0, kings = 0, men = 0, empty = 0, inner = 0;
+    W enemy = 0, kings = 0, men = 0, empty = 0, inner = 0;
     // Where a capturing man's move ends because it is crowned.
     W crowning = 0;
     RuleSet::Captions captions;

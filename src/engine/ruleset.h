@@ -59,15 +59,6 @@ struct RuleSet {
     } evaluation;
 };
 
-// What the give-away game changes in every rule set: the moves stay, the
-// side left without a move wins, every score changes sign, and the endings
-// that draw the ordinary game (three or two pieces against a king) play on.
-struct GiveAway {
-    static constexpr bool noMoveWins = true;
-    static constexpr bool negatesScores = true;
-    static constexpr bool endingDraws = false;
-};
-
 const RuleSet& ruleSet(Rules rules);
 // False when index names no rule set; the rule sets are 0, 1, 2 and so on.
 bool rulesFromIndex(int index, Rules& rules);
