@@ -11,33 +11,6 @@ namespace {
 // Each covered side of a diagonal, and covering on both diagonals.
 constexpr int ProtectionValue = 5;
 
-// Without the processor's own count, the 4-bit partial counts of both words
-// (at most 8) are added before the last step, so only one multiply is needed.
-inline int bitCount(SquareSet s)
-{
-#if defined(__POPCNT__)
-    return __builtin_popcountll(quint64(s)) + __builtin_popcountll(quint64(s >> 64));
-#else
-    constexpr quint64 m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull, m4 = 0x0F0F0F0F0F0F0F0Full;
-    auto nibbles = [](quint64 v) {
-        v -= (v >> 1) & m1;
-        return (v & m2) + ((v >> 2) & m2);
-    };
-    quint64 v = nibbles(quint64(s)) + nibbles(quint64(s >> 64));
-    v = (v & m4) + ((v >> 4) & m4);
-    return int((v * 0x0101010101010101ull) >> 56);
-#endif
-}
-
-inline int bitCount(quint64 s)
-{
-#if defined(__POPCNT__)
-    return __builtin_popcountll(s);
-#else
-    return bitCount(SquareSet(s));
-#endif
-}
-
 // The squares of a board of each size where a king is in the centre, the
 // inner square of n / 2 - 2 rows from each edge.
 struct KingSquares {
@@ -81,7 +54,7 @@ int protection(W own, W inside)
     const W carry = (one0 & one1) | (both & (one0 ^ one1));
     const W twos = two0 ^ two1 ^ carry;
     const W fours = (two0 & two1) | (carry & (two0 ^ two1));
-    return ProtectionValue * (bitCount(ones) + 2 * bitCount(twos) + 4 * bitCount(fours));
+    return ProtectionValue * (squares::popCount(ones) + 2 * squares::popCount(twos) + 4 * squares::popCount(fours));
 }
 
 } // namespace
@@ -138,7 +111,7 @@ inline int Evaluation::menValue(W men, int count, int c) const
     const Planes& p = planes[c];
     int sum = 0;
     for (int k = p.count - 1; k >= 0; --k)
-        sum = 2 * sum + bitCount(men & W(p.bits[k]));
+        sum = 2 * sum + squares::popCount(men & W(p.bits[k]));
     return p.base * count + p.unit * sum;
 }
 
@@ -163,19 +136,19 @@ int Evaluation::score(const Position& p, SquareSet passages) const
         const W all = W(white ? p.white : p.black) & inside;
         const W kings = all & W(p.kings);
         const W men = all & ~kings;
-        const int count = bitCount(men);
+        const int count = squares::popCount(men);
         int v = protection(all, inside) + Score::ManValue * count + menValue(men, count, c);
         squares::forEach(men & W(passages), [&](int i) {
             const int y = squares::Coord.y[i];
             v += step * (white ? y : n - 1 - y);
         });
         if (kings) {
-            v += (late ? values->kingLate : values->king) + (bitCount(kings) - 1) * values->furtherKing;
+            v += (late ? values->kingLate : values->king) + (squares::popCount(kings) - 1) * values->furtherKing;
             if (kingPlacement) {
                 const W inner = W(squares::Inner[n]);
-                v += values->kingCentreBonus * bitCount(kings & W(Kings.centre[n]))
-                     + values->kingInnerBonus * bitCount(kings & inner)
-                     - values->kingEdgePenalty * bitCount(kings & ~inner);
+                v += values->kingCentreBonus * squares::popCount(kings & W(Kings.centre[n]))
+                     + values->kingInnerBonus * squares::popCount(kings & inner)
+                     - values->kingEdgePenalty * squares::popCount(kings & ~inner);
             }
         }
         total += white ? v : -v;

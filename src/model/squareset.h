@@ -102,21 +102,37 @@ constexpr SquareSet rowOf(int n, int y)
     return s;
 }
 
+// Without the processor's own count, the 4-bit partial counts of both words
+// (at most 8) are added before the last step, so only one multiply is needed.
 inline int popCount(SquareSet s)
 {
+#if defined(__POPCNT__)
     return __builtin_popcountll(quint64(s)) + __builtin_popcountll(quint64(s >> 64));
+#else
+    constexpr quint64 m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull, m4 = 0x0F0F0F0F0F0F0F0Full;
+    auto nibbles = [](quint64 v) {
+        v -= (v >> 1) & m1;
+        return (v & m2) + ((v >> 2) & m2);
+    };
+    quint64 v = nibbles(quint64(s)) + nibbles(quint64(s >> 64));
+    v = (v & m4) + ((v >> 4) & m4);
+    return int((v * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+inline int popCount(quint64 s)
+{
+#if defined(__POPCNT__)
+    return __builtin_popcountll(s);
+#else
+    return popCount(SquareSet(s));
+#endif
 }
 
 inline int lowest(SquareSet s)
 {
     const quint64 lo = quint64(s);
     return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(quint64(s >> 64));
-}
-
-inline int highest(SquareSet s)
-{
-    const quint64 hi = quint64(s >> 64);
-    return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(quint64(s));
 }
 
 constexpr SquareSet shifted(SquareSet s, int d)
