@@ -8,8 +8,6 @@
 
 #include <QList>
 
-using LegalMoves = QList<LegalMove>;
-
 // The legal moves of a position under one rule set, in the order the game
 // lists them: captures piece by piece (by column, then row), each piece's
 // captures in the order its jumps are tried; with no capture, every piece's

@@ -3,6 +3,8 @@
 
 #include "xyarray.h"
 
+#include <QList>
+
 // One legal move as the game shows and writes it: the squares the piece stands
 // on (start first) and the squares it takes, in the order it takes them. The
 // engine lists compact moves (Move); MoveGenerator::describe gives these.
@@ -26,5 +28,7 @@ public:
     XYArray path;
     XYArray taken;
 };
+
+using LegalMoves = QList<LegalMove>;
 
 #endif

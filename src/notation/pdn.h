@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-using LegalMoves = QList<LegalMove>;
-
 // Games in the portable draughts notation (PDN 3.0), as other draughts programs
 // read and write them: a block of tags, then the moves in standard numbering
 // and the result. Squares are numbered as notation.h numbers them.

@@ -1,13 +1,13 @@
 #ifndef TAVELO_HUBPROTOCOL_H
 #define TAVELO_HUBPROTOCOL_H
 
+#include "legalmove.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
 class board;
-class LegalMove;
-using LegalMoves = QList<LegalMove>;
 
 // One line of the Hub protocol: `command name=value name "quoted value" ...`.
 struct HubLine {
