@@ -262,22 +262,24 @@ const EndgameTables::Signature* EndgameTables::signatureOf(const Position& p) co
     return i < 0 ? nullptr : &signatures[size_t(i)];
 }
 
+quint8 EndgameTables::valueOf(const Signature& sig, const Position& p) const
+{
+    const Geometry& geo = geometry(size);
+    const quint64 r[Groups] = {geo.rank(p.white & ~p.kings), geo.rank(p.white & p.kings), geo.rank(p.black & ~p.kings),
+                               geo.rank(p.black & p.kings)};
+    return sig.data[size_t(sig.index(p.whiteToMove, r))];
+}
+
 bool EndgameTables::probe(const Position& p, Result& result) const
 {
     if (!ready() || p.size != size)
         return false;
     const Signature* sig = signatureOf(p);
-    if (!sig)
-        return false;
-    const SquareSet groups[Groups] = {p.white & ~p.kings, p.white & p.kings, p.black & ~p.kings, p.black & p.kings};
     // A man set up on its own crowning row is no position the tables hold.
-    if ((groups[0] & squares::rowOf(size, size - 1)) || (groups[2] & squares::rowOf(size, 0)))
+    const SquareSet men = ~p.kings;
+    if (!sig || (p.white & men & squares::rowOf(size, size - 1)) || (p.black & men & squares::rowOf(size, 0)))
         return false;
-    const Geometry& geo = geometry(size);
-    quint64 r[Groups];
-    for (int g = 0; g < Groups; ++g)
-        r[g] = geo.rank(groups[g]);
-    const quint8 v = sig->data[size_t(sig->index(p.whiteToMove, r))];
+    const quint8 v = valueOf(*sig, p);
     result.kind = isWin(v) ? Result::Win : isLoss(v) ? Result::Loss : Result::Draw;
     result.plies = result.kind == Result::Draw ? 0 : pliesOf(v);
     return true;
@@ -380,14 +382,13 @@ bool EndgameTables::buildSignature(Signature& s)
 
     const SquareSet whiteCrown = squares::rowOf(size, size - 1);
     const SquareSet blackCrown = squares::rowOf(size, 0);
-    auto decode = [&](quint64 i, Position& p, quint64 r[Groups]) {
+    auto decode = [&](quint64 i, Position& p, quint64 r[Groups], SquareSet set[Groups]) {
         const bool white = i < s.half;
         quint64 rest = white ? i : i - s.half;
         for (int g = Groups - 1; g >= 0; --g) {
             r[g] = rest % s.combinations[g];
             rest /= s.combinations[g];
         }
-        SquareSet set[Groups];
         for (int g = 0; g < Groups; ++g)
             set[g] = geo.unrank(r[g], s.count[g]);
         p.white = set[0] | set[1];
@@ -400,16 +401,7 @@ bool EndgameTables::buildSignature(Signature& s)
                && !(set[2] & blackCrown);
     };
     const quint8 noMoves = giveAway ? encodeWin(0) : encodeLoss(0);
-    auto resultOf = [&](const Position& c) -> quint8 {
-        if (!c.own())
-            return noMoves;
-        const Signature* t = signatureOf(c);
-        const SquareSet g[Groups] = {c.white & ~c.kings, c.white & c.kings, c.black & ~c.kings, c.black & c.kings};
-        quint64 r[Groups];
-        for (int k = 0; k < Groups; ++k)
-            r[k] = geo.rank(g[k]);
-        return t->data[size_t(t->index(c.whiteToMove, r))];
-    };
+    auto resultOf = [&](const Position& c) { return c.own() ? valueOf(*signatureOf(c), c) : noMoves; };
 
     // The short endings' rules draw a game not won within their plies of
     // entering the ending; a move into one starts the count, so there a
@@ -428,10 +420,11 @@ bool EndgameTables::buildSignature(Signature& s)
     Moves moves;
     Position p;
     quint64 r[Groups];
+    SquareSet set[Groups];
     for (quint64 i = 0; i < total; ++i) {
         if ((i & 0xFFFF) == 0 && cancelled)
             return false;
-        if (!decode(i, p, r))
+        if (!decode(i, p, r, set))
             continue;
         generator.list(p, moves);
         if (moves.isEmpty()) {
@@ -484,7 +477,7 @@ bool EndgameTables::buildSignature(Signature& s)
             if (s.data[size_t(i)] != Undecided)
                 continue;
             s.data[size_t(i)] = loss ? encodeLoss(int(plies)) : encodeWin(int(plies));
-            decode(i, p, r);
+            decode(i, p, r, set);
             // The side that moved into p, and every quiet move it could have come by.
             const bool mover = !p.whiteToMove;
             const SquareSet empty = squares::Inside[size] & ~(p.white | p.black);
@@ -493,11 +486,9 @@ bool EndgameTables::buildSignature(Signature& s)
             const int groupBase = mover ? 0 : 2;
             auto visit = [&](int from, int to, bool king) {
                 const int g = groupBase + (king ? 1 : 0);
-                const SquareSet before = mover ? (king ? p.white & p.kings : p.white & ~p.kings)
-                                               : (king ? p.black & p.kings : p.black & ~p.kings);
                 quint64 rq[Groups];
                 std::memcpy(rq, r, sizeof rq);
-                rq[g] = geo.rank((before & ~squares::one(to)) | squares::one(from));
+                rq[g] = geo.rank((set[g] & ~squares::one(to)) | squares::one(from));
                 const quint64 j = s.index(mover, rq);
                 if (s.data[size_t(j)] != Undecided || !(flags[size_t(j)] & HasQuiet))
                     return;

@@ -89,6 +89,8 @@ private:
 
     int countsIndex(int wm, int wk, int bm, int bk) const;
     const Signature* signatureOf(const Position& p) const;
+    // The byte of p, which sig holds.
+    quint8 valueOf(const Signature& sig, const Position& p) const;
     bool buildSignature(Signature& s);
     bool read();
     void write() const;
