@@ -85,6 +85,7 @@ private:
     Entry* finish(Node& root, Iteration& kept, BestLine& line);
     bool favouriteMove(const Node& root) const;
     void events();
+    void chime();
 
     SearchGame& game;
     thinkStatistic& statistic;

@@ -42,7 +42,7 @@ struct ClassicSearch::Iteration {
 };
 
 ClassicSearch::ClassicSearch(SearchGame& g, thinkStatistic& st)
-    : game(g), statistic(st), random(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()))
+    : game(g), statistic(st)
 {
 }
 
@@ -56,10 +56,17 @@ void ClassicSearch::events()
         uiProcessEvents();
 }
 
+void ClassicSearch::chime()
+{
+    if (beep)
+        beep();
+    else
+        uiBeep();
+}
+
 int ClassicSearch::chooseMove(const Position& p, Score& result, BestLine& line)
 {
     line.reset();
-    table.clear();
     random.seed(unsigned(std::chrono::system_clock::now().time_since_epoch().count()));
     gambit = p.isGambit();
     game.prepare(p.size, gambit);
@@ -71,10 +78,7 @@ int ClassicSearch::chooseMove(const Position& p, Score& result, BestLine& line)
     if (statistic.limitStopped)
         stop = false;
     statistic.stop(int(root.entries.size()));
-    if (beep)
-        beep();
-    else
-        uiBeep();
+    chime();
     return m ? m->index : -1;
 }
 
@@ -93,11 +97,7 @@ bool ClassicSearch::start(Node& root, Score& result)
     statistic.movesListed += listed.size();
     statistic.treeBytes += 2 * treeBytes(root.position, listed, game.writtenMoves(root.position, listed));
     result.set(-Score::Loss);
-    if (listed.isEmpty()) {
-        result.set(-Score::Loss);
-        return false;
-    }
-    return true;
+    return !listed.isEmpty();
 }
 
 // One iteration: a root call with an open window. Records it in `kept` and
@@ -189,10 +189,7 @@ ClassicSearch::Entry* ClassicSearch::fixTime(Node& root, Score& result, BestLine
         if (cur.aroundGameOver())
             break;
         if (favouriteMove(root)) {
-            if (beep)
-                beep();
-            else
-                uiBeep();
+            chime();
             events();
             std::this_thread::sleep_for(FavouritePause);
             break;
