@@ -28,22 +28,6 @@ inline W around(W s)
     return step<UpRight>(s) | step<DownRight>(s) | step<DownLeft>(s) | step<UpLeft>(s);
 }
 
-// The dark squares of each row of the largest board. (No piece can jump onto
-// a square on the edge from both sides, so only squares::Inner are controlled.)
-struct Frames {
-    SquareSet row[squares::MaxSize];
-};
-
-constexpr Frames frames()
-{
-    Frames f{};
-    for (int y = 0; y < squares::MaxSize; ++y)
-        f.row[y] = squares::rowOf(squares::MaxSize, y);
-    return f;
-}
-
-constexpr Frames Frame = frames();
-
 // Whether a man of colour side c, stepping by Step1 and Step2, might reach the
 // squares of goal: the race with the other colour standing still. Its moves
 // only take and control more squares, so every square of wave w of the race
@@ -148,8 +132,8 @@ template <typename W>
 bool heuristic::mayCrown() const
 {
     const W open = W(inside) & ~W(occupied);
-    return mayReach<W, UpLeft, UpRight>(W(men[0]), open & ~W(control[1]), W(Frame.row[size - 1]), size)
-           || mayReach<W, DownLeft, DownRight>(W(men[1]), open & ~W(control[0]), W(Frame.row[0]), size);
+    return mayReach<W, UpLeft, UpRight>(W(men[0]), open & ~W(control[1]), W(squares::Row[size - 1]), size)
+           || mayReach<W, DownLeft, DownRight>(W(men[1]), open & ~W(control[0]), W(squares::Row[0]), size);
 }
 
 int heuristic::passages(const Position& p, bool& white, bool& black)
@@ -173,8 +157,8 @@ bool heuristic::canPass(bool& white, bool& black)
         return false;
     }
     race();
-    white = ((reached[0] | reached[1]) & Frame.row[size - 1]) != 0;
-    black = (reached[1] & Frame.row[0]) != 0;
+    white = ((reached[0] | reached[1]) & squares::Row[size - 1]) != 0;
+    black = (reached[1] & squares::Row[0]) != 0;
     return white || black;
 }
 
@@ -195,12 +179,12 @@ void heuristic::markPassage(int colour)
 {
     const int c = side(colour);
     const bool white = colour == CellWhite;
-    W marks = W(passage[c]) | (W(reached[c]) & W(Frame.row[white ? size - 1 : 0]));
+    W marks = W(passage[c]) | (W(reached[c]) & W(squares::Row[white ? size - 1 : 0]));
     const int first = white ? size - 2 : 1;
     const int last = white ? 1 : size - 3;
     const int dir = white ? -1 : 1;
     W ahead[MaxLayers + 1];
-    const W crown = W(Frame.row[first - dir]);
+    const W crown = W(squares::Row[first - dir]);
     ahead[0] = 0;
     for (int k = 1; k <= waves; ++k)
         ahead[k] = W(layer[c][k]) & crown;
@@ -208,7 +192,7 @@ void heuristic::markPassage(int colour)
     for (int y = first; white ? y >= last : y <= last; y += dir) {
         // A square of reach k + 1 continues a marked square of reach k + 2
         // next to it: one step back from the squares ahead of it.
-        const W here = W(Frame.row[y]);
+        const W here = W(squares::Row[y]);
         W marked = 0;
         for (int k = 0; k <= waves; ++k) {
             const W next = ahead[k + 1];

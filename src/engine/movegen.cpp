@@ -20,31 +20,13 @@ void levelTooHigh(const char* caption)
     uiWarning(QString::fromLatin1(caption ? caption : "MoveGenerator"), QStringLiteral("level too high"));
 }
 
-// The first and the last row of each board size, made once.
-struct EdgeRows {
-    SquareSet bottom[squares::MaxSize + 1];
-    SquareSet top[squares::MaxSize + 1];
-};
-
-constexpr EdgeRows edgeRows()
-{
-    EdgeRows e{};
-    for (int n = 1; n <= squares::MaxSize; ++n) {
-        e.bottom[n] = squares::rowOf(n, 0);
-        e.top[n] = squares::rowOf(n, n - 1);
-    }
-    return e;
-}
-
-constexpr EdgeRows Edges = edgeRows();
-
 // What stays the same over a whole move tree: the board's squares and the
 // row on which each side's men are crowned.
 template <typename W>
 struct Frame {
     Frame(const RuleSet& r, int size)
         : inside(W(squares::Inside[size])), inner(W(squares::Inner[size])),
-          farRow{W(Edges.bottom[size]), W(Edges.top[size])},
+          farRow{W(squares::Row[0] & squares::Inside[size]), W(squares::Row[size - 1] & squares::Inside[size])},
           crowningEndsCapture(r.crowningEndsCapture), captions(r.captions)
     {
     }

@@ -102,6 +102,12 @@ constexpr SquareSet rowOf(int n, int y)
     return s;
 }
 
+// The dark squares of each row across the largest board; with Inside[n], a
+// row of the board of n.
+inline constexpr SquareSet Row[MaxSize] = {rowOf(MaxSize, 0), rowOf(MaxSize, 1), rowOf(MaxSize, 2),  rowOf(MaxSize, 3),
+                                           rowOf(MaxSize, 4), rowOf(MaxSize, 5), rowOf(MaxSize, 6),  rowOf(MaxSize, 7),
+                                           rowOf(MaxSize, 8), rowOf(MaxSize, 9), rowOf(MaxSize, 10), rowOf(MaxSize, 11)};
+
 // Without the processor's own count, the 4-bit partial counts of both words
 // (at most 8) are added before the last step, so only one multiply is needed.
 inline int popCount(SquareSet s)

@@ -277,7 +277,7 @@ bool EndgameTables::probe(const Position& p, Result& result) const
     const Signature* sig = signatureOf(p);
     // A man set up on its own crowning row is no position the tables hold.
     const SquareSet men = ~p.kings;
-    if (!sig || (p.white & men & squares::rowOf(size, size - 1)) || (p.black & men & squares::rowOf(size, 0)))
+    if (!sig || (p.white & men & squares::Row[size - 1]) || (p.black & men & squares::Row[0]))
         return false;
     const quint8 v = valueOf(*sig, p);
     result.kind = isWin(v) ? Result::Win : isLoss(v) ? Result::Loss : Result::Draw;
@@ -380,8 +380,8 @@ bool EndgameTables::buildSignature(Signature& s)
         queue[size_t(plies)].push_back(quint32(i) | (loss ? LossBit : 0));
     };
 
-    const SquareSet whiteCrown = squares::rowOf(size, size - 1);
-    const SquareSet blackCrown = squares::rowOf(size, 0);
+    const SquareSet whiteCrown = squares::Row[size - 1];
+    const SquareSet blackCrown = squares::Row[0];
     auto decode = [&](quint64 i, Position& p, quint64 r[Groups], SquareSet set[Groups]) {
         const bool white = i < s.half;
         quint64 rest = white ? i : i - s.half;
