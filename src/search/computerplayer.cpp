@@ -56,6 +56,7 @@ void ComputerPlayer::setThreads(int n)
 
 void ComputerPlayer::newGame()
 {
+    stats.newGame();
     if (search->master)
         search->master->newGame();
 }
