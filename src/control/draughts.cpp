@@ -260,7 +260,6 @@ void Draughts::newGame()
     }
     history->clear();
     gameFile.newGame();
-    statistic->newGame();
     player->newGame();
     whiteIsComputer = 0;
     blackIsComputer = 1;
@@ -826,7 +825,6 @@ void Draughts::installGame(const pdn::Text& t, const GameFile::Loaded& g)
         setBSize(d->sizeIdx);
     }
 
-    statistic->newGame();
     player->newGame();
     history->clear();
     const QStringList players = GameFile::players(t, g);

@@ -2,7 +2,6 @@
 #define TAVELO_DRAUGHTS_H
 
 #include "MainForm.h"
-#include "drawrule.h"
 #include "gamefile.h"
 #include "movegen.h"
 #include "ruleset.h"

@@ -5,6 +5,7 @@
 #include "rulesgame.h"
 #include "uiseam.h"
 
+#include <algorithm>
 #include <vector>
 
 // The master player's search is made when it first plays: its table is large,
@@ -51,11 +52,12 @@ int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
 
 void ComputerPlayer::setThreads(int n)
 {
-    threadCount = n < 1 ? 1 : (n > MaxThreads ? MaxThreads : n);
+    threadCount = std::clamp(n, 1, MaxThreads);
 }
 
 void ComputerPlayer::newGame()
 {
+    stats.newGame();
     if (search->master)
         search->master->newGame();
 }

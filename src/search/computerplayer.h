@@ -39,7 +39,8 @@ public:
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
     bool endgameTables() const { return tables; }
-    // A new game: the master player forgets what its table holds.
+    // A new game: the statistic starts afresh (statistic().newGame()) and the
+    // master player forgets what its table holds.
     void newGame();
     thinkStatistic& statistic() { return stats; }
     const thinkStatistic& statistic() const { return stats; }

@@ -1,5 +1,6 @@
 // How a game ends: the side without a move, the draw rules read from the
 // history, and the result named in the Game Over box.
+#include "drawrule.h"
 #include "gamedriver.h"
 #include "lockedposition.h"
 #include "movegen.h"

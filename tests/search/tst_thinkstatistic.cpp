@@ -1,3 +1,4 @@
+#include "computerplayer.h"
 #include "thinkstatistic.h"
 
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void millisecondBudget();
     void limitReached();
     void abandonedIterationIsCharged();
+    void playerNewGameStartsTheStatisticAfresh();
 
 private:
     // A canTry whose estimate is twice the time so far (two root moves).
@@ -316,6 +318,20 @@ void TestThinkStatistic::abandonedIterationIsCharged()
     now = 2700;
     st->stop(5);
     QCOMPARE(st->timeBank, qint64(2000 - 2600));
+}
+
+// The game and the tools start a game through the player alone.
+void TestThinkStatistic::playerNewGameStartsTheStatisticAfresh()
+{
+    ComputerPlayer player(Rules::International);
+    thinkStatistic& ps = player.statistic();
+    ps.setReqTime(3);
+    ps.timeBank = 77;
+    ps.nodes = 9;
+    player.newGame();
+    QCOMPARE(ps.timeBank, qint64(0));
+    QCOMPARE(ps.nodes, qint64(0));
+    QCOMPARE(ps.getReqTime(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestThinkStatistic)

@@ -274,7 +274,6 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     white = weWhite;
     pos = start;
     line = {pos};
-    stat.newGame();
     player.newGame();
     clock.setControl(qint64(minutes) * 60000, moves, 0);
     peerClock.setControl(qint64(minutes) * 60000, moves, 0);

@@ -165,7 +165,6 @@ bool HubSession::handleLine(const QString& text)
 
 void HubSession::newGame()
 {
-    stat.newGame();
     player.newGame();
     pos.startPos(HubBoardSize);
     line = {pos};

@@ -117,7 +117,6 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
     black.apply(blackPlayer, opt.threads);
     for (ComputerPlayer* p : players) {
         p->statistic().giveAway = opt.giveAway;
-        p->statistic().newGame();
         p->newGame();
     }
     // The referee lists the legal moves apart from the players.

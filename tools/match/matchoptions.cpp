@@ -31,8 +31,8 @@ namespace {
 // A fixed depth or node budget keeps the timed levels' small random term, so
 // games still differ.
 constexpr int DepthRandRange = 5;
-// The master player plays its best move: a range of 1 adds nothing, so a node
-// budget repeats its games.
+// The master search has no random term and never reads the range: 1 only
+// keeps the statistic's field neutral (a range of 1 adds nothing).
 constexpr int MasterRandRange = 1;
 constexpr int MaxJobs = 64;
 
@@ -104,10 +104,6 @@ bool readCount(const QString& text, qint64 max, qint64& out)
     return ok && ArgReader::isDigits(digits) && out >= 1 && out <= max;
 }
 
-} // namespace
-
-namespace {
-
 // "m<seconds>": digits, and at most three decimals after a point.
 bool parseMaster(const QString& given, MatchLevel& out, QString& error)
 {
@@ -117,10 +113,7 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
     out.tables = given.startsWith(QLatin1String("mt"));
     const QString text = out.tables ? QLatin1Char('m') + given.mid(2) : given;
     if (text.startsWith(QLatin1String("mn"))) {
-        const QString digits = text.mid(2);
-        bool ok = false;
-        out.nodes = digits.toLongLong(&ok);
-        if (!ok || !ArgReader::isDigits(digits) || out.nodes < 1 || out.nodes > MatchLevel::MaxNodes) {
+        if (!readCount(text.mid(1), MatchLevel::MaxNodes, out.nodes)) {
             error = QStringLiteral("level '%1': the master player's node budget is mn1 to mn%2")
                         .arg(given).arg(MatchLevel::MaxNodes);
             return false;
