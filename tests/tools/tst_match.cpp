@@ -47,6 +47,8 @@ private slots:
     void badArgs();
     void playerArgs_data();
     void playerArgs();
+    void hubArgs_data();
+    void hubArgs();
     void levels_data();
     void levels();
     void masterLevels_data();
@@ -192,6 +194,70 @@ void tst_match::badArgs_data()
                                << "number of threads '0' is not a whole number from 1 to 8";
     QTest::newRow("threads 9") << QStringList{"--threads", "9", "m2", "0"}
                                << "number of threads '9' is not a whole number from 1 to 8";
+    QTest::newRow("hub without a command") << QStringList{"m2", "hub: "}
+                                           << "level 'hub: ': a hub player needs the command of its engine";
+    const QString hubLimit = QStringLiteral("level '%1': a hub player's limit is m<seconds>, n<nodes> or d<plies>");
+    QTest::newRow("hub limit unknown") << QStringList{"hub/x:e", "m2"} << hubLimit.arg("hub/x:e");
+    QTest::newRow("hub limit a level") << QStringList{"hub/3:e", "m2"} << hubLimit.arg("hub/3:e");
+    QTest::newRow("hub limit with tables") << QStringList{"hub/mt2:e", "m2"} << hubLimit.arg("hub/mt2:e");
+    QTest::newRow("hub, not a hub") << QStringList{"hubx", "m2"}
+                                    << "level 'hubx': a hub player is hub:COMMAND or hub/LIMIT:COMMAND";
+    QTest::newRow("hub against infinite") << QStringList{"hub:e", "7"}
+                                          << "level '7' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
+    QTest::newRow("two hubs, no limit") << QStringList{"hub:e", "hub:f"}
+                                        << "level 'hub:f' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
+    QTest::newRow("hub on 8 squares") << QStringList{"--size", "8", "hub:e", "m2"}
+                                      << "a hub player plays International rules on 10 squares only";
+    QTest::newRow("hub grace 0") << QStringList{"--hub-grace", "0", "m2", "0"}
+                                 << "option --hub-grace: '0' is not 0.001 to 86400 seconds";
+    QTest::newRow("hub timeout word") << QStringList{"--hub-timeout=soon", "m2", "0"}
+                                      << "option --hub-timeout: 'soon' is not 0.001 to 86400 seconds";
+}
+
+void tst_match::hubArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QStringList>("command"); // the hub player's, A's or else B's
+    QTest::addColumn<int>("games");
+    QTest::newRow("a master's time") << QStringList{"m2", "hub:../engine  --x 1 "} << "master 2 s"
+                                     << "hub:../engine --x 1 (2 s a move)" << QStringList{"../engine", "--x", "1"} << 2;
+    QTest::newRow("split at tabs, no quotes") << QStringList{"m2", "hub:e\t-v\t\"a b\""} << "master 2 s"
+                                              << "hub:e -v \"a b\" (2 s a move)" << QStringList{"e", "-v", "\"a", "b\""} << 2;
+    QTest::newRow("a master's nodes") << QStringList{"hub:e", "mn20000"} << "hub:e (20000 nodes)"
+                                      << "master 20000 nodes" << QStringList{"e"} << 2;
+    QTest::newRow("a level's time") << QStringList{"hub:e", "3"} << "hub:e (5 s a move)" << "5 sec/move"
+                                    << QStringList{"e"} << 2;
+    QTest::newRow("a level's depth") << QStringList{"0", "hub:e"} << "Easy 1" << "hub:e (depth 1)"
+                                     << QStringList{"e"} << 2;
+    QTest::newRow("the master level") << QStringList{"hub:e", "8"} << "hub:e (5 s a move)" << "Master (5 sec/move)"
+                                      << QStringList{"e"} << 2;
+    QTest::newRow("its own limit") << QStringList{"hub/m0.25:e", "d3"} << "hub:e (0.25 s a move)" << "depth 3"
+                                   << QStringList{"e"} << 2;
+    QTest::newRow("two hubs, one limit") << QStringList{"hub/d4:a b", "hub:c"} << "hub:a b (depth 4)"
+                                         << "hub:c (depth 4)" << QStringList{"a", "b"} << 2;
+    QTest::newRow("nodes against a limit") << QStringList{"hub/n300:e", "7"} << "hub:e (300 nodes)"
+                                           << "infinite (until break)" << QStringList{"e"} << 2;
+}
+
+// A hub player's command is split at blanks, with no shell, and it takes the
+// other player's limit when it has none of its own.
+void tst_match::hubArgs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QStringList, command);
+    QFETCH(int, games);
+    MatchOptions o;
+    QString error;
+    QVERIFY2(parseMatchArgs(args, o, error), qPrintable(error));
+    QCOMPARE(o.a.name(), a);
+    QCOMPARE(o.b.name(), b);
+    QCOMPARE((o.a.isHub() ? o.a : o.b).hubCommand, command);
+    QCOMPARE(o.games, games);
+    QVERIFY(!o.a.playsMaster() || !o.a.isHub());
 }
 
 void tst_match::playerArgs_data()
