@@ -51,6 +51,7 @@ private slots:
     void faults();
     void cannotStart_data();
     void cannotStart();
+    void sprtStopsTheMatch();
 };
 
 void tst_hubplayer::plays_data()
@@ -201,6 +202,21 @@ void tst_hubplayer::cannotStart()
     QCOMPARE(r.err.size(), 1);
     QVERIFY2(r.err[0].startsWith("tavelo-match: hub:"), qPrintable(r.err[0]));
     QVERIFY2(r.err[0].contains(reason), qPrintable(r.err[0]));
+}
+
+// An engine that loses every game at once: the test accepts H1 after 8 pairs
+// (each adds ln(s1 / s0) = 0.419 to the LLR, s1 the score of 200 Elo), and
+// the games the second job has started by then are not counted.
+void tst_hubplayer::sprtStopsTheMatch()
+{
+    const ToolRun r = match({"--sprt", "0", "200", "--games", "40", "--jobs", "2", "n30",
+                             "hub:" + Engine + " --illegal-at 0"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.size(), 16 + 4);
+    QVERIFY2(r.out[16].startsWith("summary: 16 games, "), qPrintable(r.out[16]));
+    QVERIFY2(r.out[16].endsWith("score 100.0 % \u00b1 0.0 %, Elo +inf \u00b1 inf"), qPrintable(r.out[16]));
+    QCOMPARE(r.out[19], QString("sprt: LLR 3.35 (-2.94, 2.94), Elo 0 to 200, 8 pairs: "
+                                "H1 accepted, LEVEL_A is 200 Elo stronger or more"));
 }
 
 QTEST_GUILESS_MAIN(tst_hubplayer)

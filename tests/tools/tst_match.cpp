@@ -1,6 +1,7 @@
 #include "ruleset.h"
 #include "matchgame.h"
 #include "matchoptions.h"
+#include "sprt.h"
 
 #include "computerplayer.h"
 #include "movegen.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -55,6 +57,8 @@ private slots:
     void masterLevels();
     void score_data();
     void score();
+    void sprt_data();
+    void sprt();
     void drawRule_data();
     void drawRule();
     void repetitionThroughTheTool();
@@ -212,6 +216,13 @@ void tst_match::badArgs_data()
                                  << "option --hub-grace: '0' is not 0.001 to 86400 seconds";
     QTest::newRow("hub timeout word") << QStringList{"--hub-timeout=soon", "m2", "0"}
                                       << "option --hub-timeout: 'soon' is not 0.001 to 86400 seconds";
+    const QString sprt = QStringLiteral("option --sprt: '%1' are not two Elo differences from -400 to 400, the first below the second");
+    QTest::newRow("sprt one value") << QStringList{"m2", "0", "--sprt", "5"} << "option --sprt needs a value";
+    QTest::newRow("sprt attached") << QStringList{"--sprt=0", "5", "m2", "0"} << "option --sprt takes two values: --sprt ELO0 ELO1";
+    QTest::newRow("sprt reversed") << QStringList{"--sprt", "5", "0", "m2", "0"} << sprt.arg("5 0");
+    QTest::newRow("sprt equal") << QStringList{"--sprt", "5", "5", "m2", "0"} << sprt.arg("5 5");
+    QTest::newRow("sprt too far") << QStringList{"--sprt", "0", "401", "m2", "0"} << sprt.arg("0 401");
+    QTest::newRow("sprt not a number") << QStringList{"--sprt", "nan", "5", "m2", "0"} << sprt.arg("nan 5");
 }
 
 void tst_match::hubArgs_data()
@@ -239,6 +250,10 @@ void tst_match::hubArgs_data()
                                          << "hub:c (depth 4)" << QStringList{"a", "b"} << 2;
     QTest::newRow("nodes against a limit") << QStringList{"hub/n300:e", "7"} << "hub:e (300 nodes)"
                                            << "infinite (until break)" << QStringList{"e"} << 2;
+    QTest::newRow("sprt") << QStringList{"--sprt", "-5", "5", "hub:e", "m1"} << "hub:e (1 s a move)" << "master 1 s"
+                          << QStringList{"e"} << 100000;
+    QTest::newRow("sprt, games given") << QStringList{"--games", "300", "--sprt", "0", "5", "hub:e", "m1"}
+                                       << "hub:e (1 s a move)" << "master 1 s" << QStringList{"e"} << 300;
 }
 
 // A hub player's command is split at blanks, with no shell, and it takes the
@@ -257,6 +272,7 @@ void tst_match::hubArgs()
     QCOMPARE(o.b.name(), b);
     QCOMPARE((o.a.isHub() ? o.a : o.b).hubCommand, command);
     QCOMPARE(o.games, games);
+    QCOMPARE(o.sprt, args.contains("--sprt"));
     QVERIFY(!o.a.playsMaster() || !o.a.isHub());
 }
 
@@ -424,6 +440,51 @@ void tst_match::score()
     QFETCH(int, losses);
     QFETCH(QString, text);
     QCOMPARE(matchScoreText(matchScore(wins, draws, losses)), text);
+}
+
+void tst_match::sprt_data()
+{
+    QTest::addColumn<QList<int>>("pairs"); // how many pairs scored 0, ½, 1, 1½ and 2 points
+    QTest::addColumn<double>("elo0");
+    QTest::addColumn<double>("elo1");
+    QTest::addColumn<double>("llr");
+    QTest::addColumn<Sprt::Decision>("decision");
+    QTest::newRow("ahead, undecided") << QList<int>{0, 10, 40, 30, 20} << 0.0 << 10.0 << 2.8365 << Sprt::Decision::None;
+    QTest::newRow("ahead, H1") << QList<int>{0, 10, 40, 30, 20} << -10.0 << 10.0 << 5.7559 << Sprt::Decision::H1;
+    QTest::newRow("behind, H0") << QList<int>{20, 40, 40, 10, 0} << 0.0 << 10.0 << -3.2114 << Sprt::Decision::H0;
+    QTest::newRow("even, between") << QList<int>{5, 20, 50, 20, 5} << -10.0 << 10.0 << 0.0 << Sprt::Decision::None;
+    QTest::newRow("even, one bound") << QList<int>{5, 20, 50, 20, 5} << 0.0 << 10.0 << -0.2065 << Sprt::Decision::None;
+    QTest::newRow("all drawn pairs, just short") << QList<int>{0, 0, 100, 0, 0} << 0.0 << 10.0 << -2.9112
+                                                 << Sprt::Decision::None;
+    QTest::newRow("behind, not enough") << QList<int>{30, 60, 80, 50, 20} << -10.0 << 10.0 << -2.6714
+                                        << Sprt::Decision::None;
+    QTest::newRow("a pair won") << QList<int>{0, 0, 0, 0, 1} << 0.0 << 200.0 << 0.4189 << Sprt::Decision::None;
+    QTest::newRow("no pairs") << QList<int>{0, 0, 0, 0, 0} << 0.0 << 10.0 << 0.0 << Sprt::Decision::None;
+}
+
+// Worked apart from the tool, by Newton's method on the same definition: for
+// each hypothesis λ solves Σ p̂_i d_i / (1 + λ d_i) = 0, d_i = x_i - s, and the
+// LLR is N Σ p̂_i ln((1 + λ0 d0_i) / (1 + λ1 d1_i)), an empty count taken as
+// 0.001. For one pair won, p̂ is all but 0.001s at 1, so the LLR is about
+// ln(s1 / s0) = ln(0.7597 / 0.5) = 0.4189.
+void tst_match::sprt()
+{
+    QFETCH(QList<int>, pairs);
+    QFETCH(double, elo0);
+    QFETCH(double, elo1);
+    QFETCH(double, llr);
+    QFETCH(Sprt::Decision, decision);
+    Sprt t(elo0, elo1);
+    for (int k = 0; k < pairs.size(); ++k)
+        for (int i = 0; i < pairs[k]; ++i)
+            t.addPair(k * 0.5);
+    QCOMPARE(t.pairs(), std::accumulate(pairs.begin(), pairs.end(), 0));
+    QVERIFY2(std::abs(t.llr() - llr) < 0.0005, qPrintable(QString::number(t.llr(), 'f', 5)));
+    QCOMPARE(t.decision(), decision);
+    QVERIFY(std::abs(t.upperBound() - std::log(0.95 / 0.05)) < 1e-12);
+    QVERIFY(std::abs(t.lowerBound() + std::log(0.95 / 0.05)) < 1e-12);
+    QVERIFY2(t.text().startsWith(QStringLiteral("sprt: LLR %1 (-2.94, 2.94), ").arg(t.llr(), 0, 'f', 2)),
+             qPrintable(t.text()));
 }
 
 void tst_match::drawRule_data()

@@ -4,6 +4,7 @@
 #include "matchoptions.h"
 #include "notation.h"
 #include "pdn.h"
+#include "sprt.h"
 #include "tooloutput.h"
 #include "uiseam.h"
 
@@ -252,6 +253,8 @@ int run(int argc, char** argv)
     double pointsB = 0;
     QElapsedTimer total;
     total.start();
+    Sprt sprt(opt.elo0, opt.elo1);
+    double pairPoints = 0;
     int played = 0;
     GamePool pool(opt, starts);
     for (int g = 1; g <= opt.games; ++g) {
@@ -305,12 +308,23 @@ int run(int argc, char** argv)
                      aWhite ? "White" : "Black", qPrintable(opt.a.name()),
                      double(game.ms) / 1000.0, pointsA, pointsB);
         ++played;
+        // Games 2k-1 and 2k are one opening with either colour: a pair.
+        pairPoints += r.result == GameRecord::Drawn ? 0.5 : (r.result == GameRecord::WhiteWins) == aWhite ? 1 : 0;
+        if (opt.sprt && g % 2 == 0) {
+            sprt.addPair(pairPoints);
+            if (sprt.decision() != Sprt::Decision::None)
+                break;
+        }
+        if (g % 2 == 0)
+            pairPoints = 0;
     }
     std::printf("summary: %d games, %s rules, %d squares%s, %.1f s, %s\n", played,
                 qPrintable(notation::rulesName(opt.rules)), opt.size, opt.giveAway ? ", give-away" : "",
                 double(total.elapsed()) / 1000.0, qPrintable(matchScoreText(matchScore(a.wins, a.draws, a.losses))));
     printStats("A", opt.a, a);
     printStats("B", opt.b, b);
+    if (opt.sprt)
+        std::printf("%s\n", qPrintable(sprt.text()));
     if (seam.warnings)
         std::printf("warnings %d\n", seam.warnings.load());
     return 0;

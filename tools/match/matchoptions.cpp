@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 const char* const MatchUsage =
@@ -31,7 +32,10 @@ const char* const MatchUsage =
     "its own (m2, n20000, d6). It is given --threads T when it has threads. Its\n"
     "move may take its time's ceiling and --hub-grace S seconds (default 5), under\n"
     "a node budget or a depth --hub-timeout S (default 60, its handshake too);\n"
-    "past that it has hung. A crash, a hang or an illegal move loses the game.\n";
+    "past that it has hung. A crash, a hang or an illegal move loses the game.\n"
+    "--sprt ELO0 ELO1 stops the match as soon as a sequential probability ratio\n"
+    "test on the game pairs decides between LEVEL_A being ELO0 and ELO1 stronger;\n"
+    "--games G is then the most games played (default 100000).\n";
 
 namespace {
 
@@ -42,6 +46,10 @@ constexpr int DepthRandRange = 5;
 // keeps the statistic's field neutral (a range of 1 adds nothing).
 constexpr int MasterRandRange = 1;
 constexpr int MaxJobs = 64;
+// Elo bounds of --sprt: beyond them a score rounds to 0 or 1.
+constexpr double MaxSprtElo = 400;
+// Under --sprt the games stop when the test decides, not at a count.
+constexpr int SprtGames = 100000;
 constexpr qint64 MaxHubSeconds = 86400;
 
 } // namespace
@@ -191,6 +199,13 @@ bool readSeconds(const QString& text, qint64& ms)
     return ms >= 1 && ms <= MaxHubSeconds * 1000;
 }
 
+bool readElo(const QString& text, double& elo)
+{
+    bool ok = false;
+    elo = text.toDouble(&ok);
+    return ok && std::isfinite(elo) && std::abs(elo) <= MaxSprtElo;
+}
+
 // A hub player without a limit of its own plays the other's.
 bool resolveHubLimit(MatchLevel& hub, const MatchLevel& other, const QString& otherText, QString& error)
 {
@@ -210,7 +225,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
 {
     out = MatchOptions();
     QStringList levels;
-
+    bool gamesGiven = false;
     ArgReader r(args);
     while (r.next()) {
         const QString& opt = r.option();
@@ -243,7 +258,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
                 return false;
             }
-
+            gamesGiven = true;
         } else if (opt == QLatin1String("--jobs")) {
             QString v;
             if (!r.value(v, error))
@@ -284,6 +299,22 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 error = QStringLiteral("option %1: '%2' is not 0.001 to %3 seconds").arg(opt, v).arg(MaxHubSeconds);
                 return false;
             }
+        } else if (opt == QLatin1String("--sprt")) {
+            QString v0;
+            QString v1;
+            if (r.argument() != opt) {
+                error = QStringLiteral("option --sprt takes two values: --sprt ELO0 ELO1");
+                return false;
+            }
+            if (!r.value(v0, error) || !r.value(v1, error))
+                return false;
+            if (!readElo(v0, out.elo0) || !readElo(v1, out.elo1) || out.elo0 >= out.elo1) {
+                error = QStringLiteral("option --sprt: '%1 %2' are not two Elo differences from -%3 to %3, "
+                                       "the first below the second")
+                            .arg(v0, v1).arg(MaxSprtElo);
+                return false;
+            }
+            out.sprt = true;
         } else if (opt == QLatin1String("--give-away")) {
             if (!r.noValue(error))
                 return false;
@@ -308,5 +339,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
         error = QStringLiteral("a hub player plays International rules on 10 squares only");
         return false;
     }
+    if (out.sprt && !gamesGiven)
+        out.games = SprtGames;
     return true;
 }

@@ -59,6 +59,10 @@ struct MatchOptions {
     // depth: the timeout), and the timeout bounds its handshake too.
     qint64 hubGraceMs = 5000;
     qint64 hubTimeoutMs = 60000;
+    // --sprt ELO0 ELO1: the match stops once the test decides.
+    bool sprt = false;
+    double elo0 = 0;
+    double elo1 = 0;
     MatchLevel a;
     MatchLevel b;
     bool help = false;
