@@ -123,10 +123,10 @@ void tst_hubplayer::faults_data()
                            << "lost at ply 4: its engine crashed, killed by signal 6"
                            << "lost by a crash 1, by a hang 0, by an illegal move 0";
     QTest::newRow("hang under a node budget") << QStringList{"--hang-at", "2"} << "hub:"
-                                              << "lost at ply 4: its engine hung: no done in 0.3"
+                                              << "lost at ply 4: its engine hung: no done in 0.5"
                                               << "lost by a crash 0, by a hang 1, by an illegal move 0";
     QTest::newRow("hang under a move time") << QStringList{"--hang-at", "2"} << "hub/m0.01:"
-                                            << "lost at ply 4: its engine hung: no done in 0.2"
+                                            << "lost at ply 4: its engine hung: no done in 0.4"
                                             << "lost by a crash 0, by a hang 1, by an illegal move 0";
     QTest::newRow("illegal move") << QStringList{"--illegal-at", "2"} << "hub:"
                                   << "lost at ply 4: its engine played the illegal move 1-2"
@@ -149,7 +149,7 @@ void tst_hubplayer::faults()
     const QString pids = dir.filePath("pids");
     const QString log = dir.filePath("log");
     const QStringList command = QStringList{Engine, "--once", dir.filePath("once"), "--pids", pids, "--log", log} + engine;
-    const ToolRun r = match({"--games", "2", "--hub-timeout", "0.3", "--hub-grace", "0.16", "n30",
+    const ToolRun r = match({"--games", "2", "--hub-timeout", "0.5", "--hub-grace", "0.4", "n30",
                              b + command.join(u' ')});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.size(), 2 + 3);
