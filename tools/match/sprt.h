@@ -8,7 +8,7 @@
 // A sequential probability ratio test of whether the first player is ELO0 or
 // ELO1 stronger, on the pentanomial model: a game pair (one opening played
 // with either colour) scores 0, ¼, ½, ¾ or 1 a game, with frequencies p̂. It is
-// the generalised SPRT as Fishtest runs it, in logistic Elo: for each
+// the generalised SPRT, in logistic Elo: for each
 // hypothesis the distribution nearest p̂ whose mean is s = 1 / (1 + 10^(-Elo / 400))
 // is p_i = p̂_i / (1 + λ (x_i - s)), λ such that its mean is s, and
 //
