@@ -1,8 +1,10 @@
 // A Hub engine for the match's tests: it plays the first legal move, and on
 // cue crashes, hangs (with a child of its own in its group), plays an illegal
-// or an unreadable move, or never finishes its handshake.
+// or an unreadable move, or never finishes its handshake. It speaks
+// International rules on 10 squares, and with --boards every rule set and size
+// (the sizes of --sizes 6,10 only).
 //
-//   scripted-hub [--name N] [--log FILE] [--once FILE] [--pids FILE]
+//   scripted-hub [--name N] [--log FILE] [--once FILE] [--pids FILE] [--boards [--sizes S,S…]]
 //                [--crash-at G | --hang-at G | --illegal-at G | --garbage-at G | --silent]
 //
 // G counts the `go think`s of the process from 1; 0 is every one. With --once FILE it misbehaves
@@ -11,6 +13,7 @@
 #include "hubprotocol.h"
 
 #include "movegen.h"
+#include "notation.h"
 #include "position.h"
 
 #include <QFile>
@@ -71,10 +74,18 @@ int main(int argc, char** argv)
     QString pids;
     Fault fault = Fault::None;
     int at = -1;
+    bool boards = false;
+    QString sizes;
+    Rules rules = Rules::International;
+    int size = HubBoardSize;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--silent") {
             fault = Fault::Silent;
+            continue;
+        }
+        if (a == "--boards") {
+            boards = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -84,6 +95,7 @@ int main(int argc, char** argv)
         else if (a == "--log") logFile = v;
         else if (a == "--once") once = v;
         else if (a == "--pids") pids = v;
+        else if (a == "--sizes") sizes = v;
         else if (a == "--crash-at") { fault = Fault::Crash; at = v.toInt(); }
         else if (a == "--hang-at") { fault = Fault::Hang; at = v.toInt(); }
         else if (a == "--illegal-at") { fault = Fault::Illegal; at = v.toInt(); }
@@ -106,21 +118,33 @@ int main(int argc, char** argv)
                 hang(pids);
             say(QStringLiteral("id name=%1 version=0.1").arg(name));
             say(QStringLiteral("param name=threads value=1 type=int min=1 max=4"));
+            if (boards) {
+                say(QStringLiteral("param name=rules value=international type=enum values=\"international american polish\""));
+                say(sizes.isEmpty() ? QStringLiteral("param name=size value=10 type=int min=6 max=12")
+                                    : QStringLiteral("param name=size value=10 type=enum values=\"%1\"")
+                                          .arg(sizes.replace(u',', u' ')));
+            }
             say(QStringLiteral("wait"));
         } else if (l.command == u"init") {
             say(QStringLiteral("ready"));
+        } else if (l.command == u"set-param" && boards) {
+            if (l.value(QStringLiteral("name")) == u"rules")
+                notation::parseRules(l.value(QStringLiteral("value")), rules);
+            else if (l.value(QStringLiteral("name")) == u"size")
+                size = l.value(QStringLiteral("value")).toInt();
+            position = board(size);
         } else if (l.command == u"new-game") {
-            position = board(HubBoardSize);
+            position = board(size);
         } else if (l.command == u"pos") {
-            board b(HubBoardSize);
-            if (l.has(QStringLiteral("pos")) && !parseHubPosition(l.value(QStringLiteral("pos")), b, error)) {
+            board b(size);
+            if (l.has(QStringLiteral("pos")) && !parseHubPosition(l.value(QStringLiteral("pos")), b, error, size)) {
                 say(QStringLiteral("error message=\"%1\"").arg(error));
                 continue;
             }
-            const MoveGenerator generator(Rules::International);
+            const MoveGenerator generator(rules);
             for (const QString& m : l.value(QStringLiteral("moves")).split(u' ', Qt::SkipEmptyParts)) {
                 const LegalMoves legal = generator.describe(Position(b));
-                const int i = findHubMove(m, legal);
+                const int i = findHubMove(m, legal, size);
                 if (i < 0)
                     break;
                 b = MoveGenerator::played(b, legal[i]);
@@ -146,8 +170,8 @@ int main(int argc, char** argv)
                 say(QStringLiteral("done move=banana"));
                 continue;
             }
-            const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(position));
-            say(legal.isEmpty() ? QStringLiteral("done") : QStringLiteral("done move=") + formatHubMove(legal.first()));
+            const LegalMoves legal = MoveGenerator(rules).describe(Position(position));
+            say(legal.isEmpty() ? QStringLiteral("done") : QStringLiteral("done move=") + formatHubMove(legal.first(), size));
         } else if (l.command == u"quit") {
             return 0;
         }

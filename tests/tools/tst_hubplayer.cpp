@@ -47,6 +47,8 @@ class tst_hubplayer : public QObject {
 private slots:
     void plays_data();
     void plays();
+    void otherBoards_data();
+    void otherBoards();
     void faults_data();
     void faults();
     void cannotStart_data();
@@ -111,6 +113,47 @@ void tst_hubplayer::plays()
     const QString games = readLines(pdn).join('\n');
     QCOMPARE(games.count("\"Scripty 0.1\""), 2);
     QCOMPARE(games.count("\"Scripted 0.1\""), a.startsWith("hub") ? 2 : 0);
+}
+
+void tst_hubplayer::otherBoards_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("american 8") << "american" << 8 << Engine + " --boards";
+    QTest::newRow("polish 6") << "polish" << 6 << Engine + " --boards";
+    QTest::newRow("international 12") << "international" << 12 << Engine + " --boards";
+    QTest::newRow("tavelo-hub, american 8") << "american" << 8 << QStringLiteral(TAVELO_HUB_EXE);
+}
+
+// Another board is set up by the engine's own parameters, and spoken in its own square numbers.
+void tst_hubplayer::otherBoards()
+{
+    QFETCH(QString, rules);
+    QFETCH(int, size);
+    QFETCH(QString, engine);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log");
+    const bool scripted = engine.startsWith(Engine);
+    const ToolRun r = match({"--rules", rules, "--size", QString::number(size), "--games", "2", "mn300",
+                             "hub:" + engine + (scripted ? " --log " + log : QString())});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.size(), 2 + 3);
+    for (int g = 0; g < 2; ++g) {
+        const auto m = GameLine.match(r.out[g]);
+        QVERIFY2(m.hasMatch() && m.captured(5).isEmpty(), qPrintable(r.out[g]));
+        QVERIFY2(m.captured(3).toInt() > 2, qPrintable(r.out[g]));
+    }
+    QVERIFY2(r.out[2].contains(QStringLiteral("%1 rules, %2 squares").arg(rules).arg(size)), qPrintable(r.out[2]));
+    if (!scripted)
+        return;
+    const QStringList heard = readLines(log);
+    QCOMPARE(heard.mid(0, 5), QStringList({"hub", "set-param name=threads value=1", "set-param name=rules value=" + rules,
+                                           QStringLiteral("set-param name=size value=%1").arg(size), "init"}));
+    const QStringList positions = heard.filter(QRegularExpression("^pos pos="));
+    QVERIFY(!positions.isEmpty());
+    for (const QString& p : positions)
+        QCOMPARE(p.section(u' ', 1, 1).size(), 4 + 1 + size * size / 2);
 }
 
 void tst_hubplayer::faults_data()
@@ -183,20 +226,28 @@ void tst_hubplayer::faults()
 
 void tst_hubplayer::cannotStart_data()
 {
+    QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QString>("b");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no such program") << "hub:/nonexistent/engine"
+    QTest::newRow("no such program") << QStringList() << "hub:/nonexistent/engine"
                                      << "its engine could not be started: No such file or directory";
-    QTest::newRow("no handshake") << "hub:" + Engine + " --silent" << "its engine hung: no wait in 0.3";
-    QTest::newRow("not an engine") << "hub:/bin/true" << "its engine crashed, exited with status 0";
+    QTest::newRow("no handshake") << QStringList() << "hub:" + Engine + " --silent" << "its engine hung: no wait in 0.3";
+    QTest::newRow("not an engine") << QStringList() << "hub:/bin/true" << "its engine crashed, exited with status 0";
+    QTest::newRow("no other rules") << QStringList{"--rules", "american", "--size", "8"} << "hub:" + Engine
+                                    << "its engine cannot play american rules on 8 squares: it announces no rules=american";
+    QTest::newRow("no other size") << QStringList{"--size", "8"} << "hub:" + Engine + " --boards --sizes 6,10,12"
+                                   << "its engine cannot play international rules on 8 squares: it announces no size=8";
+    QTest::newRow("no give-away") << QStringList{"--give-away"} << "hub:" + Engine
+                                  << "its engine cannot play the give-away game: it announces no variant=losing";
 }
 
 // An engine that cannot play at all ends the match before the first game.
 void tst_hubplayer::cannotStart()
 {
+    QFETCH(QStringList, extra);
     QFETCH(QString, b);
     QFETCH(QString, reason);
-    const ToolRun r = match({"--hub-timeout", "0.3", "--hub-grace", "0.1", "n30", b});
+    const ToolRun r = match(extra + QStringList{"--hub-timeout", "0.3", "--hub-grace", "0.1", "n30", b});
     QCOMPARE(r.code, 2);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.size(), 1);

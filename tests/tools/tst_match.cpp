@@ -210,8 +210,6 @@ void tst_match::badArgs_data()
                                           << "level '7' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
     QTest::newRow("two hubs, no limit") << QStringList{"hub:e", "hub:f"}
                                         << "level 'hub:f' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
-    QTest::newRow("hub on 8 squares") << QStringList{"--size", "8", "hub:e", "m2"}
-                                      << "a hub player plays International rules on 10 squares only";
     QTest::newRow("hub grace 0") << QStringList{"--hub-grace", "0", "m2", "0"}
                                  << "option --hub-grace: '0' is not 0.001 to 86400 seconds";
     QTest::newRow("hub timeout word") << QStringList{"--hub-timeout=soon", "m2", "0"}

@@ -1,5 +1,7 @@
 #include "hubplayer.h"
 
+#include "notation.h"
+
 #include <cstdio>
 
 namespace {
@@ -153,6 +155,22 @@ HubPlayer::Answer HubPlayer::handshake(const std::atomic<bool>* abandon)
             return a;
         }
         settings.append({{QStringLiteral("name"), QStringLiteral("variant")}, {QStringLiteral("value"), QStringLiteral("losing")}});
+    }
+    // The protocol's own board needs no word; any other must be announced.
+    if (opt.rules != Rules::International || opt.size != HubBoardSize) {
+        const QString rules = notation::rulesName(opt.rules);
+        const QString size = QString::number(opt.size);
+        if (!takes(QStringLiteral("rules"), rules) || !takes(QStringLiteral("size"), size)) {
+            process.kill();
+            a.kind = Answer::Kind::Crashed;
+            a.detail = QStringLiteral("its engine cannot play %1 rules on %2 squares: it announces no %3")
+                           .arg(rules, size,
+                                takes(QStringLiteral("rules"), rules) ? QStringLiteral("size=") + size
+                                                                        : QStringLiteral("rules=") + rules);
+            return a;
+        }
+        settings.append({{QStringLiteral("name"), QStringLiteral("rules")}, {QStringLiteral("value"), rules}});
+        settings.append({{QStringLiteral("name"), QStringLiteral("size")}, {QStringLiteral("value"), size}});
     }
     for (const auto& s : settings)
         if (!send(QStringLiteral("set-param"), s))

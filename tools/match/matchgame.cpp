@@ -221,7 +221,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
                 break;
             }
             // 4. An outside engine's move is one of the legal moves, or loses the game.
-            chosen = findHubMove(a.move, list);
+            chosen = findHubMove(a.move, list, opt.size);
             if (chosen < 0) {
                 forfeit(rec, side, GameRecord::Forfeit::IllegalMove, who(side), ply, badMove(a.move), ps);
                 break;
@@ -262,7 +262,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
 
         rec.moves.append(pathText(m, opt.size));
         rec.pdnMoves.append(pdn::moveText(m, list, opt.size));
-        hubMoves.append(formatHubMove(m));
+        hubMoves.append(formatHubMove(m, opt.size));
         b = MoveGenerator::played(b, m);
         positions.append(b);
     }

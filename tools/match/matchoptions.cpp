@@ -335,10 +335,6 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
         return false;
     if (!resolveHubLimit(out.a, out.b, levels[1], error) || !resolveHubLimit(out.b, out.a, levels[0], error))
         return false;
-    if ((out.a.isHub() || out.b.isHub()) && (out.rules != Rules::International || out.size != 10)) {
-        error = QStringLiteral("a hub player plays International rules on 10 squares only");
-        return false;
-    }
     if (out.sprt && !gamesGiven)
         out.games = SprtGames;
     return true;
