@@ -26,6 +26,9 @@ struct GameEnd {
     // rule's line ("Draw: ..."); empty while the game goes on.
     QString text() const;
 
+    // The end at a position whose side to move has a move or not, and which
+    // the draw rules end by `draw` (None: they do not).
+    static GameEnd at(bool whiteToMove, bool hasMove, bool giveAway, DrawRule::Kind draw);
     // The end at line[last] (the last position when last < 0), oldest first,
     // one ply apart; an empty line goes on.
     static GameEnd check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
