@@ -32,13 +32,7 @@ pdn::Result resultOf(const pdn::Text& t)
     QString r = t.result;
     if (r.isEmpty() || r == u"*")
         r = t.tag(QStringLiteral("Result")).trimmed();
-    if (r == u"2-0" || r == u"1-0")
-        return pdn::Result::WhiteWins;
-    if (r == u"0-2" || r == u"0-1")
-        return pdn::Result::BlackWins;
-    if (r == u"1-1" || r == u"1/2-1/2")
-        return pdn::Result::Draw;
-    return pdn::Result::Unknown;
+    return pdn::parseResult(r);
 }
 
 // "game 2 (Event, White - Black)": which game of the file a message is about.

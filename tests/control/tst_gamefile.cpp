@@ -1,6 +1,7 @@
 // Games saved to PDN files and opened from them, as the user does it: the
 // game on the board, its history, its rules and who plays.
 #include "gamedriver.h"
+#include "game.h"
 #include "gamelistdialog.h"
 #include "movegen.h"
 #include "pdn.h"
@@ -237,9 +238,9 @@ private slots:
         QList<pdn::Text> games;
         QString error;
         QVERIFY(pdn::read(QString::fromLatin1(Foreign), games, error));
-        const pdn::Replay r = pdn::replay(games.first());
-        QVERIFY(r.ok);
-        QVERIFY(g->history->positions.last().samePosition(r.final));
+        Game read;
+        QVERIFY(Game::fromPdn(games.first(), read, error));
+        QVERIFY(g->history->positions.last().samePosition(read.position(read.plies()).view()));
 
         QVERIFY(g->saveGameFile(file("kept.pdn")));
         QCOMPARE(readAll(file("kept.pdn")), QStringLiteral("[Event \"Club {evening}\"]\n"
