@@ -3,16 +3,6 @@
 #include "movegen.h"
 #include "position.h"
 
-QString GameEnd::text() const
-{
-    switch (kind) {
-    case NoMove: return whiteWins ? QStringLiteral("White wins") : QStringLiteral("Black wins");
-    case Drawn: return DrawRule::resultText(draw);
-    case Playing: break;
-    }
-    return QString();
-}
-
 GameEnd GameEnd::at(bool whiteToMove, bool hasMove, bool giveAway, DrawRule::Kind draw)
 {
     GameEnd end;

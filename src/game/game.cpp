@@ -4,15 +4,6 @@
 
 namespace {
 
-// PDN's word for a tag nobody filled in.
-const char* const UnknownTag = "?";
-
-QString tagOr(const pdn::Text& t, const char* name)
-{
-    const QString v = t.tag(QLatin1String(name)).trimmed();
-    return v.isEmpty() ? QLatin1String(UnknownTag) : v;
-}
-
 QString sideName(bool white)
 {
     return white ? QStringLiteral("White") : QStringLiteral("Black");
@@ -133,13 +124,13 @@ bool Game::fromPdn(const pdn::Text& t, Game& out, QString& error)
     start.plyCount = 0;
     Game g;
     g.start(s.rules, s.size, s.giveAway, start);
-    g.tags.event = tagOr(t, "Event");
+    g.tags.event = t.tagOrUnknown("Event");
     g.tags.date = QDate::fromString(t.tag(QStringLiteral("Date")).trimmed(), QStringLiteral("yyyy.MM.dd"));
     bool numeric = false;
     const int round = t.tag(QStringLiteral("Round")).trimmed().toInt(&numeric);
     g.tags.round = numeric && round > 0 ? round : 0;
-    g.tags.white = tagOr(t, "White");
-    g.tags.black = tagOr(t, "Black");
+    g.tags.white = t.tagOrUnknown("White");
+    g.tags.black = t.tagOrUnknown("Black");
 
     int number = 1;
     bool ok = true;
@@ -156,11 +147,7 @@ bool Game::fromPdn(const pdn::Text& t, Game& out, QString& error)
         if (!white)
             ++number;
     }
-    // The game's own termination marker, else its Result tag.
-    QString r = t.result;
-    if (r.isEmpty() || r == u"*")
-        r = t.tag(QStringLiteral("Result")).trimmed();
-    const GameResult::Outcome outcome = pdn::parseResult(r);
+    const GameResult::Outcome outcome = pdn::parseResult(t.givenResult());
     if (ok && outcome != GameResult::Outcome::Unknown)
         g.setResult(GameResult(outcome, GameResult::Reason::Recorded));
     g.goTo(0);

@@ -257,6 +257,19 @@ QString Text::tag(const QString& name) const
     return QString();
 }
 
+QString Text::tagOrUnknown(const char* name) const
+{
+    const QString v = tag(QLatin1String(name)).trimmed();
+    return v.isEmpty() ? QStringLiteral("?") : v;
+}
+
+QString Text::givenResult() const
+{
+    if (!result.isEmpty() && result != u"*")
+        return result;
+    return tag(QStringLiteral("Result")).trimmed();
+}
+
 namespace {
 
 bool isResult(const QString& t)

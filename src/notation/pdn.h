@@ -72,6 +72,10 @@ struct Text {
     int line = 0;      // where the game starts in the file
 
     QString tag(const QString& name) const;
+    // The tag's value, or PDN's "?" when nobody filled it in.
+    QString tagOrUnknown(const char* name) const;
+    // The game's own termination marker, else its Result tag; empty when neither says.
+    QString givenResult() const;
 };
 
 // Splits a file into games. False, with the line and the reason in `error`,
