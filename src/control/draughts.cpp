@@ -34,7 +34,6 @@ constexpr int MinWindowHeight = 300;
 // The board sizes by the settings dialog's index.
 const int boardSizes[] = {6, 8, 10, 12};
 constexpr int BoardSizeCount = 4;
-constexpr int DefaultSize = 10;
 
 int sizeIndex(int size)
 {
@@ -295,7 +294,7 @@ void Draughts::setRules(int index)
 
 void Draughts::setBSize(int index)
 {
-    int n = DefaultSize;
+    int n = Game::DefaultSize;
     if (index >= 0 && index < BoardSizeCount)
         n = boardSizes[index];
     else

@@ -1,6 +1,7 @@
 #ifndef TAVELO_SETTINGS_H
 #define TAVELO_SETTINGS_H
 
+#include "game.h"
 #include "levels.h"
 #include "ruleset.h"
 
@@ -12,7 +13,7 @@ struct Settings {
     enum Players { HumanComputer = 0, HumanHuman = 1, ComputerComputer = 2 };
 
     Rules rules = Rules::International;
-    int size = 10;
+    int size = Game::DefaultSize;
     int level = levels::Default;
     Players players = HumanComputer;
     bool giveAway = false;

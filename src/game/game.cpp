@@ -13,7 +13,7 @@ QString sideName(bool white)
 
 Game::Game()
 {
-    start(Rules::International, 10, false);
+    start(Rules::International, DefaultSize, false);
 }
 
 void Game::start(Rules rules, int size, bool giveAway, const Position& start)

@@ -33,7 +33,9 @@ public:
         QString black;
     };
 
-    // International rules on 10 squares, from their start.
+    static constexpr int DefaultSize = 10;
+
+    // International rules on DefaultSize squares, from their start.
     Game();
 
     // A new game of the variant from `start`: no move, no tags, no result.
@@ -102,7 +104,7 @@ private:
     void describe();
 
     Rules ruleSet = Rules::International;
-    int boardSize = 10;
+    int boardSize = DefaultSize;
     bool losingWins = false;
     // Beside one another: positions and counts from the start, moves and movers from the first move.
     QList<Position> positions;
