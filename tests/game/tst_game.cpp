@@ -7,6 +7,8 @@
 #include "notation.h"
 #include "pdn.h"
 
+#include "readone.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -48,15 +50,6 @@ QList<board> lineToCursor(const Game& g)
     for (int i = 0; i <= g.cursor(); ++i)
         line.append(g.position(i).view());
     return line;
-}
-
-pdn::Text readOne(const QString& text)
-{
-    QList<pdn::Text> games;
-    QString error;
-    if (!pdn::read(text, games, error) || games.size() != 1)
-        qFatal("test PDN not one game: %s", qPrintable(error));
-    return games.first();
 }
 
 // A king each stepping on the edge, White's between 6 and 1, Black's between

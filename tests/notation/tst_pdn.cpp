@@ -8,6 +8,8 @@
 #include "position.h"
 
 #include <QSet>
+#include "readone.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(pdn::Result)
@@ -45,15 +47,6 @@ QStringList playGame(Rules rules, const board& start, int plies, board& end)
     }
     end = b;
     return moves;
-}
-
-pdn::Text readOne(const QString& text)
-{
-    QList<pdn::Text> games;
-    QString error;
-    if (!pdn::read(text, games, error) || games.size() != 1)
-        qFatal("test PDN not one game: %s", qPrintable(error));
-    return games.first();
 }
 
 pdn::Text withTags(const QList<QPair<QString, QString>>& tags)
