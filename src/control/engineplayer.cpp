@@ -19,8 +19,6 @@ void EnginePlayer::startTurn(const Game& game)
         line.append(game.position(i).view());
     Score result(Score::Unsearched);
     BestLine best;
-    searching = true;
     const int chosen = player.chooseMove(line, result, best);
-    searching = false;
     emit moveChosen(chosen >= 0 && chosen < game.legalMoves().size() ? chosen : -1);
 }

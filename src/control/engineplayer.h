@@ -20,11 +20,9 @@ public:
     const ComputerPlayer& engine() const { return player; }
     // BREAK: the search stops at its next node and plays what it has.
     void breakThinking() { player.breakThinking(); }
-    bool thinking() const { return searching; }
 
 private:
     ComputerPlayer player;
-    bool searching = false;
 };
 
 #endif

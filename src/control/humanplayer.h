@@ -30,8 +30,6 @@ public:
     void marksGone() { shown.clear(); }
 
     const XYArray& enteredSquares() const { return entered; }
-    // The squares last offered; the board may have cleared them since.
-    const XYArray& choiceSquares() const { return choices; }
 
 signals:
     void marksCleared();
@@ -45,6 +43,7 @@ private:
 
     const Game* game = nullptr;
     XYArray entered;
+    // The squares last offered; the board may have cleared them since.
     XYArray choices;
     // The squares the board shows offered, as the entry's marks left them.
     QList<XY> shown;

@@ -48,7 +48,6 @@ public:
     {
         return how == o.how && why == o.why && drawRule == o.drawRule;
     }
-    bool operator!=(const GameResult& o) const { return !(*this == o); }
 
 private:
     Outcome how = Outcome::Unknown;
