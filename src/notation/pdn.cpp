@@ -1,8 +1,5 @@
 #include "pdn.h"
 
-#include "movegen.h"
-#include "position.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -144,6 +141,17 @@ QString resultText(Result r, Rules rules)
     return QStringLiteral("*");
 }
 
+Result parseResult(const QString& text)
+{
+    if (text == u"2-0" || text == u"1-0")
+        return Result::WhiteWins;
+    if (text == u"0-2" || text == u"0-1")
+        return Result::BlackWins;
+    if (text == u"1-1" || text == u"1/2-1/2")
+        return Result::Draw;
+    return Result::Unknown;
+}
+
 QString moveText(const LegalMove& m, const LegalMoves& legal, int size)
 {
     const int from = square(m.path.first(), size);
@@ -247,6 +255,19 @@ QString Text::tag(const QString& name) const
         if (t.first == name)
             return t.second;
     return QString();
+}
+
+QString Text::tagOrUnknown(const char* name) const
+{
+    const QString v = tag(QLatin1String(name)).trimmed();
+    return v.isEmpty() ? QStringLiteral("?") : v;
+}
+
+QString Text::givenResult() const
+{
+    if (!result.isEmpty() && result != u"*")
+        return result;
+    return tag(QStringLiteral("Result")).trimmed();
 }
 
 namespace {
@@ -543,39 +564,6 @@ int findMove(const QString& text, const LegalMoves& legal, int size, QString& er
     if (found < 0)
         error = QStringLiteral("not a legal move");
     return found;
-}
-
-Replay replay(const Text& t)
-{
-    Replay r;
-    Setup s;
-    if (!setup(t, s, r.error)) {
-        r.ok = false;
-        return r;
-    }
-    board b = s.start;
-    const MoveGenerator generator(s.rules);
-    bool white = b.whiteToMove;
-    int number = 1;
-    for (const QString& text : t.moves) {
-        const LegalMoves legal = generator.describe(Position(b));
-        QString why;
-        const int i = findMove(text, legal, s.size, why);
-        if (i < 0) {
-            r.ok = false;
-            r.error = QStringLiteral("move %1 (%2) %3: %4")
-                          .arg(number)
-                          .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), text, why);
-            break;
-        }
-        b = MoveGenerator::played(b, legal[i]);
-        ++r.plies;
-        if (!white)
-            ++number;
-        white = !white;
-    }
-    r.final = b;
-    return r;
 }
 
 } // namespace pdn

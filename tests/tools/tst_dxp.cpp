@@ -4,6 +4,7 @@
 #include "dxpoptions.h"
 #include "dxpscriptlink.h"
 #include "dxpsession.h"
+#include "game.h"
 #include "lockedposition.h"
 
 #include "movegen.h"
@@ -632,8 +633,8 @@ void tst_dxp::followerWritesPdn()
     QCOMPARE(games[1].result, QString("*"));
     QCOMPARE(games[1].moves.size(), 1); // the illegal move is not kept
     for (const pdn::Text& t : games) {
-        const pdn::Replay p = pdn::replay(t);
-        QVERIFY2(p.ok, qPrintable(p.error));
+        Game g;
+        QVERIFY2(Game::fromPdn(t, g, error), qPrintable(error));
     }
 }
 
@@ -1131,9 +1132,9 @@ void tst_dxp::loopbackMatch()
         QVERIFY2(pdn::read(texts.last(), read, error), qPrintable(error));
         QCOMPARE(read.size(), 2);
         for (int g = 0; g < 2; ++g) {
-            const pdn::Replay r = pdn::replay(read[g]);
-            QVERIFY2(r.ok, qPrintable(r.error));
-            QCOMPARE(r.plies, games[g].section(u' ', 3, 3).toInt());
+            Game game;
+            QVERIFY2(Game::fromPdn(read[g], game, error), qPrintable(error));
+            QCOMPARE(game.plies(), games[g].section(u' ', 3, 3).toInt());
             QCOMPARE(read[g].result, games[g].section(u' ', 2, 2));
             QVERIFY(read[g].result != "*");
         }

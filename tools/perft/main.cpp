@@ -5,6 +5,7 @@
 
 #include "computerplayer.h"
 #include "evaluation.h"
+#include "game.h"
 #include "movegen.h"
 #include "heuristic.h"
 #include "notation.h"
@@ -135,14 +136,15 @@ int checkPdn(const QString& path)
     qint64 plies = 0;
     for (int g = 0; g < games.size(); ++g) {
         const pdn::Text& t = games[g];
-        const pdn::Replay r = pdn::replay(t);
-        if (!r.ok) {
+        Game game;
+        QString why;
+        if (!Game::fromPdn(t, game, why)) {
             std::fprintf(stderr, "tavelo-perft: %s: game %d (line %d): %s\n", qPrintable(path), g + 1, t.line,
-                         qPrintable(r.error));
+                         qPrintable(why));
             return BadInput;
         }
-        plies += r.plies;
-        QString line = QStringLiteral("game %1 %2 %3 plies").arg(g + 1).arg(t.result).arg(r.plies);
+        plies += game.plies();
+        QString line = QStringLiteral("game %1 %2 %3 plies").arg(g + 1).arg(t.result).arg(game.plies());
         const QString white = t.tag(QStringLiteral("White"));
         const QString black = t.tag(QStringLiteral("Black"));
         if (!white.isEmpty() || !black.isEmpty())
