@@ -75,14 +75,36 @@ int bitCount(W s)
         return squares::popCount(SquareSet(s));
 }
 
+// The squares of a board of each size on words W, worked out once.
+template <typename W>
+struct Shape {
+    W inside, inner;
+    // Indexed by whiteToMove.
+    W farRow[2];
+};
+
+template <typename W>
+constexpr Shape<W> shapeOf(int size)
+{
+    if (size == 0)
+        return {};
+    return {W(squares::Inside[size]), W(squares::Inner[size]),
+            {W(squares::Row[0] & squares::Inside[size]), W(squares::Row[size - 1] & squares::Inside[size])}};
+}
+
+template <typename W>
+inline constexpr Shape<W> Shapes[squares::MaxSize + 1] = {
+    shapeOf<W>(0), shapeOf<W>(1), shapeOf<W>(2), shapeOf<W>(3),  shapeOf<W>(4),  shapeOf<W>(5),  shapeOf<W>(6),
+    shapeOf<W>(7), shapeOf<W>(8), shapeOf<W>(9), shapeOf<W>(10), shapeOf<W>(11), shapeOf<W>(12)};
+
 // What stays the same over a whole move tree: the board's squares and the
 // row on which each side's men are crowned.
 template <typename W>
 struct Frame {
     Frame(const RuleSet& r, int size)
-        : inside(W(squares::Inside[size])), inner(W(squares::Inner[size])),
-          farRow{W(squares::Row[0] & squares::Inside[size]), W(squares::Row[size - 1] & squares::Inside[size])},
-          crowningEndsCapture(r.crowningEndsCapture), captions(r.captions)
+        : inside(Shapes<W>[size].inside), inner(Shapes<W>[size].inner),
+          farRow{Shapes<W>[size].farRow[0], Shapes<W>[size].farRow[1]}, crowningEndsCapture(r.crowningEndsCapture),
+          captions(r.captions)
     {
     }
 
@@ -103,125 +125,28 @@ struct Trail {
 struct NoTrail {
 };
 
-template <typename W, bool Flying, bool Backwards>
-class Tree;
-
-// The generators of one rule set on words W (64 bits for boards of up to ten
-// squares, 128 above), for one side to move. With Paths they describe each
-// move as a LegalMove; without, they list compact moves, or with no list
-// only count the captures.
-template <typename W, bool Flying, bool Backwards, bool White, bool Paths>
-class Generator {
-public:
+// A node as its side to move sees it, for one rule set on words W (64 bits
+// for boards of up to ten squares, 128 above): its men and kings, the
+// enemy's pieces, the empty squares and the squares from which a piece jumps
+// in each direction. A few words, kept in registers: the tests and counts
+// that the perft tree and the searches ask of most nodes need nothing more.
+template <typename W, bool Flying, bool Backwards, bool White>
+struct Side {
     // allKings: the kings of both sides.
-    Generator(const Frame<W>& f, W own, W enemy_, W allKings, Moves* moves, LegalMoves* described)
-        : out(moves), legal(described), enemy(enemy_), kings(own & allKings), men(own & ~allKings),
-          empty(f.inside & ~(own | enemy_)), inner(f.inner), crowning(f.crowningEndsCapture ? f.farRow[White] : W(0)),
-          captions(f.captions)
-    {
-    }
-
-    void listInto(Moves* moves) { out = moves; }
-
-    // 1. Every complete capture, before any rule drops some; true when one exists.
-    bool captures()
-    {
-        // A man or short king jumps an enemy piece next to it onto the free
-        // square behind: the pieces no direction offers both are skipped.
-        // Every flying king is tried.
-        findJumps();
-        W todo = (Flying ? kings : kings & anyJump()) | manJumpers();
-        found = false;
-        for (; todo; todo &= todo - 1) {
-            const W from = todo & -todo;
-            origin = lowestBit(todo);
-            landable = empty | from;
-            victims = enemy;
-            if constexpr (Paths)
-                trail.path[0] = squares::xy(origin);
-            if (men & from)
-                firstManJumps(from);
-            else
-                kingCapture(from, 1, 0);
-        }
-        return found;
-    }
-
-    // False where captures() would find nothing: no piece has a first jump.
-    [[gnu::always_inline]] bool mayCapture()
-    {
-        findJumps();
-        return manJumpers() || kingsMayCapture();
-    }
-
-    // How many captures list() would give, without writing them; with
-    // distinct, a capture over the same pieces to the same square as an
-    // earlier one is counted once, as by the list and isDuplicate().
-    int captureCount(bool majority, Moves* distinct = nullptr)
-    {
-        out = nullptr;
-        seen = distinct;
-        most = counted = countedMost = 0;
-        captures();
-        return majority ? countedMost : counted;
-    }
-
-    // 2. The quiet moves, piece by piece: a man's step to the left, then to the
-    // right; a king's moves direction by direction, nearest square first.
-    void quiet()
-    {
-        const W l = men & shift<-Left>(empty);
-        const W r = men & shift<-Right>(empty);
-        for (W todo = l | r | kings; todo; todo &= todo - 1) {
-            const W from = todo & -todo;
-            const int i = lowestBit(todo);
-            if (!(kings & from)) {
-                if (l & from)
-                    step(i, i + Left);
-                if (r & from)
-                    step(i, i + Right);
-                continue;
-            }
-            eachDirection([&](auto dir) [[gnu::always_inline]] {
-                constexpr int s = Step[decltype(dir)::value];
-                int t = i + s;
-                for (W to = shift<s>(from) & empty; to; to = Flying ? shift<s>(to) & empty : W(0), t += s)
-                    step(i, t);
-            });
-        }
-    }
-
-    [[gnu::always_inline]] int quietCount() const
-    {
-        int n = bitCount(men & shift<-Left>(empty)) + bitCount(men & shift<-Right>(empty));
-        // All kings' rays at once: two kings' rays in one direction never
-        // share a square, since one stops at the other.
-        if (kings)
-            eachDirection([&](auto dir) [[gnu::always_inline]] {
-                constexpr int s = Step[decltype(dir)::value];
-                for (W ray = shift<s>(kings) & empty; ray; ray = Flying ? shift<s>(ray) & empty : W(0))
-                    n += bitCount(ray);
-            });
-        return n;
-    }
-
-private:
-    template <typename, bool, bool>
-    friend class Tree;
-
-    // A man's steps, to its left and to its right.
-    static constexpr int Left = White ? Step[3] : Step[2];
-    static constexpr int Right = White ? Step[0] : Step[1];
-    static constexpr bool manJumps(int d) { return Backwards || forwardFor(White, d); }
-
-    // The squares from which a piece jumps in each direction, the board as it stands.
-    [[gnu::always_inline]] void findJumps()
+    [[gnu::always_inline]] Side(const Frame<W>& f, W own, W enemy_, W allKings)
+        : enemy(enemy_), kings(own & allKings), men(own & ~allKings), empty(f.inside & ~(own | enemy_)),
+          crowning(f.crowningEndsCapture ? f.farRow[White] : W(0))
     {
         eachDirection([&](auto dir) [[gnu::always_inline]] {
             constexpr int d = decltype(dir)::value;
             jump[d] = shift<-Step[d]>(enemy) & shift<-2 * Step[d]>(empty);
         });
     }
+
+    // A man's steps, to its left and to its right.
+    static constexpr int Left = White ? Step[3] : Step[2];
+    static constexpr int Right = White ? Step[0] : Step[1];
+    static constexpr bool manJumps(int d) { return Backwards || forwardFor(White, d); }
 
     [[gnu::always_inline]] W anyJump() const { return jump[0] | jump[1] | jump[2] | jump[3]; }
 
@@ -236,8 +161,8 @@ private:
         return men & j;
     }
 
-    // Where a man that has jumped in direction d jumps on. One jump on, the
-    // board differs from the one findJumps() saw only in the piece just taken
+    // Where a man that has jumped in direction D jumps on. One jump on, the
+    // board differs from the one the node saw only in the piece just taken
     // and the square just left, and both lie back the way it came.
     template <int D>
     [[gnu::always_inline]] W jumpsOn() const
@@ -270,15 +195,185 @@ private:
         }
     }
 
+    // False where the capture search would find nothing: no piece has a first jump.
+    [[gnu::always_inline]] bool mayCapture() const { return manJumpers() || kingsMayCapture(); }
+
+    [[gnu::always_inline]] int quietCount() const
+    {
+        int n = bitCount(men & shift<-Left>(empty)) + bitCount(men & shift<-Right>(empty));
+        // All kings' rays at once: two kings' rays in one direction never
+        // share a square, since one stops at the other.
+        if (kings)
+            eachDirection([&](auto dir) [[gnu::always_inline]] {
+                constexpr int s = Step[decltype(dir)::value];
+                for (W ray = shift<s>(kings) & empty; ray; ray = Flying ? shift<s>(ray) & empty : W(0))
+                    n += bitCount(ray);
+            });
+        return n;
+    }
+
+    // The men that jump in each direction, where no man jumps on and no king
+    // takes: then each jump is a move of its own, and no rule drops or merges
+    // any of them. False where some piece goes on or a king takes.
+    [[gnu::always_inline]] bool singleJumps(W (&single)[4]) const
+    {
+        if (kingsMayCapture())
+            return false;
+        return !anyDirection([&](auto dir) [[gnu::always_inline]] {
+            constexpr int d = decltype(dir)::value;
+            if constexpr (manJumps(d)) {
+                const W j = men & jump[d];
+                single[d] = j;
+                return (j & shift<-2 * Step[d]>(jumpsOn<d>())) != 0;
+            } else {
+                single[d] = 0;
+                return false;
+            }
+        });
+    }
+
+    // 2. The quiet moves, piece by piece: a man's step to the left, then to the
+    // right; a king's moves direction by direction, nearest square first.
+    // Into legal with Paths, else into out.
+    template <bool Paths>
+    void quiet(Moves* out, LegalMoves* legal) const
+    {
+        const W l = men & shift<-Left>(empty);
+        const W r = men & shift<-Right>(empty);
+        if constexpr (Paths) {
+            for (W todo = l | r | kings; todo; todo &= todo - 1) {
+                const W from = todo & -todo;
+                const int i = lowestBit(todo);
+                if (!(kings & from)) {
+                    if (l & from)
+                        legal->append(LegalMove(squares::xy(i), squares::xy(i + Left)));
+                    if (r & from)
+                        legal->append(LegalMove(squares::xy(i), squares::xy(i + Right)));
+                    continue;
+                }
+                eachKingMove(from, i, [&](int to) { legal->append(LegalMove(squares::xy(i), squares::xy(to))); });
+            }
+        } else {
+            // The count is cheap and exact, so the moves go straight into place.
+            Move* m = out->extend(quietCount());
+            W todo = l | r | kings;
+            if (!kings) {
+                for (; todo; todo &= todo - 1) {
+                    const int i = lowestBit(todo);
+                    if ((l >> i) & 1)
+                        *m++ = Move(i, i + Left);
+                    if ((r >> i) & 1)
+                        *m++ = Move(i, i + Right);
+                }
+                return;
+            }
+            for (; todo; todo &= todo - 1) {
+                const W from = todo & -todo;
+                const int i = lowestBit(todo);
+                if (!(kings & from)) {
+                    if (l & from)
+                        *m++ = Move(i, i + Left);
+                    if (r & from)
+                        *m++ = Move(i, i + Right);
+                    continue;
+                }
+                eachKingMove(from, i, [&](int to) { *m++ = Move(i, to); });
+            }
+        }
+    }
+
+    // f(to) for the quiet moves of the king on from, bit i, in their order.
+    template <typename F>
+    [[gnu::always_inline]] void eachKingMove(W from, int i, F f) const
+    {
+        eachDirection([&](auto dir) [[gnu::always_inline]] {
+            constexpr int s = Step[decltype(dir)::value];
+            int t = i + s;
+            for (W to = shift<s>(from) & empty; to; to = Flying ? shift<s>(to) & empty : W(0), t += s)
+                f(t);
+        });
+    }
+
+    W enemy, kings, men, empty;
+    // Where a capturing man's move ends because it is crowned.
+    W crowning;
+    W jump[4];
+};
+
+// The listing of one side's moves: a node's Side, and the capture search with
+// the state of the capture it follows. With Paths it describes each move as
+// a LegalMove; without, it lists compact moves, or with no list only counts
+// the captures.
+template <typename W, bool Flying, bool Backwards, bool White, bool Paths>
+class Generator : Side<W, Flying, Backwards, White> {
+    using S = Side<W, Flying, Backwards, White>;
+    using S::crowning;
+    using S::empty;
+    using S::enemy;
+    using S::jump;
+    using S::kings;
+    using S::Left;
+    using S::manJumps;
+    using S::men;
+    using S::Right;
+
+public:
+    [[gnu::always_inline]] Generator(const Frame<W>& f, W own, W enemy_, W allKings, Moves* moves,
+                                     LegalMoves* described)
+        : Generator(S(f, own, enemy_, allKings), f, moves, described)
+    {
+    }
+
+    [[gnu::always_inline]] Generator(const S& side, const Frame<W>& f, Moves* moves, LegalMoves* described)
+        : S(side), out(moves), legal(described), inner(f.inner), captions(f.captions)
+    {
+    }
+
+    // 1. Every complete capture, before any rule drops some; true when one exists.
+    bool captures()
+    {
+        // A man or short king jumps an enemy piece next to it onto the free
+        // square behind: the pieces no direction offers both are skipped.
+        // Every flying king is tried.
+        W todo = (Flying ? kings : kings & S::anyJump()) | S::manJumpers();
+        found = false;
+        for (; todo; todo &= todo - 1) {
+            const W from = todo & -todo;
+            origin = lowestBit(todo);
+            landable = empty | from;
+            victims = enemy;
+            if constexpr (Paths)
+                trail.path[0] = squares::xy(origin);
+            if (men & from)
+                firstManJumps(from);
+            else
+                kingCapture(from, 1, 0);
+        }
+        return found;
+    }
+
+    // How many captures list() would give, without writing them; with
+    // distinct, a capture over the same pieces to the same square as an
+    // earlier one is counted once, as by the list and isDuplicate().
+    int captureCount(bool majority, Moves* distinct = nullptr)
+    {
+        out = nullptr;
+        seen = distinct;
+        most = counted = countedMost = 0;
+        captures();
+        return majority ? countedMost : counted;
+    }
+
+private:
     // The first jumps of the man on from. Where it cannot jump on, the capture
     // is recorded at once.
     void firstManJumps(W from)
     {
         eachDirection([&](auto dir) [[gnu::always_inline]] {
             constexpr int d = decltype(dir)::value;
-            if constexpr (manJumps(d)) {
+            if constexpr (S::manJumps(d)) {
                 constexpr int s = Step[d];
-                if (!(jump[d] & from))
+                if (!(this->jump[d] & from))
                     return;
                 const W over = shift<s>(from);
                 const W land = shift<2 * s>(from);
@@ -286,7 +381,7 @@ private:
                     trail.path[1] = squares::xy(origin + 2 * s);
                     trail.takenPath[0] = squares::xy(origin + s);
                 }
-                if (land & jumpsOn<d>())
+                if (land & S::template jumpsOn<d>())
                     manCapture(land, 2, over);
                 else
                     record(land, 2, over);
@@ -316,7 +411,7 @@ private:
         const W avail = victims & ~taken;
         eachDirection([&](auto dir) [[gnu::always_inline]] {
             constexpr int d = decltype(dir)::value;
-            if constexpr (King || manJumps(d)) {
+            if constexpr (King || S::manJumps(d)) {
                 constexpr int s = Step[d];
                 const W over = shift<s>(sq) & avail;
                 const W land = shift<2 * s>(sq) & landable;
@@ -424,27 +519,15 @@ private:
         }
     }
 
-    void step(int from, int to)
-    {
-        if constexpr (Paths)
-            legal->append(LegalMove(squares::xy(from), squares::xy(to)));
-        else
-            out->append(Move(from, to));
-    }
-
     Moves* out;
     LegalMoves* legal;
-    W enemy = 0, kings = 0, men = 0, empty = 0, inner = 0;
-    // Where a capturing man's move ends because it is crowned.
-    W crowning = 0;
+    W inner;
     RuleSet::Captions captions;
-    // Set by findJumps().
-    W jump[4];
     // The capture being followed: the start square, the squares the moving
     // piece may land on (the start is free once it has left), the pieces it
-    // may jump.
-    int origin = 0;
-    W landable = 0, victims = 0;
+    // may jump; each set before it is read.
+    int origin;
+    W landable, victims;
     bool found = false;
     // Without a list: the captures that might repeat one counted already,
     // where each is to be counted once; the captures found, the most pieces
@@ -483,6 +566,8 @@ template <typename W, bool Flying, bool Backwards>
 class Tree {
 public:
     template <bool White>
+    using N = Side<W, Flying, Backwards, White>;
+    template <bool White>
     using G = Generator<W, Flying, Backwards, White, false>;
 
     Tree(const RuleSet& r, int size, bool unique) : frame(r, size), majority(r.majorityRule), unique(unique) {}
@@ -504,12 +589,10 @@ private:
     template <bool White>
     quint64 node(W own, W enemy, W kings, int depth) const
     {
-        G<White> g(frame, own, enemy, kings, nullptr, nullptr);
-        g.findJumps();
-        const bool kingTakes = g.kingsMayCapture();
-        if (kingTakes || g.manJumpers()) {
+        const N<White> g(frame, own, enemy, kings);
+        if (g.mayCapture()) {
             W single[4];
-            if (!kingTakes && singleJumps(g, single))
+            if (g.singleJumps(single))
                 return belowJumps<White>(single, own, enemy, kings, depth);
             quint64 n = 0;
             if (captured<White>(own, enemy, kings, depth, n))
@@ -517,14 +600,14 @@ private:
         }
         quint64 n = 0;
         const W far = frame.farRow[White];
-        for (W l = g.men & shift<-G<White>::Left>(g.empty); l; l &= l - 1) {
+        for (W l = g.men & shift<-N<White>::Left>(g.empty); l; l &= l - 1) {
             const W from = l & -l;
-            const W to = shift<G<White>::Left>(from);
+            const W to = shift<N<White>::Left>(from);
             n += below<!White>(enemy, own ^ (from | to), kings | (to & far), depth - 1);
         }
-        for (W r = g.men & shift<-G<White>::Right>(g.empty); r; r &= r - 1) {
+        for (W r = g.men & shift<-N<White>::Right>(g.empty); r; r &= r - 1) {
             const W from = r & -r;
-            const W to = shift<G<White>::Right>(from);
+            const W to = shift<N<White>::Right>(from);
             n += below<!White>(enemy, own ^ (from | to), kings | (to & far), depth - 1);
         }
         for (W k = g.kings; k; k &= k - 1) {
@@ -543,37 +626,16 @@ private:
     template <bool White>
     [[gnu::always_inline]] quint64 lastPly(W own, W enemy, W kings) const
     {
-        G<White> g(frame, own, enemy, kings, nullptr, nullptr);
-        g.findJumps();
-        const bool kingTakes = g.kingsMayCapture();
-        if (kingTakes || g.manJumpers()) {
+        const N<White> g(frame, own, enemy, kings);
+        if (g.mayCapture()) {
             W single[4];
-            if (!kingTakes && singleJumps(g, single))
+            if (g.singleJumps(single))
                 return quint64(bitCount(single[0]) + bitCount(single[1]) + bitCount(single[2])
                                + bitCount(single[3]));
             if (const int n = capturesCounted<White>(own, enemy, kings))
                 return quint64(n);
         }
         return quint64(g.quietCount());
-    }
-
-    // The men of g that jump in each direction, where no man jumps on and no
-    // king takes: then each jump is a move of its own, and no rule drops or
-    // merges any of them. False where some man jumps on.
-    template <bool White>
-    [[gnu::always_inline]] static bool singleJumps(const G<White>& g, W (&single)[4])
-    {
-        return !anyDirection([&](auto dir) [[gnu::always_inline]] {
-            constexpr int d = decltype(dir)::value;
-            if constexpr (G<White>::manJumps(d)) {
-                const W j = g.men & g.jump[d];
-                single[d] = j;
-                return (j & shift<-2 * Step[d]>(g.template jumpsOn<d>())) != 0;
-            } else {
-                single[d] = 0;
-                return false;
-            }
-        });
     }
 
     // The men's single jumps played: the taken piece, a king perhaps, goes.
@@ -659,36 +721,51 @@ auto withKind(const RuleSet& r, int size, F f)
     return wide ? f(Kind<SquareSet, false, true>()) : f(Kind<quint64, false, true>());
 }
 
-// Calls f with the generator of p's side to move.
-template <bool Paths, typename F>
-auto withGenerator(const RuleSet& r, const Position& p, Moves* out, LegalMoves* legal, F f)
+// Calls f(frame, White) for the rule set's kind, the board's word and p's
+// side to move, White a compile-time bool.
+template <typename F>
+auto withSide(const RuleSet& r, const Position& p, F f)
 {
     return withKind(r, p.size, [&](auto kind) {
-        using K = decltype(kind);
-        using W = typename K::Word;
+        using W = typename decltype(kind)::Word;
         const Frame<W> frame(r, p.size);
-        if (p.whiteToMove) {
-            Generator<W, K::IsFlying, K::IsBackwards, true, Paths> g(frame, W(p.white), W(p.black), W(p.kings), out,
-                                                                     legal);
-            return f(g);
-        }
-        Generator<W, K::IsFlying, K::IsBackwards, false, Paths> g(frame, W(p.black), W(p.white), W(p.kings), out,
-                                                                  legal);
-        return f(g);
+        return p.whiteToMove ? f(kind, frame, std::true_type()) : f(kind, frame, std::false_type());
     });
 }
 
-// The listing, of compact or of described moves: every capture less those the
-// majority rule drops, or the quiet moves when there is none.
-template <bool Paths, typename List>
-void listLegal(const RuleSet& r, const Position& p, Moves* out, LegalMoves* legal, List& listed)
+// Calls f(side, frame) with p's Side and the frame it was made on.
+template <typename F>
+auto withNode(const RuleSet& r, const Position& p, F f)
 {
-    withGenerator<Paths>(r, p, out, legal, [&](auto& g) {
-        if (g.captures()) {
-            if (r.majorityRule)
+    return withSide(r, p, [&](auto kind, const auto& frame, auto white) {
+        using K = decltype(kind);
+        using W = typename K::Word;
+        constexpr bool White = decltype(white)::value;
+        const Side<W, K::IsFlying, K::IsBackwards, White> s(frame, W(White ? p.white : p.black),
+                                                             W(White ? p.black : p.white), W(p.kings));
+        return f(s, frame);
+    });
+}
+
+// The generator of a Side's captures.
+template <bool Paths, typename W, bool Flying, bool Backwards, bool White>
+Generator<W, Flying, Backwards, White, Paths> generatorOf(const Side<W, Flying, Backwards, White>& s,
+                                                          const Frame<W>& frame, Moves* out, LegalMoves* legal)
+{
+    return Generator<W, Flying, Backwards, White, Paths>(s, frame, out, legal);
+}
+
+// The listing, of compact or of described moves: every capture less those the
+// majority rule drops (unless all), or the quiet moves when there is none.
+template <bool Paths, typename List>
+void listLegal(const RuleSet& r, const Position& p, Moves* out, LegalMoves* legal, List& listed, bool all = false)
+{
+    withNode(r, p, [&](const auto& s, const auto& frame) {
+        if (s.mayCapture() && generatorOf<Paths>(s, frame, out, legal).captures()) {
+            if (r.majorityRule && !all)
                 keepMajority(listed);
         } else {
-            g.quiet();
+            s.template quiet<Paths>(out, legal);
         }
         return 0;
     });
@@ -709,30 +786,25 @@ void MoveGenerator::list(const Position& p, Moves& out) const
 void MoveGenerator::listAll(const Position& p, Moves& out) const
 {
     out.clear();
-    withGenerator<false>(*set, p, &out, nullptr, [&](auto& g) {
-        if (!g.captures())
-            g.quiet();
-        return 0;
-    });
+    listLegal<false>(*set, p, &out, nullptr, out, true);
 }
 
 int MoveGenerator::quietCount(const Position& p) const
 {
-    return withGenerator<false>(*set, p, nullptr, nullptr,
-                                [&](auto& g) { return g.mayCapture() ? -1 : g.quietCount(); });
+    return withNode(*set, p, [](const auto& s, const auto&) { return s.mayCapture() ? -1 : s.quietCount(); });
 }
 
 bool MoveGenerator::hasCapture(const Position& p) const
 {
-    return withGenerator<false>(*set, p, nullptr, nullptr, [&](auto& g) { return g.mayCapture(); });
+    return withNode(*set, p, [](const auto& s, const auto&) { return s.mayCapture(); });
 }
 
 int MoveGenerator::count(const Position& p) const
 {
-    Moves captures;
-    return withGenerator<false>(*set, p, &captures, nullptr, [&](auto& g) {
-        if (!g.captures())
-            return g.quietCount();
+    return withNode(*set, p, [&](const auto& s, const auto& frame) {
+        Moves captures;
+        if (!s.mayCapture() || !generatorOf<false>(s, frame, &captures, nullptr).captures())
+            return s.quietCount();
         if (set->majorityRule)
             keepMajority(captures);
         return captures.size();
