@@ -98,19 +98,14 @@ inline constexpr Shape<W> Shapes[squares::MaxSize + 1] = {
     shapeOf<W>(7), shapeOf<W>(8), shapeOf<W>(9), shapeOf<W>(10), shapeOf<W>(11), shapeOf<W>(12)};
 
 // What stays the same over a whole move tree: the board's squares and the
-// row on which each side's men are crowned.
+// row on which each side's men are crowned, and how the rule set crowns.
 template <typename W>
-struct Frame {
+struct Frame : Shape<W> {
     Frame(const RuleSet& r, int size)
-        : inside(Shapes<W>[size].inside), inner(Shapes<W>[size].inner),
-          farRow{Shapes<W>[size].farRow[0], Shapes<W>[size].farRow[1]}, crowningEndsCapture(r.crowningEndsCapture),
-          captions(r.captions)
+        : Shape<W>(Shapes<W>[size]), crowningEndsCapture(r.crowningEndsCapture), captions(r.captions)
     {
     }
 
-    W inside, inner;
-    // Indexed by whiteToMove.
-    W farRow[2];
     bool crowningEndsCapture;
     RuleSet::Captions captions;
 };
@@ -240,58 +235,31 @@ struct Side {
     {
         const W l = men & shift<-Left>(empty);
         const W r = men & shift<-Right>(empty);
-        if constexpr (Paths) {
-            for (W todo = l | r | kings; todo; todo &= todo - 1) {
-                const W from = todo & -todo;
-                const int i = lowestBit(todo);
-                if (!(kings & from)) {
-                    if (l & from)
-                        legal->append(LegalMove(squares::xy(i), squares::xy(i + Left)));
-                    if (r & from)
-                        legal->append(LegalMove(squares::xy(i), squares::xy(i + Right)));
-                    continue;
-                }
-                eachKingMove(from, i, [&](int to) { legal->append(LegalMove(squares::xy(i), squares::xy(to))); });
+        // The count is cheap and exact, so compact moves go straight into place.
+        Move* m = Paths ? nullptr : out->extend(quietCount());
+        auto put = [&](int from, int to) [[gnu::always_inline]] {
+            if constexpr (Paths)
+                legal->append(LegalMove(squares::xy(from), squares::xy(to)));
+            else
+                *m++ = Move(from, to);
+        };
+        for (W todo = l | r | kings; todo; todo &= todo - 1) {
+            const W from = todo & -todo;
+            const int i = lowestBit(todo);
+            if (!(kings & from)) {
+                if (l & from)
+                    put(i, i + Left);
+                if (r & from)
+                    put(i, i + Right);
+                continue;
             }
-        } else {
-            // The count is cheap and exact, so the moves go straight into place.
-            Move* m = out->extend(quietCount());
-            W todo = l | r | kings;
-            if (!kings) {
-                for (; todo; todo &= todo - 1) {
-                    const int i = lowestBit(todo);
-                    if ((l >> i) & 1)
-                        *m++ = Move(i, i + Left);
-                    if ((r >> i) & 1)
-                        *m++ = Move(i, i + Right);
-                }
-                return;
-            }
-            for (; todo; todo &= todo - 1) {
-                const W from = todo & -todo;
-                const int i = lowestBit(todo);
-                if (!(kings & from)) {
-                    if (l & from)
-                        *m++ = Move(i, i + Left);
-                    if (r & from)
-                        *m++ = Move(i, i + Right);
-                    continue;
-                }
-                eachKingMove(from, i, [&](int to) { *m++ = Move(i, to); });
-            }
+            eachDirection([&](auto dir) [[gnu::always_inline]] {
+                constexpr int s = Step[decltype(dir)::value];
+                int t = i + s;
+                for (W to = shift<s>(from) & empty; to; to = Flying ? shift<s>(to) & empty : W(0), t += s)
+                    put(i, t);
+            });
         }
-    }
-
-    // f(to) for the quiet moves of the king on from, bit i, in their order.
-    template <typename F>
-    [[gnu::always_inline]] void eachKingMove(W from, int i, F f) const
-    {
-        eachDirection([&](auto dir) [[gnu::always_inline]] {
-            constexpr int s = Step[decltype(dir)::value];
-            int t = i + s;
-            for (W to = shift<s>(from) & empty; to; to = Flying ? shift<s>(to) & empty : W(0), t += s)
-                f(t);
-        });
     }
 
     W enemy, kings, men, empty;
@@ -310,12 +278,8 @@ class Generator : Side<W, Flying, Backwards, White> {
     using S::crowning;
     using S::empty;
     using S::enemy;
-    using S::jump;
     using S::kings;
-    using S::Left;
-    using S::manJumps;
     using S::men;
-    using S::Right;
 
 public:
     [[gnu::always_inline]] Generator(const Frame<W>& f, W own, W enemy_, W allKings, Moves* moves,
