@@ -196,6 +196,9 @@ private slots:
     void levelValues();
     void newGameResets();
     void stopEndsSearch();
+    void streamKeepsTheClock_data();
+    void streamKeepsTheClock();
+    void floodDuringThink();
     void quitDuringSearch();
     void commandsWaitForSearch();
     void analyzeWaitsForStop();
@@ -839,6 +842,76 @@ void tst_hub::stopEndsSearch()
     QVERIFY2(pong >= 0 && done > pong, qPrintable(r.out.join('\n')));
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
     QCOMPARE(r.out.last(), QString("pong"));
+}
+
+void tst_hub::streamKeepsTheClock_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("classic, move time") << "classic" << "level move-time=0.1";
+    QTest::newRow("master, move time") << "master" << "level move-time=0.1";
+    QTest::newRow("master, clock") << "master" << "level time=3 moves=30";
+}
+
+// Pings come without end, each a millisecond after the last: the search still
+// ends at its time and answers, long before the stream does.
+void tst_hub::streamKeepsTheClock()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, level);
+    QStringList script{"set-param name=engine value=" + engine, "set-param name=threads value=1", level, "go think"};
+    const int pings = 100000;
+    for (int i = 0; i < pings; ++i)
+        script << "<time 1>" << "ping";
+    script << "quit";
+    ScriptInput in(script);
+    QStringList out;
+    qint64 doneAt = -1;
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        if (l.startsWith(QLatin1String("done")))
+            doneAt = in.now;
+        return true;
+    }, [&in] { return in.now; });
+    s.run();
+    QVERIFY2(doneAt >= 0, "no move");
+    QVERIFY2(doneAt < 1000, qPrintable(QString::number(doneAt)));
+    QVERIFY(isLegal(board(HubBoardSize), field(out, "done", "move")));
+    QCOMPARE(out.count("pong"), pings);
+}
+
+// A flood of commands during a think is kept up to the limit and read no
+// further; the search ends on its clock, and then every command is carried out,
+// in order, a backlog of new games as one.
+void tst_hub::floodDuringThink()
+{
+    QStringList script{"set-param name=engine value=classic", "level move-time=0.1", "go think"};
+    const int lines = 20 * HubSession::MaxPendingLines;
+    for (int i = 0; i < lines; ++i)
+        script << (i % 100 == 99 ? QStringLiteral("pos moves=\"32-28\"") : QStringLiteral("new-game"));
+    script << "ping" << "quit";
+    ScriptInput in(script);
+    QStringList out;
+    int keptAtDone = -1;
+    HubSession* session = nullptr;
+    // The clock moves on a millisecond each time it is read: the think ends with no more input read.
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        if (l.startsWith(QLatin1String("done")))
+            keptAtDone = session->pendingLines();
+        return true;
+    }, [&in] { return ++in.now; });
+    session = &s;
+    s.run();
+    QCOMPARE(keptAtDone, HubSession::MaxPendingLines);
+    QCOMPARE(out.count("pong"), 1);
+    QCOMPARE(out.last(), QString("pong"));
+    QVERIFY(out.filter(QRegularExpression("^error")).isEmpty());
+    // The last pos came after the last new-game.
+    const QString last = formatHubPosition(s.currentPosition());
+    QCOMPARE(last[0], u'B');
+    QCOMPARE(last[28], u'w');
+    QCOMPARE(last[32], u'e');
 }
 
 void tst_hub::quitDuringSearch()

@@ -101,6 +101,7 @@ int HubSession::run()
         QString line;
         if (!pending.isEmpty()) {
             line = pending.takeFirst();
+            pendingBytes -= line.size();
         } else if (!input->readLine(line, -1)) {
             if (input->takeOverflow()) {
                 sendError(QStringLiteral("a line too long was dropped"));
@@ -178,7 +179,7 @@ bool HubSession::handleLine(const QString& text)
 
 void HubSession::newGame()
 {
-    player.newGame();
+    playerFresh = false;
     pos.startPos(size);
     line = {pos};
     clock.newGame();
@@ -396,6 +397,10 @@ void HubSession::reportInfo(const QString& text)
 
 void HubSession::think(bool analyze)
 {
+    if (!playerFresh) {
+        player.newGame();
+        playerFresh = true;
+    }
     applyLevel(analyze);
     searching = true;
     stopRequested = false;
@@ -464,10 +469,21 @@ void HubSession::waitForStop()
             return;
         } else {
             if (l.command != u"stop")
-                pending.append(text);
+                keep(text);
             return;
         }
     }
+}
+
+void HubSession::keep(const QString& line)
+{
+    pending.append(line);
+    pendingBytes += line.size();
+}
+
+bool HubSession::keepsNoMore() const
+{
+    return pending.size() >= MaxPendingLines || pendingBytes >= MaxPendingBytes;
 }
 
 // The search calls this every 201st node: the one moment the engine can listen.
@@ -479,7 +495,7 @@ void HubSession::processEvents()
         reportedDepth = stat.completedDepth;
         reportIteration(stat.completedDepth, stat.completedScore);
     }
-    while (true) {
+    for (int look = 0; look < LinesPerLook && !keepsNoMore(); ++look) {
         QString text;
         if (!input->readLine(text, 0)) {
             if (input->takeOverflow()) {
@@ -492,7 +508,7 @@ void HubSession::processEvents()
         QString error;
         // A line that cannot be read waits its turn too: its error comes after `done`.
         if (!parseHubLine(text, l, error)) {
-            pending.append(text);
+            keep(text);
             continue;
         }
         if (l.command.isEmpty())
@@ -506,7 +522,7 @@ void HubSession::processEvents()
             quitRequested = true;
             player.breakThinking();
         } else {
-            pending.append(text);
+            keep(text);
         }
     }
     // The GUI has gone: quit as directly as possible.
