@@ -354,6 +354,8 @@ private slots:
     void peerThatDoesNotRead();
     void nonReaderOnSocket();
     void reconnectAfterClose();
+    void refusedOnlyWhileBusy_data();
+    void refusedOnlyWhileBusy();
     void logLimit_data();
     void logLimit();
     void resultsNotWritten_data();
@@ -1028,6 +1030,47 @@ void tst_dxp::reconnectAfterClose()
     QVERIFY(next);
     QCOMPARE(next->peerPort(), b.localPort());
     delete next;
+}
+
+void tst_dxp::refusedOnlyWhileBusy_data()
+{
+    QTest::addColumn<int>("busyFor"); // how many looks find the game connection still open
+    QTest::addColumn<int>("refused");
+    QTest::newRow("closed before the first") << 0 << 0;
+    QTest::newRow("closed after the first refusal") << 1 << 1;
+    QTest::newRow("open throughout") << 3 << 3;
+}
+
+// Three wait while a game connection is open; it closes after `busyFor` looks
+// (the listener asks before each refusal). Those after the close are served.
+void tst_dxp::refusedOnlyWhileBusy()
+{
+    QFETCH(int, busyFor);
+    QFETCH(int, refused);
+    DxpListener listener("Tavelo");
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    QTcpSocket waiting[3];
+    for (QTcpSocket& s : waiting) {
+        s.connectToHost(QHostAddress::LocalHost, listener.port());
+        QVERIFY(s.waitForConnected(30000));
+    }
+    for (int i = 0; i < 100 && !listener.hasWaiting(); ++i)
+        QTest::qWait(10);
+    int looks = 0;
+    listener.refuseOthers([&] { return looks++ < busyFor; });
+    QCOMPARE(listener.refused, refused);
+    for (int i = 0; i < 3; ++i) {
+        if (i < refused) {
+            DxpDecoder d;
+            QCOMPARE(types(readUntil(waiting[i], d, DxpMessage::GameAcc)), QString("CA"));
+            continue;
+        }
+        QTcpSocket* next = listener.accept();
+        QVERIFY(next);
+        QCOMPARE(next->peerPort(), waiting[i].localPort());
+        delete next;
+    }
 }
 
 void tst_dxp::logLimit_data()

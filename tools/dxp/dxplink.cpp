@@ -42,9 +42,9 @@ bool DxpListener::hasWaiting()
     return server.hasPendingConnections() || server.waitForNewConnection(0);
 }
 
-void DxpListener::refuseOthers()
+void DxpListener::refuseOthers(const std::function<bool()>& busy)
 {
-    for (int i = 0; i < MaxRefusedAtOnce && hasWaiting(); ++i) {
+    for (int i = 0; i < MaxRefusedAtOnce && hasWaiting() && busy(); ++i) {
         QTcpSocket* s = server.nextPendingConnection();
         if (!s)
             break;
@@ -107,7 +107,11 @@ bool TcpLink::read(QByteArray& data, int timeoutMs)
                 continue;
             if (socket->state() != QAbstractSocket::ConnectedState)
                 return false;
-            listener->refuseOthers();
+            // Turning one away takes a while: the game connection may close meanwhile.
+            listener->refuseOthers([this] {
+                socket->waitForReadyRead(0);
+                return socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0;
+            });
         }
         const qint64 left = timeoutMs < 0 ? PollMs : timeoutMs - waited.elapsed();
         if (left < 0)
