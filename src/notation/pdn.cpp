@@ -281,7 +281,7 @@ bool looksLikeMove(const QString& t)
 
 class Scanner {
 public:
-    explicit Scanner(const QString& text) : s(text) {}
+    Scanner(const QString& text, int firstLine) : s(text), line(firstLine) {}
 
     bool run(QList<Text>& games, QString& error)
     {
@@ -453,17 +453,17 @@ private:
 
     const QString& s;
     int i = 0;
-    int line = 1;
+    int line;
     Text cur;
     bool started = false;
 };
 
 } // namespace
 
-bool read(const QString& text, QList<Text>& games, QString& error)
+bool read(const QString& text, QList<Text>& games, QString& error, int firstLine)
 {
     games.clear();
-    Scanner sc(text);
+    Scanner sc(text, firstLine);
     return sc.run(games, error);
 }
 

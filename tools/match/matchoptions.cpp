@@ -46,6 +46,8 @@ constexpr int DepthRandRange = 5;
 // keeps the statistic's field neutral (a range of 1 adds nothing).
 constexpr int MasterRandRange = 1;
 constexpr int MaxJobs = 64;
+// More games than any match plays; the games are not kept, so this bounds the count only.
+constexpr int MaxGames = 100000000;
 // Elo bounds of --sprt: beyond them a score rounds to 0 or 1.
 constexpr double MaxSprtElo = 400;
 // Under --sprt the games stop when the test decides, not at a count.
@@ -254,8 +256,8 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             QString v;
             if (!r.value(v, error))
                 return false;
-            if (!ArgReader::readCount(v, std::numeric_limits<int>::max(), out.games) || out.games < 1) {
-                error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
+            if (!ArgReader::readCount(v, MaxGames, out.games) || out.games < 1) {
+                error = QStringLiteral("number of games '%1' is not a whole number from 1 to %2").arg(v).arg(MaxGames);
                 return false;
             }
             gamesGiven = true;
