@@ -2,6 +2,7 @@
 
 #include "argreader.h"
 #include "dxpmessage.h"
+#include "notation.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -156,7 +157,7 @@ bool parseHostPort(const QString& text, QString& host, quint16& port, QString& e
     const bool ok = colon > 0 && digits.size() <= 5 && ArgReader::isDigits(digits);
     const int p = ok ? digits.toInt() : 0;
     if (!ok || host.isEmpty() || p < 1 || p > 65535) {
-        error = QStringLiteral("'%1' is not HOST:PORT with a port from 1 to 65535").arg(text);
+        error = QStringLiteral("'%1' is not HOST:PORT with a port from 1 to 65535").arg(notation::excerpt(text));
         return false;
     }
     port = quint16(p);

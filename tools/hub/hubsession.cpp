@@ -210,7 +210,7 @@ void HubSession::cmdPos(const HubLine& l)
         const int i = findHubMove(text, legal, size);
         if (i < 0) {
             // The whole command fails: half a game applied would be worse than none.
-            sendError(QStringLiteral("pos: %1 is not a legal move").arg(text));
+            sendError(QStringLiteral("pos: %1 is not a legal move").arg(notation::excerpt(text)));
             return;
         }
         b = MoveGenerator::played(b, legal[i]);

@@ -300,5 +300,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     return tooloutput::exitStatus(Tool, run(argc, argv));
 }

@@ -11,6 +11,7 @@
 #include "pdn.h"
 #include "pdngamereader.h"
 #include "perft.h"
+#include "positioncheck.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "tooloutput.h"
@@ -198,7 +199,8 @@ int run(int argc, char** argv)
         return checkPdn(o.pdnFile);
 
     board pos(o.size);
-    if (!o.fen.isEmpty() && !notation::parseFen(o.fen, o.size, pos, error)) {
+    // What DXP and the Hub refuse too: a game cannot have come to it.
+    if (!o.fen.isEmpty() && (!notation::parseFen(o.fen, o.size, pos, error) || !(error = checkStartPosition(pos)).isEmpty())) {
         std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
         return BadInput;
     }
@@ -219,5 +221,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     return tooloutput::exitStatus(Tool, run(argc, argv));
 }
