@@ -31,6 +31,7 @@ const QString RulesParam = QStringLiteral("rules");
 const QString SizeParam = QStringLiteral("size");
 const QString RulesValues = QStringLiteral("international american polish");
 const QString SizeValues = QStringLiteral("6 8 10 12");
+const QString DepthTimeParam = QStringLiteral("depth-time");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -154,6 +155,11 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("value"), QString::number(size)},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), SizeValues}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), DepthTimeParam},
+                                       {QStringLiteral("value"), QString::number(depthSeconds)},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(MaxDepthSeconds)}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -311,6 +317,14 @@ void HubSession::cmdSetParam(const HubLine& l)
             sendError(QStringLiteral("set-param: threads is a whole number from 1 to %1").arg(ComputerPlayer::MaxThreads));
         return;
     }
+    if (name == DepthTimeParam) {
+        qint64 n = 0;
+        if (readWhole(v, 1, MaxDepthSeconds, n))
+            depthSeconds = n;
+        else
+            sendError(QStringLiteral("set-param: depth-time is a whole number of seconds from 1 to %1").arg(MaxDepthSeconds));
+        return;
+    }
     if (name == RulesParam || name == SizeParam) {
         Rules r = ruleSet;
         qint64 n = size;
@@ -358,6 +372,7 @@ void HubSession::applyLevel(bool analyze)
         break;
     case LevelMode::Depth:
         stat.setReqDepth(depth);
+        stat.setDepthCeiling(depthSeconds * 1000);
         break;
     case LevelMode::MoveTime:
         setBudget(moveTimeMs);
@@ -419,6 +434,9 @@ void HubSession::think(bool analyze)
         return;
     if (charged)
         clock.finishMove();
+    if (mode == LevelMode::Depth && !analyze && stat.timeStopped())
+        std::fprintf(stderr, "tavelo-hub: level depth=%d stopped at its limit of %lld s (set-param name=depth-time) after depth %d\n",
+                     depth, static_cast<long long>(depthSeconds), stat.completedDepth);
 
     // The result is that of the last iteration that completed, whatever broke
     // off the one after it.

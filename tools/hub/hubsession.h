@@ -33,6 +33,9 @@ public:
     // Lines read in one look at the input during a think, so that the search
     // gets back to its clock however fast they come.
     static constexpr int LinesPerLook = 32;
+    // The most a think at a fixed depth may take unless the GUI says otherwise.
+    static constexpr qint64 DefaultDepthSeconds = 60;
+    static constexpr qint64 MaxDepthSeconds = 86400;
 
     // False when the line could not be written.
     using Output = std::function<bool(const QString&)>;
@@ -97,6 +100,8 @@ private:
     qint64 nodeLimit = 0; // `nodes=`: 0 for none
     GameClock clock;      // `level time= moves= inc=`
     bool giveAway = false; // `set-param name=variant value=losing`
+    // `level depth=` stops at this limit too (`set-param name=depth-time`), in seconds.
+    qint64 depthSeconds = DefaultDepthSeconds;
     Rules ruleSet = Rules::International; // `set-param name=rules`
     int size = HubBoardSize;              // `set-param name=size`
 

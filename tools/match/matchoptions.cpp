@@ -191,17 +191,6 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 
 namespace {
 
-// Seconds with at most three decimals, from 0.001 to a day.
-bool readSeconds(const QString& text, qint64& ms)
-{
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})(?:\\.([0-9]{1,3}))?$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return false;
-    ms = m.captured(1).toLongLong() * 1000 + m.captured(2).leftJustified(3, u'0').toLongLong();
-    return ms >= 1 && ms <= MaxHubSeconds * 1000;
-}
-
 bool readElo(const QString& text, double& elo)
 {
     bool ok = false;
@@ -298,7 +287,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             if (!r.value(v, error))
                 return false;
             qint64& ms = opt == QLatin1String("--hub-grace") ? out.hubGraceMs : out.hubTimeoutMs;
-            if (!readSeconds(v, ms)) {
+            if (!ArgReader::readSeconds(v, MaxHubSeconds, ms)) {
                 error = QStringLiteral("option %1: '%2' is not 0.001 to %3 seconds").arg(opt, notation::excerpt(v)).arg(MaxHubSeconds);
                 return false;
             }

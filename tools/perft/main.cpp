@@ -94,9 +94,13 @@ void printSearch(const board& pos, const PerftOptions& o)
     st.randRange = 1;
     st.giveAway = o.giveAway;
     st.setReqDepth(o.search);
+    st.setDepthCeiling(o.searchLimitMs);
     Score result(0);
     BestLine line;
     const int chosen = player.chooseMove(pos, result, line);
+    if (st.timeStopped())
+        std::fprintf(stderr, "tavelo-perft: the search stopped at its limit of %s s (--search-limit) after depth %d of %d\n",
+                     qPrintable(QString::number(double(o.searchLimitMs) / 1000.0)), st.completedDepth, o.search);
     const LegalMoves moves = MoveGenerator(o.rules).describe(Position(pos));
     const QString move =
         chosen >= 0 ? notation::moveText(moves[chosen], o.size).section(u' ', 0, 0) : QStringLiteral("none");

@@ -18,7 +18,7 @@ QString perftUsage()
 {
     return QStringLiteral("usage: tavelo-perft [--rules international|american|polish] "
                           "[--size 6|8|10|12] [--fen FEN] [--unique] [--divide] [--moves] "
-                          "[--eval] [--search D] [--give-away] DEPTH"
+                          "[--eval] [--search D] [--search-limit S] [--give-away] DEPTH"
                           " | tavelo-perft --pdn FILE");
 }
 
@@ -85,6 +85,15 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
                 return false;
             if (!toInt(value, o.search) || o.search < 1 || o.search > MaxPerftDepth) {
                 error = QStringLiteral("search depth '%1' is not a number from 1 to %2").arg(notation::excerpt(value)).arg(MaxPerftDepth);
+                return false;
+            }
+        } else if (arg == QLatin1String("--search-limit")) {
+            if (!takeValue())
+                return false;
+            if (!ArgReader::readSeconds(value, MaxSearchLimitSeconds, o.searchLimitMs)) {
+                error = QStringLiteral("search limit '%1' is not 0.001 to %2 seconds")
+                            .arg(notation::excerpt(value))
+                            .arg(MaxSearchLimitSeconds);
                 return false;
             }
         } else if (arg == QLatin1String("--give-away")) {
