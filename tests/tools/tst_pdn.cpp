@@ -126,7 +126,13 @@ void tst_pdn::streamedInBoundedMemory()
     QFETCH(int, code);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const ToolRun r = runToolFed(program, args, pattern, qint64(400) << 20, qint64(300) << 20);
+#ifdef TAVELO_SANITIZED
+    // No limit holds the sanitizers' address space: a shorter stream shows the rest.
+    const qint64 total = qint64(32) << 20;
+#else
+    const qint64 total = qint64(400) << 20;
+#endif
+    const ToolRun r = runToolFed(program, args, pattern, total, qint64(300) << 20);
     QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + u' ' + r.err.join('\n')));
     QVERIFY2(out.isEmpty() ? r.out.isEmpty() : r.out.value(r.out.size() - 1).startsWith(out), qPrintable(r.out.join('\n')));
     QVERIFY2(!r.err.isEmpty() && r.err.first().startsWith(err), qPrintable(r.err.join('\n')));

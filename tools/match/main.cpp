@@ -63,10 +63,13 @@ struct Played {
 // outside engine's process is the job's, across its games), and hands them out
 // in the games' order. A game taken is played to its end unless the match is
 // abandoned; games not yet taken are not started then. Only the games played
-// and not yet handed out are kept: no more than one a job, with what comes
-// early, whatever the number of games.
+// and not yet handed out are kept, whatever the number of games: a job starts
+// no game more than AheadPerJob a job beyond the one handed out last, so that
+// one slow game leaves no pile of later ones waiting.
 class GamePool {
 public:
+    static constexpr int AheadPerJob = 4;
+
     GamePool(const MatchOptions& opt, PositionSource& starts) : opt(opt), starts(starts)
     {
         for (int i = 0; i < opt.jobs; ++i)
@@ -74,7 +77,11 @@ public:
     }
     ~GamePool()
     {
-        abandon = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            abandon = true;
+        }
+        room.notify_all();
         for (std::thread& t : workers)
             t.join();
     }
@@ -90,6 +97,8 @@ public:
         ready.wait(lock, [&] { return done.count(g) > 0; });
         Played p = std::move(done[g]);
         done.erase(g);
+        handedOut = g;
+        room.notify_all();
         return p;
     }
 
@@ -102,6 +111,12 @@ private:
         while (!abandon) {
             const int g = next++ + 1;
             if (g > opt.games)
+                return;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                room.wait(lock, [&] { return abandon || g <= handedOut + AheadPerJob * opt.jobs; });
+            }
+            if (abandon)
                 return;
             // Each position is played twice, LEVEL_A taking White in the odd game.
             Played p;
@@ -129,6 +144,8 @@ private:
     std::atomic<bool> abandon{false};
     std::mutex mutex;
     std::condition_variable ready;
+    std::condition_variable room; // for a game more to be played ahead
+    int handedOut = 0;
     std::map<int, Played> done;
     std::vector<std::thread> workers;
 };
