@@ -86,6 +86,29 @@ struct RootMove {
 // and the stop flag.
 struct MasterSearch::Shared {
     Shared(Rules r, TTable& t) : generator(r), set(ruleSet(r)), table(t) {}
+
+    // The root's variant and the draw rules the search counts.
+    void setRoot(const Position& p, bool isGiveAway)
+    {
+        root = p;
+        giveAway = isGiveAway;
+        size = p.size;
+        gambit = p.isGambit();
+        const RuleSet::Draws& draws = set.draws;
+        quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
+                     : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
+                                        : 0;
+        if (!giveAway && draws.shortEndings) {
+            endingLimit[DrawRule::ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
+            endingLimit[DrawRule::TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
+        }
+    }
+    void stopAll()
+    {
+        helpersStop = true;
+        stop = true;
+    }
+
     MoveGenerator generator;
     const RuleSet& set;
     TTable& table;
@@ -102,7 +125,12 @@ struct MasterSearch::Shared {
     Runs rootRuns;
     std::vector<quint64> gameKeys; // the line's keys, the root last
     std::vector<RootMove> rootMoves;
+    bool selective = true;
+    // Every thread stops at stop; the helpers alone at helpersStop, which the
+    // node budget sets: the main thread goes on until it has completed an
+    // iteration, so that the move played has been searched.
     std::atomic<bool> stop{false};
+    std::atomic<bool> helpersStop{false};
     // The node budget of all threads together, what they have counted of it,
     // and how often each thread adds its count: a small budget is looked at
     // often enough that the threads together do not run far past it.
@@ -114,12 +142,17 @@ struct MasterSearch::Shared {
 
 // One thread's search: its stack, its history and killers, its counters.
 struct MasterSearch::Worker {
-    Worker(Shared& s, int id, Rules rules) : shared(s), id(id), evaluation(rules) {}
+    Worker(Shared& s, int id, Rules rules)
+        : shared(s), id(id), halt(id == 0 ? s.stop : s.helpersStop), evaluation(rules)
+    {
+    }
 
     Shared& shared;
     int id;
+    const std::atomic<bool>& halt;
     Evaluation evaluation;
     std::atomic<qint64> nodes{0};
+    std::atomic<bool> returned{false}; // a helper's iterations are over
     qint64 localNodes = 0;
     qint64 evaluations = 0;
     int selDepth = 0;
@@ -169,12 +202,12 @@ struct MasterSearch::Worker {
             published = localNodes;
             if (shared.counted.fetch_add(added, std::memory_order_relaxed) + added >= shared.nodeLimit) {
                 shared.budgetSpent = true;
-                shared.stop = true;
+                shared.helpersStop = true;
             }
             if (check && check())
-                shared.stop = true;
+                shared.stopAll();
         }
-        return shared.stop.load(std::memory_order_relaxed);
+        return halt.load(std::memory_order_relaxed);
     }
 
     // The game's evaluation with, in the late phase, its passage analysis:
@@ -299,7 +332,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // Step 5. The table.
     TTable::Hit hit;
     const bool found = shared.table.probe(key, hit);
-    if (found && !pvNode && hit.depth >= depth) {
+    if (found && !pvNode && (hit.depth == depth || (hit.depth > depth && shared.selective))) {
         const int s = fromTable(hit.score, ply);
         if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
             || (hit.bound == TTable::Upper && s <= alpha))
@@ -319,7 +352,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
         return evaluate(p);
-    if (depth <= 0 && !capture && (depth < 0 || !threatened(p)))
+    if (depth <= 0 && !capture && (depth < 0 || !shared.selective || !threatened(p)))
         return evaluate(p);
 
     // Step 8. Order: the table's move, the most pieces taken, the killers, the
@@ -357,7 +390,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     // Step 9. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
-    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 ? depth : depth - 1);
+    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 && shared.selective ? depth : depth - 1);
     int best = -Infinite;
     int bestIndex = TTable::NoMove;
     const int alphaAtEntry = alpha;
@@ -385,7 +418,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
             v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
         } else {
             int r = 0;
-            if (depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
+            if (shared.selective && depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
                 && order[k] < KillerOrder)
                 r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
             v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
@@ -395,7 +428,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
                 v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
         }
         ++tried;
-        if (shared.stop.load(std::memory_order_relaxed))
+        if (halt.load(std::memory_order_relaxed))
             return 0;
 
         if (v <= best)
@@ -451,7 +484,7 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
             if (v > alpha && v < beta)
                 v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
         }
-        if (shared.stop.load(std::memory_order_relaxed))
+        if (halt.load(std::memory_order_relaxed))
             return best;
         rm.score = -Infinite;
         if (v > best)
@@ -487,7 +520,7 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
         int v = 0;
         for (;;) {
             v = searchRoot(depth, alpha, beta);
-            if (shared.stop.load(std::memory_order_relaxed))
+            if (halt.load(std::memory_order_relaxed))
                 return;
             if (v <= alpha && alpha > -Infinite) {
                 beta = (alpha + beta) / 2;
@@ -510,7 +543,7 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
         // A win or a loss within the depth searched is proven: deeper
         // iterations would only find it again, an analysis without end too.
         if (id == 0 && std::abs(v) >= Decided && depth > Score::Loss - std::abs(v) + 1) {
-            shared.stop = true;
+            shared.stopAll();
             return;
         }
     }
@@ -543,18 +576,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     if (line.empty())
         return -1;
     Shared shared(rules, table);
-    shared.root = line.back();
-    shared.giveAway = statistic.giveAway;
-    shared.size = shared.root.size;
-    shared.gambit = shared.root.isGambit();
-    const RuleSet::Draws& draws = shared.set.draws;
-    shared.quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
-                        : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
-                                           : 0;
-    if (!shared.giveAway && draws.shortEndings) {
-        shared.endingLimit[DrawRule::ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
-        shared.endingLimit[DrawRule::TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
-    }
+    shared.setRoot(line.back(), statistic.giveAway);
+    shared.selective = selective;
     Moves moves;
     shared.generator.list(shared.root, moves);
     if (moves.isEmpty()) {
@@ -643,12 +666,18 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         return sum;
     };
     Worker& main = *workers[0];
+    // The limits end the search only once the main thread has completed an
+    // iteration (one ply takes no time): a move played unsearched would be
+    // the first one listed. BREAK ends it at once.
     main.check = [&] {
         if (processEvents)
             processEvents();
         if (breakFlag)
             return true;
-        if (totalNodes() >= nodeLimit || (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon)) {
+        if (main.completedDepth == 0)
+            return false;
+        if (shared.budgetSpent || totalNodes() >= nodeLimit
+            || (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon)) {
             statistic.limitStopped = true;
             return true;
         }
@@ -674,6 +703,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
                      .arg(ms)
                      .arg(pv));
         }
+        if (shared.budgetSpent)
+            return false;
         // A won or lost game whose end lies within the searched depth is settled.
         const int s = main.completedScore;
         if (std::abs(s) > Decided && Score::Loss - std::abs(s) < depth)
@@ -683,16 +714,21 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i)
-        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] { w->iterate(maxDepth, nullptr); });
+        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] {
+            w->iterate(maxDepth, nullptr);
+            w->returned = true;
+        });
+    if (beforeMainSearch)
+        beforeMainSearch([&] { return std::all_of(workers.begin() + 1, workers.end(), [](const auto& w) { return w->returned.load(); }); });
     main.iterate(maxDepth, afterIteration);
-    shared.stop = true;
+    shared.stopAll();
     for (std::thread& t : helpers)
         t.join();
     for (auto& w : workers)
         w->nodes.store(w->localNodes, std::memory_order_relaxed);
 
-    // Step 6. The last completed iteration decides; without one (the helpers
-    // may spend a small budget first), the first move, which is then the line.
+    // Step 6. The last completed iteration decides; without one (BREAK at
+    // once), the first move, which is then the line.
     if (main.completedDepth == 0)
         main.completedPv.assign(1, main.rootMoves[0].move);
     const Move chosen = main.completedPv[0];
@@ -723,4 +759,14 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     statistic.lastTime = int(statistic.elapsed());
     statistic.stop(int(shared.rootMoves.size()));
     return index;
+}
+
+std::function<int(const Position&)> MasterSearch::leafScore(const Position& root) const
+{
+    auto table = std::make_shared<TTable>(1);
+    auto shared = std::make_shared<Shared>(rules, *table);
+    shared->setRoot(root, statistic.giveAway);
+    auto worker = std::make_shared<Worker>(*shared, 0, rules);
+    worker->evaluation.prepare(shared->size, shared->gambit);
+    return [table, shared, worker](const Position& p) { return worker->evaluate(p); };
 }

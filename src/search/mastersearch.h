@@ -49,6 +49,18 @@ public:
     // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
     std::function<void(const QString&)> info;
 
+    // Tests: false makes the search a plain full-width alpha-beta to the
+    // depth it is given, captures played out: no reduction, extension or
+    // pruning, and the table cuts only with results of the same depth.
+    void setSelective(bool on) { selective = on; }
+    // Tests: called on the calling thread just before the main thread's first
+    // iteration, with a test of whether every helper thread has returned; a
+    // test that waits there lets the helpers spend a node budget first.
+    std::function<void(const std::function<bool()>& helpersDone)> beforeMainSearch;
+    // Tests: the score the search gives p at a leaf of a search from root,
+    // for p's side to move.
+    std::function<int(const Position& p)> leafScore(const Position& root) const;
+
 private:
     struct Worker;
     struct Shared;
@@ -59,6 +71,7 @@ private:
     int threadCount = 1;
     bool useTables = false;
     bool firstOfGame = true;
+    bool selective = true;
     std::atomic<bool> breakFlag{false};
 };
 
