@@ -339,7 +339,17 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
             return s;
     }
 
-    // Step 6. The moves; none: the game is lost (won when giving away).
+    // Step 6. At the horizon a quiet position is most likely a leaf: that is
+    // known from the count of its moves, without listing them.
+    if (depth <= 0) {
+        const int quiet = shared.generator.quietCount(p);
+        if (quiet == 0)
+            return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
+        if (quiet > 0 && (ply >= MaxPly - 1 || depth < 0 || !shared.selective || !threatened(p)))
+            return evaluate(p);
+    }
+
+    // Step 7. The moves; none: the game is lost (won when giving away).
     Moves moves;
     shared.generator.list(p, moves);
     const int n = moves.size();
@@ -347,7 +357,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
     const bool capture = moves[0].isCapture();
 
-    // Step 7. A quiet position at the horizon is a leaf, unless the other
+    // Step 8. A quiet position at the horizon is a leaf, unless the other
     // side threatens to take: then every move is searched once more (at depth
     // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
@@ -355,7 +365,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     if (depth <= 0 && !capture && (depth < 0 || !shared.selective || !threatened(p)))
         return evaluate(p);
 
-    // Step 8. Order: the table's move, the most pieces taken, the killers, the
+    // Step 9. Order: the table's move, the most pieces taken, the killers, the
     // history. A capture listed twice (two paths, the same pieces) is searched once.
     const int side = p.whiteToMove ? 0 : 1;
     int orderStore[Moves::Inline];
@@ -387,7 +397,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         index[i] = i;
     }
 
-    // Step 9. The moves, best-ordered first; the first with a full window, the
+    // Step 10. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
     const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 && shared.selective ? depth : depth - 1);
@@ -456,7 +466,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         }
     }
 
-    // Step 10. The table.
+    // Step 11. The table.
     const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
     shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
     return best;

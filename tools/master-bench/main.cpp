@@ -2,7 +2,10 @@
 // and how long its endgame tables take to build. Games against the levels are
 // tavelo-match's task.
 //
-//   tavelo-master-bench depth MS THREADS      depth and nps from the start in MS ms
+//   tavelo-master-bench depth MS THREADS [FEN]  depth and nps in MS ms, from the
+//                                               International start or FEN
+//   tavelo-master-bench fixed DEPTH THREADS [FEN]
+//                                               the time and nodes to DEPTH plies
 //   tavelo-master-bench tables RULES SIZE PIECES THREADS [giveaway]
 //                                             builds endgame tables (no cache) and prints the time
 
@@ -24,26 +27,42 @@ QTextStream& out()
     return s;
 }
 
-int depthRun(qint64 ms, int threads)
+int usage()
 {
+    std::fprintf(stderr, "usage: tavelo-master-bench depth MS THREADS [FEN] | fixed DEPTH THREADS [FEN]\n"
+                         "                           | tables RULES SIZE PIECES THREADS [giveaway]\n");
+    return 2;
+}
+
+// A search of the International position fen (the start when empty), for ms
+// milliseconds or to depth plies.
+int searchRun(qint64 ms, int depth, int threads, const QString& fen)
+{
+    Position root = Position::start(10);
+    if (!fen.isEmpty()) {
+        board b(10);
+        QString error;
+        if (!notation::parseFen(fen, 10, b, error)) {
+            std::fprintf(stderr, "tavelo-master-bench: %s\n", qPrintable(error));
+            return 2;
+        }
+        root = Position(b);
+    }
     thinkStatistic st;
-    st.setMoveTime(qint64(1) << 40, ms);
+    if (depth > 0)
+        st.setReqDepth(depth);
+    else
+        st.setMoveTime(qint64(1) << 40, ms);
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
     s.setThreads(threads);
     s.info = [](const QString& line) { out() << line << Qt::endl; };
     Score r(0);
     BestLine line;
-    s.chooseMove({Position::start(10)}, r, line);
+    s.chooseMove({root}, r, line);
     out() << "threads " << threads << " depth " << st.completedDepth << " nodes " << st.nodes << " time "
           << st.thinkTime << " nps " << (st.thinkTime ? st.nodes * 1000 / st.thinkTime : 0) << Qt::endl;
     return 0;
-}
-
-int usage()
-{
-    std::fprintf(stderr, "usage: tavelo-master-bench depth MS THREADS | tables RULES SIZE PIECES THREADS [giveaway]\n");
-    return 2;
 }
 
 int tablesRun(const QString& rulesName, int size, int pieces, int threads, bool giveAway)
@@ -67,7 +86,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() >= 4 && a[1] == QLatin1String("depth"))
-        return depthRun(a[2].toLongLong(), a[3].toInt());
+        return searchRun(a[2].toLongLong(), 0, a[3].toInt(), a.value(4));
+    if (a.size() >= 4 && a[1] == QLatin1String("fixed") && a[2].toInt() > 0)
+        return searchRun(0, a[2].toInt(), a[3].toInt(), a.value(4));
     if (a.size() >= 6 && a[1] == QLatin1String("tables"))
         return tablesRun(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt(), a.size() > 6);
     return usage();
