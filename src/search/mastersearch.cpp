@@ -10,6 +10,7 @@
 #include "heuristic.h"
 #include "movegen.h"
 #include "notation.h"
+#include "timemanager.h"
 #include "uiseam.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs);
+    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -294,7 +295,7 @@ struct MasterSearch::Worker {
 // The node. Captures are compulsory, so a position with a capture is never a
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
-int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs)
+int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -306,7 +307,6 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     selDepth = std::max(selDepth, ply);
 
     // Step 2. The draw rules.
-    const quint64 key = TTable::key(p);
     path[size_t(rootIndex + ply)] = key;
     if (ply > 0 && drawn(p, ply, runs))
         return 0;
@@ -331,7 +331,7 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
 
     // Step 5. The table.
     TTable::Hit hit;
-    const bool found = shared.table.probe(key, hit);
+    const bool found = depth > 0 && shared.table.probe(key, hit);
     if (found && !pvNode && (hit.depth == depth || (hit.depth > depth && shared.selective))) {
         const int s = fromTable(hit.score, ply);
         if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
@@ -420,22 +420,27 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         const Move& m = moves[k];
         Position child = p;
         MoveGenerator::play(child, m);
+        // The table is read only where depth is left (below, a node is
+        // cheaper to search than to wait for memory), and asked for early.
+        const quint64 childKey = TTable::key(child);
+        if (nextDepth > 0)
+            shared.table.prefetch(childKey);
         const Runs childRuns = after(p, m, child, runs);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
         int v;
         if (tried == 0) {
-            v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+            v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
         } else {
             int r = 0;
             if (shared.selective && depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
                 && order[k] < KillerOrder)
                 r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
-            v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
+            v = -search(child, childKey, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
             if (v > alpha && r > 0)
-                v = -search(child, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
         }
         ++tried;
         if (halt.load(std::memory_order_relaxed))
@@ -467,8 +472,10 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     }
 
     // Step 11. The table.
-    const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
-    shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
+    if (depth > 0) {
+        const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
+        shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
+    }
     return best;
 }
 
@@ -485,14 +492,15 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
         RootMove& rm = rootMoves[k];
         Position child = root;
         MoveGenerator::play(child, rm.move);
+        const quint64 childKey = TTable::key(child);
         const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
         int v;
         if (k == 0) {
-            v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+            v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
         } else {
-            v = -search(child, -alpha - 1, -alpha, depth - 1, 1, childRuns);
+            v = -search(child, childKey, -alpha - 1, -alpha, depth - 1, 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+                v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
         }
         if (halt.load(std::memory_order_relaxed))
             return best;
@@ -571,6 +579,13 @@ void MasterSearch::newGame()
     firstOfGame = true;
 }
 
+void MasterSearch::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
+{
+    clockRemaining = std::max<qint64>(0, remainingMs);
+    clockMovesToGo = movesToGo;
+    clockIncrement = incMs;
+}
+
 void MasterSearch::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
@@ -624,14 +639,19 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         maxDepth = std::min(MaxDepth, statistic.getReqDepth());
     if (shared.rootMoves.size() == 1)
         maxDepth = std::min(maxDepth, 4);
-    // The time of this move: the move time and half the bank, as the levels
-    // count it, so that over a game the player uses its time per move.
-    const qint64 perMove = statistic.getReqTime() >= 1 ? statistic.getMoveTime() : -1;
-    const qint64 moveTime = perMove < 0 ? -1
-                                        : std::clamp(statistic.timeBank / 2 + perMove,
-                                                     perMove * thinkStatistic::LimitFloorPerSecond / 1000,
-                                                     perMove * thinkStatistic::LimitCeilingPerSecond / 1000);
-    const qint64 abandon = statistic.abandonTime();
+    // The time of this move: planned on the game clock when there is one,
+    // else on the move time and half the bank, so that over a game the
+    // player uses its time per move, within the ceiling.
+    const bool timed = statistic.getReqTime() >= 1;
+    const bool onClock = timed && clockRemaining >= 0;
+    TimeManager time;
+    if (onClock)
+        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, int(line.size() - 1) / 2);
+    else if (timed)
+        time.planMoveTime(statistic.getMoveTime(), statistic.timeBank, statistic.getCeiling());
+    clockRemaining = -1;
+    const qint64 abandon = !onClock ? statistic.abandonTime()
+                                    : time.hardLimit() - std::min(thinkStatistic::AbandonMarginMs, time.hardLimit() / 100);
     const qint64 nodeLimit = statistic.getNodeLimit();
     shared.nodeLimit = nodeLimit;
     if (nodeLimit != thinkStatistic::NoLimit)
@@ -719,8 +739,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         const int s = main.completedScore;
         if (std::abs(s) > Decided && Score::Loss - std::abs(s) < depth)
             return false;
-        // The next iteration takes a few times longer than all so far.
-        return moveTime < 0 || ms < moveTime * 9 / 20;
+        return !timed || time.startNext(ms, main.rootMoves[0].index, s);
     };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i)

@@ -32,9 +32,16 @@ public:
 
     void newGame();
     void setThreads(int n);
+    // The table's size in megabytes; it starts empty.
+    void setTableSize(int megabytes) { table.resize(megabytes); }
+    int tableSize() const { return table.megabytes(); }
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
     int threads() const { return threadCount; }
+    // The game clock for the next move only: remainingMs for movesToGo moves
+    // (0: the rest of the game), incMs added each move. The move is then
+    // planned on it, not on the statistic's move time.
+    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
 
     // The move for line.back(), as an index into MoveGenerator(rules).list (and
     // describe) of that position, -1 when it has none. line holds the game's
@@ -72,6 +79,9 @@ private:
     bool useTables = false;
     bool firstOfGame = true;
     bool selective = true;
+    qint64 clockRemaining = -1; // no clock
+    int clockMovesToGo = 0;
+    qint64 clockIncrement = 0;
     std::atomic<bool> breakFlag{false};
 };
 

@@ -422,8 +422,10 @@ void DxpSession::think()
     stat.setNodeLimit(0);
     if (config.depth > 0)
         stat.setReqDepth(config.depth);
-    else
+    else {
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
+    }
     searching = true;
     clock.startMove();
     Score result(-Score::Loss);

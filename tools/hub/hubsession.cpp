@@ -7,6 +7,7 @@
 #include "position.h"
 #include "positioncheck.h"
 #include "score.h"
+#include "ttable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@ const QString EngineParam = QStringLiteral("engine");
 const QString EngineMaster = QStringLiteral("master");
 const QString EngineClassic = QStringLiteral("classic");
 const QString ThreadsParam = QStringLiteral("threads");
+const QString HashParam = QStringLiteral("hash");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -140,6 +142,11 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("type"), QStringLiteral("int")},
                                        {QStringLiteral("min"), QStringLiteral("1")},
                                        {QStringLiteral("max"), QString::number(ComputerPlayer::MaxThreads)}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), HashParam},
+                                       {QStringLiteral("value"), QString::number(player.tableSize())},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(TTable::MaxMegabytes)}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -297,6 +304,14 @@ void HubSession::cmdSetParam(const HubLine& l)
             sendError(QStringLiteral("set-param: threads is a whole number from 1 to %1").arg(ComputerPlayer::MaxThreads));
         return;
     }
+    if (name == HashParam) {
+        qint64 mb = 0;
+        if (readWhole(v, 1, TTable::MaxMegabytes, mb))
+            player.setTableSize(int(mb));
+        else
+            sendError(QStringLiteral("set-param: hash is a whole number of megabytes from 1 to %1").arg(TTable::MaxMegabytes));
+        return;
+    }
     // Parameters the engine does not have are ignored.
     if (name != Variant)
         return;
@@ -332,6 +347,7 @@ void HubSession::applyLevel(bool analyze)
         break;
     case LevelMode::Time:
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
         break;
     }
     stat.setNodeLimit(nodeLimit);
