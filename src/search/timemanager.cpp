@@ -40,7 +40,11 @@ void TimeManager::planClock(qint64 remainingMs, int movesToGo, qint64 incMs, int
         movesLeft = std::min(movesLeft, movesToGo);
     soft = usable / movesLeft + incMs * IncrementPercent / 100;
     hard = std::min(soft * MaxStretch, std::max(soft, usable / ClockShareDivisor + incMs / 2));
-    // The last move of a control may take most of what is left, never all.
+    // Nor more than four times the control's own share of a move (the
+    // ceiling the game's levels keep); the last move of a control may take
+    // most of what is left, never all.
+    if (movesToGo > 0)
+        hard = std::min(hard, MaxStretch * (usable / movesToGo));
     hard = std::min(hard, usable * 3 / 4);
     soft = std::min(soft, hard);
 }

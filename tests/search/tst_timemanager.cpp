@@ -53,6 +53,8 @@ void TestTimeManager::clockPlan()
     QVERIFY(t.hardLimit() <= usable * 3 / 4);
     if (movesToGo != 1)
         QVERIFY(t.hardLimit() <= usable / TimeManager::ClockShareDivisor + inc);
+    if (movesToGo > 0)
+        QVERIFY(t.hardLimit() <= TimeManager::MaxStretch * usable / movesToGo);
 }
 
 void TestTimeManager::moveTimePlan_data()
