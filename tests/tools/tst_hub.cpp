@@ -6,6 +6,7 @@
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
+#include "ttable.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -466,7 +467,10 @@ void tst_hub::handshake()
                                  "param name=threads value=" + threads + " type=int min=1 max=8",
                                  "param name=rules value=international type=enum values=\"international american polish\"",
                                  "param name=size value=10 type=enum values=\"6 8 10 12\"",
-                                 "param name=depth-time value=60 type=int min=1 max=86400", "wait",
+                                 "param name=depth-time value=60 type=int min=1 max=86400",
+                                 "param name=hash value=" + QString::number(TTable::DefaultMegabytes)
+                                     + " type=int min=1 max=" + QString::number(TTable::MaxMegabytes),
+                                 "wait",
                                  "ready", "pong"}));
 }
 
@@ -476,21 +480,29 @@ void tst_hub::engineParams_data()
     QTest::addColumn<bool>("master");
     QTest::addColumn<int>("threads"); // 0: one a core, up to 8
     QTest::addColumn<QString>("error");
-    QTest::newRow("defaults") << QStringList() << true << 0 << "";
-    QTest::newRow("classic") << QStringList{"set-param name=engine value=classic"} << false << 0 << "";
+    QTest::addColumn<int>("hash"); // 0: the default
+    QTest::newRow("defaults") << QStringList() << true << 0 << "" << 0;
+    QTest::newRow("classic") << QStringList{"set-param name=engine value=classic"} << false << 0 << "" << 0;
     QTest::newRow("back to master")
-        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=master"} << true << 0 << "";
+        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=master"} << true << 0 << "" << 0;
     QTest::newRow("unknown engine")
         << QStringList{"set-param name=engine value=classic", "set-param name=engine value=Master"} << false << 0
-        << "set-param: engine is master or classic";
-    QTest::newRow("one thread") << QStringList{"set-param name=threads value=1"} << true << 1 << "";
-    QTest::newRow("eight threads") << QStringList{"set-param name=threads value=8"} << true << 8 << "";
+        << "set-param: engine is master or classic" << 0;
+    QTest::newRow("one thread") << QStringList{"set-param name=threads value=1"} << true << 1 << "" << 0;
+    QTest::newRow("eight threads") << QStringList{"set-param name=threads value=8"} << true << 8 << "" << 0;
     QTest::newRow("threads 0") << QStringList{"set-param name=threads value=3", "set-param name=threads value=0"}
-                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8" << 0;
     QTest::newRow("threads 9") << QStringList{"set-param name=threads value=3", "set-param name=threads value=9"}
-                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8" << 0;
     QTest::newRow("threads sign") << QStringList{"set-param name=threads value=2", "set-param name=threads value=+4"}
-                                  << true << 2 << "set-param: threads is a whole number from 1 to 8";
+                                  << true << 2 << "set-param: threads is a whole number from 1 to 8" << 0;
+    const QString hashError = QStringLiteral("set-param: hash is a whole number of megabytes from 1 to %1").arg(TTable::MaxMegabytes);
+    QTest::newRow("hash 100") << QStringList{"set-param name=hash value=100"} << true << 0 << "" << 100;
+    QTest::newRow("hash 0") << QStringList{"set-param name=hash value=8", "set-param name=hash value=0"} << true << 0
+                            << hashError << 8;
+    QTest::newRow("hash too large")
+        << QStringList{"set-param name=hash value=8", "set-param name=hash value=" + QString::number(TTable::MaxMegabytes + 1)}
+        << true << 0 << hashError << 8;
 }
 
 // The engine and its threads stay for the next games; a value refused leaves them as they were.
@@ -500,6 +512,7 @@ void tst_hub::engineParams()
     QFETCH(bool, master);
     QFETCH(int, threads);
     QFETCH(QString, error);
+    QFETCH(int, hash);
     ScriptInput in(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
     QStringList out;
     HubSession s(&in, [&](const QString& l) {
@@ -511,6 +524,7 @@ void tst_hub::engineParams()
     QCOMPARE(s.computer().engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
     QCOMPARE(s.computer().threads(),
              threads > 0 ? threads : std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+    QCOMPARE(s.computer().tableSize(), hash > 0 ? hash : TTable::DefaultMegabytes);
     QVERIFY(isLegal(board(HubBoardSize), field(out, "done", "move")));
 }
 

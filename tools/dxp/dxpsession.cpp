@@ -426,6 +426,7 @@ void DxpSession::think()
         stat.setDepthCeiling(qint64(config.moveSeconds) * 1000);
     } else {
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
     }
     searching = true;
     clock.startMove();

@@ -8,6 +8,7 @@
 #include "position.h"
 #include "positioncheck.h"
 #include "score.h"
+#include "ttable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ const QString SizeParam = QStringLiteral("size");
 const QString RulesValues = QStringLiteral("international american polish");
 const QString SizeValues = QStringLiteral("6 8 10 12");
 const QString DepthTimeParam = QStringLiteral("depth-time");
+const QString HashParam = QStringLiteral("hash");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -160,6 +162,11 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("type"), QStringLiteral("int")},
                                        {QStringLiteral("min"), QStringLiteral("1")},
                                        {QStringLiteral("max"), QString::number(MaxDepthSeconds)}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), HashParam},
+                                       {QStringLiteral("value"), QString::number(player.tableSize())},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(TTable::MaxMegabytes)}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -343,6 +350,14 @@ void HubSession::cmdSetParam(const HubLine& l)
         newGame();
         return;
     }
+    if (name == HashParam) {
+        qint64 mb = 0;
+        if (readWhole(v, 1, TTable::MaxMegabytes, mb))
+            player.setTableSize(int(mb));
+        else
+            sendError(QStringLiteral("set-param: hash is a whole number of megabytes from 1 to %1").arg(TTable::MaxMegabytes));
+        return;
+    }
     // Parameters the engine does not have are ignored.
     if (name != Variant)
         return;
@@ -379,6 +394,7 @@ void HubSession::applyLevel(bool analyze)
         break;
     case LevelMode::Time:
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
         break;
     }
     stat.setNodeLimit(nodeLimit);
