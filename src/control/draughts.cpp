@@ -420,6 +420,7 @@ bool Draughts::saveGameFile(const QString& path)
         return false;
     }
     lastGameFile = path;
+    savedChanges = game->changes();
     return true;
 }
 
@@ -458,6 +459,8 @@ void Draughts::installGame(const Game& g)
     if (g.size() != metrics->bsize)
         rebuildBoard(g.size());
     game->openGame(g);
+    // What the file holds is not lost on quitting.
+    savedChanges = game->changes();
 }
 
 // --- Geometry -------------------------------------------------------------------
@@ -481,5 +484,37 @@ void Draughts::resizeEvent(QResizeEvent* e)
 void Draughts::closeEvent(QCloseEvent* e)
 {
     game->stopThinking();
+    if (askingToQuit || !confirmQuit()) {
+        e->ignore();
+        return;
+    }
     MainForm::closeEvent(e);
+}
+
+bool Draughts::unsavedMoves() const
+{
+    return game->game().plies() > 0 && game->changes() != savedChanges;
+}
+
+bool Draughts::confirmQuit()
+{
+    if (!unsavedMoves())
+        return true;
+    // Nothing moves on while the user chooses: a move being shown would land
+    // and start the computer's search inside the question. Once the window
+    // goes, nothing moves on at all.
+    askingToQuit = true;
+    board->hold(true);
+    const int answer = uiWarning(QStringLiteral("confirm"),
+                                 QStringLiteral("The game has moves that are not saved. Save it before quitting?"),
+                                 this, UiSeam::Save | UiSeam::Discard | UiSeam::Cancel);
+    bool quit = answer == UiSeam::Discard;
+    if (answer == UiSeam::Save) {
+        const QString path = chooseFile(true);
+        quit = !path.isEmpty() && saveGameFile(path);
+    }
+    askingToQuit = false;
+    if (!quit)
+        board->hold(false);
+    return quit;
 }

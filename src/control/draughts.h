@@ -80,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     // Closing the window ends the program; a running search is broken off
     // rather than left to run on (at "infinite" for ever) without a window.
+    // Over moves not saved, the user chooses first: save, discard or cancel.
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -97,11 +98,18 @@ private:
     void showPosition();
     void showTurn();
 
+    // Whether the game may go: nothing unsaved, or the user said so.
+    bool confirmQuit();
+    bool unsavedMoves() const;
+
     // Game files.
     QString chooseFile(bool forSaving);
     int chooseGame(const QList<pdn::Text>& games);
     void installGame(const Game& g);
     QString lastGameFile;
+    // The controller's count of changes when the game was last saved or opened.
+    int savedChanges = -1;
+    bool askingToQuit = false;
 
     GameController* game = nullptr;
     BoardScene* board = nullptr;

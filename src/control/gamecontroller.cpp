@@ -150,6 +150,7 @@ void GameController::openGame(const Game& opened)
 // The board shows the game's position anew, nothing entered or offered.
 void GameController::restart()
 {
+    ++lineChanges;
     person.cancelTurn();
     clearMarks();
     now = State::Idle;
@@ -219,6 +220,7 @@ void GameController::play(int index, bool byComputer)
     clearMarks();
     const LegalMove move = line.legalMoves()[index];
     line.play(index, playerName(byComputer));
+    ++lineChanges;
     now = State::ShowingMove;
     emit moveChosen(move, line.position());
 }

@@ -42,6 +42,9 @@ public:
     EnginePlayer& computer() { return engine; }
     // "Human", or "Tavelo" and the level: who played a move, for the game's file.
     QString playerName(bool computer) const;
+    // Counts the changes of the line (a move played, a new or opened game):
+    // the same count, the same line.
+    int changes() const { return lineChanges; }
 
     // The settings, each as the dialog's acceptance applies it.
     void setLevel(int index);
@@ -121,6 +124,7 @@ private:
     EnginePlayer engine;
     bool whiteIsComputer = false;
     bool blackIsComputer = true;
+    int lineChanges = 0;
 };
 
 #endif

@@ -90,6 +90,10 @@ QMessageBox* WidgetSeam::makeBox(Kind kind, QWidget* parent, const QString& capt
     QMessageBox::StandardButtons shown;
     if (buttons & Ok)
         shown |= QMessageBox::Ok;
+    if (buttons & Save)
+        shown |= QMessageBox::Save;
+    if (buttons & Discard)
+        shown |= QMessageBox::Discard;
     if (buttons & Cancel)
         shown |= QMessageBox::Cancel;
     if (!shown)
@@ -113,9 +117,13 @@ int WidgetSeam::message(Kind kind, QObject* parent, const QString& caption, cons
 {
     std::unique_ptr<QMessageBox> box(makeBox(kind, qobject_cast<QWidget*>(parent), caption, text, buttons));
     const int pressed = box->exec();
-    // Closing the box with Escape counts as the safe answer.
     if (pressed == QMessageBox::Ok)
         return Ok;
+    if (pressed == QMessageBox::Save)
+        return Save;
+    if (pressed == QMessageBox::Discard)
+        return Discard;
+    // Closing the box with Escape counts as the safe answer.
     return (buttons & Cancel) ? Cancel : Ok;
 }
 

@@ -23,7 +23,13 @@ void BoardScene::buildCanvas()
 {
     squares = new DrCanvas(metrics);
     squares->setBackgroundColor(Qt::white);
-    squares->setAdvancePeriod(period);
+    squares->setAdvancePeriod(held ? 0 : period);
+}
+
+void BoardScene::hold(bool on)
+{
+    held = on;
+    squares->setAdvancePeriod(held ? 0 : period);
 }
 
 void BoardScene::rebuild()

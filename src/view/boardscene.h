@@ -35,6 +35,8 @@ public:
     // Animates m, whose position after is `after`; moveShown() follows.
     void animate(const LegalMove& m, const board& after);
     bool animating() const { return flying; }
+    // While held, the canvas does not advance by itself: a flight waits in the air.
+    void hold(bool on);
     // The move being animated.
     const LegalMove& animatedMove() const { return move; }
 
@@ -73,6 +75,7 @@ private:
 
     boardMetrics* metrics;
     int period;
+    bool held = false;
     DrCanvas* squares = nullptr;
     // The flight's squares after the first: the moving item reads them until it lands.
     XYArray animPath;

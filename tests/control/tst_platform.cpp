@@ -78,6 +78,15 @@ private slots:
                                     << int(QMessageBox::Ok) << int(UiSeam::Ok);
         QTest::newRow("warning Cancel") << int(UiSeam::Warning) << int(UiSeam::Ok | UiSeam::Cancel)
                                         << int(QMessageBox::Cancel) << int(UiSeam::Cancel);
+        // The question before quitting over unsaved moves; closing the box is Cancel.
+        const int three = int(UiSeam::Save | UiSeam::Discard | UiSeam::Cancel);
+        QTest::newRow("Save") << int(UiSeam::Warning) << three << int(QMessageBox::Save) << int(UiSeam::Save);
+        QTest::newRow("Discard") << int(UiSeam::Warning) << three << int(QMessageBox::Discard)
+                                 << int(UiSeam::Discard);
+        QTest::newRow("Cancel of three") << int(UiSeam::Warning) << three << int(QMessageBox::Cancel)
+                                         << int(UiSeam::Cancel);
+        QTest::newRow("closed") << int(UiSeam::Warning) << three << int(QMessageBox::NoButton)
+                                << int(UiSeam::Cancel);
         QTest::newRow("critical") << int(UiSeam::Critical) << int(UiSeam::Ok) << int(QMessageBox::Ok)
                                   << int(UiSeam::Ok);
         QTest::newRow("information") << int(UiSeam::Information) << int(UiSeam::Ok) << int(QMessageBox::Ok)
