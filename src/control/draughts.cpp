@@ -13,6 +13,7 @@
 #include "mycanvasview.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "windowlayout.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -26,8 +27,6 @@
 int Draughts::advancePeriod = Draughts::AnimationPeriod;
 
 namespace {
-// The board's size in pixels; the rest of the 240 x 320 window holds the commands.
-constexpr int BoardPixels = 230;
 constexpr int StartPixels = 240;
 constexpr int MinWindowHeight = 300;
 
@@ -50,6 +49,13 @@ Draughts::Draughts(QWidget* parent, const char* name)
 {
     settingsDialog = new formsettings(this, nullptr, true);
     settingsDialog->hide();
+    // The form is the palmtop's screen; on a larger one the board grows with the window.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* w : {static_cast<QWidget*>(btnSettings), Layout8Widget, static_cast<QWidget*>(btnAbout),
+                       static_cast<QWidget*>(btnBreak), static_cast<QWidget*>(btnForce),
+                       static_cast<QWidget*>(btnNewGame), static_cast<QWidget*>(labelScore),
+                       static_cast<QWidget*>(lblThinking)})
+        formPlaces.append({w, w->pos()});
 
     game = new GameController(this);
     metrics = new boardMetrics(game->settings().size, StartPixels, StartPixels);
@@ -94,7 +100,7 @@ Draughts::~Draughts()
 void Draughts::buildView()
 {
     view = new MyCanvasView(board->canvas(), this, metrics);
-    view->move((width() - view->width()) / 2, 0);
+    view->move(WindowLayout::of(size(), view->size()).viewPos);
     view->show();
     connect(view, &MyCanvasView::clickedBxy, this, &Draughts::userInput);
 }
@@ -474,11 +480,20 @@ void Draughts::resizeEvent(QResizeEvent* e)
     const QSize wanted = size().expandedTo(QSize(minimumWidth(), MinWindowHeight));
     if (wanted != size())
         resize(wanted);
+    layoutWindow();
+}
+
+void Draughts::layoutWindow()
+{
     if (!board || !view)
         return;
-    board->resize(BoardPixels, BoardPixels);
+    const int pixels = WindowLayout::boardPixelsFor(size());
+    board->resize(pixels, pixels);
     view->resize();
-    view->move((width() - view->width()) / 2, 0);
+    const WindowLayout l = WindowLayout::of(size(), view->size());
+    view->move(l.viewPos);
+    for (const auto& place : formPlaces)
+        place.first->move(place.second + l.buttonsOffset);
 }
 
 void Draughts::closeEvent(QCloseEvent* e)

@@ -5,6 +5,8 @@
 #include "pdn.h"
 
 #include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -85,6 +87,8 @@ protected:
 
 private:
     void buildView();
+    // The board, the buttons and the panel placed for the window's size.
+    void layoutWindow();
     // The board of `size` squares: a new canvas and view.
     void rebuildBoard(int size);
     void followController();
@@ -113,6 +117,8 @@ private:
 
     GameController* game = nullptr;
     BoardScene* board = nullptr;
+    // The form's buttons and labels with their places in the form.
+    QList<QPair<QWidget*, QPoint>> formPlaces;
 };
 
 #endif
