@@ -49,6 +49,7 @@ Draughts::Draughts(QWidget* parent, const char* name)
 {
     settingsDialog = new formsettings(this, nullptr, true);
     settingsDialog->hide();
+    formCaption = windowTitle();
     // The form is the palmtop's screen; on a larger one the board grows with the window.
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     for (QWidget* w : {static_cast<QWidget*>(btnSettings), Layout8Widget, static_cast<QWidget*>(btnAbout),
@@ -123,7 +124,14 @@ void Draughts::followController()
     connect(c, &GameController::offersWithdrawn, board, &BoardScene::withdraw);
     connect(board, &BoardScene::moveShown, c, &GameController::moveShown);
 
+    // Whatever changes the side to move or the players shows in the title.
+    for (auto signal : {&GameController::gameStarted, &GameController::turnBegins, &GameController::thinkingFinished})
+        connect(c, signal, this, &Draughts::showTitle);
+    connect(c, &GameController::positionRestored, this, &Draughts::showTitle);
+    connect(c, &GameController::moveChosen, this, &Draughts::showTitle);
+
     connect(c, &GameController::gameStarted, this, [this] {
+        gameName.clear();
         btnForce->setEnabled(true);
         showPosition();
         btnFwd->setEnabled(false);
@@ -181,6 +189,26 @@ void Draughts::followController()
         uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over\n") + result, this);
         lblThinking->setText(tr("Game Over"));
     });
+}
+
+void Draughts::showTitle()
+{
+    const Game& g = game->game();
+    const bool white = game->isComputer(true);
+    const bool black = game->isComputer(false);
+    QString players;
+    if (white && black)
+        players = tr("computer against computer");
+    else if (!white && !black)
+        players = tr("two players");
+    else
+        players = white ? tr("you play Black") : tr("you play White");
+    const int number = 1 + (g.cursor() + (g.position(0).whiteToMove ? 0 : 1)) / 2;
+    setWindowTitle(tr("%1: %2, %3, move %4 - %5")
+                       .arg(gameName.isEmpty() ? tr("New game") : gameName, players,
+                            g.position().whiteToMove ? tr("White to move") : tr("Black to move"))
+                       .arg(number)
+                       .arg(formCaption));
 }
 
 void Draughts::showPosition()
@@ -261,6 +289,7 @@ void Draughts::forceMove()
 void Draughts::breakThinking()
 {
     game->breakThinking();
+    showTitle();
 }
 
 void Draughts::histPrev()
@@ -427,6 +456,8 @@ bool Draughts::saveGameFile(const QString& path)
     }
     lastGameFile = path;
     savedChanges = game->changes();
+    gameName = QFileInfo(path).fileName();
+    showTitle();
     return true;
 }
 
@@ -467,6 +498,8 @@ void Draughts::installGame(const Game& g)
     game->openGame(g);
     // What the file holds is not lost on quitting.
     savedChanges = game->changes();
+    gameName = QFileInfo(lastGameFile).fileName();
+    showTitle();
 }
 
 // --- Geometry -------------------------------------------------------------------

@@ -101,6 +101,8 @@ private:
     void setTurnCommandsEnabled(bool enabled);
     void showPosition();
     void showTurn();
+    // The title: the game's name, who plays what, the side to move and the move number.
+    void showTitle();
 
     // Whether the game may go: nothing unsaved, or the user said so.
     bool confirmQuit();
@@ -111,6 +113,9 @@ private:
     int chooseGame(const QList<pdn::Text>& games);
     void installGame(const Game& g);
     QString lastGameFile;
+    // The file the game came from or went to; empty for a new game.
+    QString gameName;
+    QString formCaption;
     // The controller's count of changes when the game was last saved or opened.
     int savedChanges = -1;
     bool askingToQuit = false;
