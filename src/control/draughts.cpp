@@ -10,11 +10,15 @@
 #include "gamefile.h"
 #include "gamelistdialog.h"
 #include "levels.h"
+#include "movegen.h"
+#include "movelistpanel.h"
 #include "mycanvasview.h"
+#include "notation.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "windowlayout.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
@@ -40,6 +44,31 @@ int sizeIndex(int size)
         if (boardSizes[i] == size)
             return i;
     return formsettings::DefaultSize;
+}
+
+// The move list's own window, the form's size.
+const QSize MoveListWindow(240, 320);
+
+// The move that led to g.position(i), with its path; false when the rules now
+// chosen do not have it.
+bool playedMove(const Game& g, int i, LegalMove& out)
+{
+    const LegalMoves described = MoveGenerator(g.rules()).describe(g.position(i - 1));
+    for (const LegalMove& m : described)
+        if (MoveGenerator::compact(m) == g.move(i)) {
+            out = m;
+            return true;
+        }
+    return false;
+}
+
+// A move the rules now chosen do not have, from square to square.
+QString plainText(const Move& m, int size)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(notation::squareNumber(squares::xy(m.from), size))
+        .arg(QChar(m.isCapture() ? u'x' : u'-'))
+        .arg(notation::squareNumber(squares::xy(m.to), size));
 }
 } // namespace
 
@@ -69,6 +98,16 @@ Draughts::Draughts(QWidget* parent, const char* name)
 
     aboutDialog = new fabout(this, nullptr, true, Qt::WindowFlags());
     aboutDialog->hide();
+
+    movesPanel = new MoveListPanel(this);
+    // Its own window opens beside the game's, whose keys stay live.
+    movesPanel->setAttribute(Qt::WA_ShowWithoutActivating);
+    movesPanel->hide();
+    connect(movesPanel, &MoveListPanel::plyChosen, this, [this](int ply) {
+        if (ply != game->game().cursor())
+            game->goTo(ply);
+    });
+    connect(movesPanel, &MoveListPanel::closed, this, [this] { listAsked = false; });
 
     connect(btnPrev, &QPushButton::clicked, this, &Draughts::histPrev);
     connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd);
@@ -129,6 +168,9 @@ void Draughts::followController()
         connect(c, signal, this, &Draughts::showTitle);
     connect(c, &GameController::positionRestored, this, &Draughts::showTitle);
     connect(c, &GameController::moveChosen, this, &Draughts::showTitle);
+    for (auto signal : {&GameController::gameStarted, &GameController::turnBegins})
+        connect(c, signal, this, &Draughts::showMoveList);
+    connect(c, &GameController::moveChosen, this, &Draughts::showMoveList);
 
     connect(c, &GameController::gameStarted, this, [this] {
         gameName.clear();
@@ -143,6 +185,10 @@ void Draughts::followController()
         btnFwd->setEnabled(game->game().canStepForward());
         btnPrev->setEnabled(game->game().canStepBack());
         showPosition();
+        showMoveList();
+        // The user who reads the moves sees which one led here.
+        if (moveListShown())
+            markLastMove();
     });
     connect(c, &GameController::turnBegins, this, [this] {
         const Position& p = game->game().position();
@@ -211,6 +257,64 @@ void Draughts::showTitle()
                        .arg(formCaption));
 }
 
+void Draughts::showMoveList()
+{
+    if (!moveListShown())
+        return;
+    const Game& g = game->game();
+    pdn::Game written;
+    QString error;
+    QStringList texts;
+    if (g.toPdn(written, error, game->playerName(game->isComputer(true)),
+                game->playerName(game->isComputer(false)))) {
+        texts = written.moves;
+    } else {
+        written.event = g.tags.event;
+        written.white = g.tags.white;
+        written.black = g.tags.black;
+        for (int i = 1; i <= g.plies(); ++i)
+            texts << plainText(g.move(i), g.size());
+    }
+    movesPanel->setHeader(written.event, written.white, written.black, pdn::resultText(written.result, g.rules()));
+    movesPanel->setMoves(texts, g.position(0).whiteToMove);
+    movesPanel->setCurrent(g.cursor());
+}
+
+void Draughts::markLastMove()
+{
+    const Game& g = game->game();
+    LegalMove m;
+    if (g.cursor() > 0 && playedMove(g, g.cursor(), m))
+        board->markPath(m);
+}
+
+void Draughts::toggleMoveList()
+{
+    listAsked = !listAsked;
+    layoutWindow();
+}
+
+void Draughts::placePanel(const WindowLayout& l)
+{
+    panelInWindow = l.hasPanel();
+    if (panelInWindow) {
+        if (movesPanel->isWindow())
+            movesPanel->setParent(this, Qt::Widget);
+        movesPanel->setGeometry(l.panel);
+        movesPanel->show();
+    } else if (listAsked) {
+        if (!movesPanel->isWindow()) {
+            movesPanel->setParent(this, Qt::Window);
+            movesPanel->resize(MoveListWindow);
+        }
+        movesPanel->show();
+        movesPanel->raise();
+    } else {
+        movesPanel->hide();
+    }
+    showMoveList();
+}
+
 void Draughts::showPosition()
 {
     board->show(game->game().position().view());
@@ -238,6 +342,12 @@ void Draughts::buildShortcuts()
                 button->click();
         });
     }
+    // The keys of the move list's window work in either window, which ever is active.
+    auto* list = new QAction(tr("Move list"), this);
+    list->setShortcut(QKeySequence(Qt::Key_M));
+    connect(list, &QAction::triggered, this, &Draughts::toggleMoveList);
+    addAction(list);
+    movesPanel->addAction(list);
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
@@ -527,6 +637,7 @@ void Draughts::layoutWindow()
     view->move(l.viewPos);
     for (const auto& place : formPlaces)
         place.first->move(place.second + l.buttonsOffset);
+    placePanel(l);
 }
 
 void Draughts::closeEvent(QCloseEvent* e)
@@ -536,6 +647,8 @@ void Draughts::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    if (movesPanel->isWindow())
+        movesPanel->hide();
     MainForm::closeEvent(e);
 }
 

@@ -14,6 +14,7 @@
 class BoardScene;
 class Game;
 class GameController;
+class MoveListPanel;
 class MyCanvasView;
 class QCloseEvent;
 class QDialog;
@@ -22,6 +23,7 @@ class boardMetrics;
 class fabout;
 class formsettings;
 struct Settings;
+struct WindowLayout;
 
 // The main window. It shows the game the controller runs: the board scene
 // in its view, the piece counts and the turn in its labels, the commands in
@@ -53,6 +55,10 @@ public:
     formsettings* settingsDialog = nullptr;
     fabout* aboutDialog = nullptr;
     boardMetrics* metrics = nullptr;
+    // The moves in writing: beside the board when the window has room, else
+    // a small window of its own when the user asks for it (M).
+    MoveListPanel* movesPanel = nullptr;
+    bool moveListShown() const { return panelInWindow || listAsked; }
 
     // Saves the game in `path` as PDN; false, after a message box, when it cannot.
     bool saveGameFile(const QString& path);
@@ -70,6 +76,8 @@ public slots:
     void breakThinking();
     void histPrev();
     void histFwd();
+    // The move list's small window, where the window has no room for the list.
+    void toggleMoveList();
     void setRules(int index);
     void setBSize(int index);
     void showSettings();
@@ -103,6 +111,10 @@ private:
     void showTurn();
     // The title: the game's name, who plays what, the side to move and the move number.
     void showTitle();
+    void placePanel(const WindowLayout& l);
+    void showMoveList();
+    // The move that led to the position shown, marked as its flight left it.
+    void markLastMove();
 
     // Whether the game may go: nothing unsaved, or the user said so.
     bool confirmQuit();
@@ -119,6 +131,8 @@ private:
     // The controller's count of changes when the game was last saved or opened.
     int savedChanges = -1;
     bool askingToQuit = false;
+    bool panelInWindow = false;
+    bool listAsked = false;
 
     GameController* game = nullptr;
     BoardScene* board = nullptr;

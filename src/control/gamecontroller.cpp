@@ -236,24 +236,30 @@ void GameController::moveShown()
 
 bool GameController::histPrev()
 {
-    return step(true);
+    return moveCursor(line.cursor() - 1);
 }
 
 bool GameController::histFwd()
 {
-    return step(false);
+    return moveCursor(line.cursor() + 1);
 }
 
-bool GameController::step(bool back)
+bool GameController::goTo(int i)
+{
+    return moveCursor(i);
+}
+
+bool GameController::moveCursor(int i)
 {
     if (busy())
         return false;
-    const bool moved = back ? line.stepBack() : line.stepForward();
+    const int from = line.cursor();
+    const bool moved = i != from && line.goTo(i);
     clearMarks();
     if (!moved)
         return false;
     person.clearEntry();
-    emit positionRestored(back);
+    emit positionRestored(i < from);
     if (chosen.players == Settings::HumanComputer)
         humanToMove();
     DoPlayerMove();

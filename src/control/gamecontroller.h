@@ -73,6 +73,8 @@ public:
     // << and >>: false when the cursor did not move (or the game is busy).
     bool histPrev();
     bool histFwd();
+    // To position(i) of the line, as a step does; false when it is shown already.
+    bool goTo(int i);
     // Force Move: the computer plays the side to move now.
     void forceMove();
     // BREAK: the search stops, and the computer keeps the side it is playing
@@ -112,7 +114,7 @@ private:
     void applyPlayers();
     void clearMarks();
     void restart();
-    bool step(bool back);
+    bool moveCursor(int i);
     void play(int index, bool byComputer);
     void humanChose(int index);
     void computerChose(int index);

@@ -99,6 +99,12 @@ void BoardScene::clearMarks()
             squares->markSQ(c, r, MarkNone);
 }
 
+void BoardScene::markPath(const LegalMove& m)
+{
+    for (const XY& sq : m.path)
+        squares->markSQ(sq.x, sq.y, MarkPath);
+}
+
 void BoardScene::offer(const QList<XY>& squaresOffered)
 {
     for (const XY& sq : squaresOffered)

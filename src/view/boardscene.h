@@ -41,6 +41,8 @@ public:
     const LegalMove& animatedMove() const { return move; }
 
     void clearMarks();
+    // The squares of m's path, as its flight leaves them.
+    void markPath(const LegalMove& m);
     void offer(const QList<XY>& squares);
     void withdraw(const QList<XY>& squares);
 

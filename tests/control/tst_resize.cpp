@@ -3,24 +3,12 @@
 // would clamp them to the form's limits first.
 #include "gamedriver.h"
 
-#include <QWindow>
-
 using namespace driver;
 
 class tst_resize : public GameTest {
     Q_OBJECT
 
-    // The window system gives the window this size; its events are delivered.
-    void imposeSize(const QSize& size)
-    {
-        QWindow* w = g->windowHandle();
-        QVERIFY(w);
-        w->resize(size);
-        // Under a real window system the answer takes a round trip.
-        const QSize allowed = size.expandedTo(g->minimumSize()).boundedTo(g->maximumSize());
-        QTRY_COMPARE_WITH_TIMEOUT(g->size(), allowed, 5000);
-        QCoreApplication::processEvents();
-    }
+    void imposeSize(const QSize& size) { driver::imposeSize(g, size); }
 
     // The board is whole inside the window and centred across it, at the top.
     void boardWholeAndCentred()

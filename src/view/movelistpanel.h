@@ -1,0 +1,56 @@
+#ifndef TAVELO_MOVELISTPANEL_H
+#define TAVELO_MOVELISTPANEL_H
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QMenuBar;
+class QTableWidget;
+
+// The moves of a game in writing, as a panel beside the board or a small
+// window of its own: the game's Event, players and result above, the moves
+// numbered in pairs (White, Black) below, the move that led to the position
+// shown highlighted, and under them the engine's analysis when there is one.
+// A click on a move asks for the position after it; the panel shows only
+// what it is told.
+class MoveListPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MoveListPanel(QWidget* parent = nullptr);
+
+    QMenuBar* menuBar() const { return menus; }
+
+    void setHeader(const QString& event, const QString& white, const QString& black, const QString& result);
+    // The moves from the start, ply 1 first; whiteFirst: the start has White to move.
+    void setMoves(const QStringList& texts, bool whiteFirst);
+    // The position shown: after move `ply` (0: the start, nothing highlighted).
+    void setCurrent(int ply);
+    int current() const { return shownPly; }
+    // Empty hides it.
+    void setAnalysis(const QString& text);
+
+    // The table's row and column of move `ply`, and back (0 for a cell without a move).
+    QPoint cellOf(int ply) const;
+    int plyAt(int row, int column) const;
+
+    QLabel* header = nullptr;
+    QTableWidget* moves = nullptr;
+    QLabel* analysis = nullptr;
+
+signals:
+    void plyChosen(int ply);
+    // The user closed the panel's own window.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QMenuBar* menus = nullptr;
+    QStringList texts;
+    bool whiteBegins = true;
+    int shownPly = 0;
+};
+
+#endif
