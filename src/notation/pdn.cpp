@@ -73,11 +73,11 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
 {
     const QStringList f = value.trimmed().split(u',');
     if (f.size() != 1 && f.size() != 6) {
-        error = QStringLiteral("GameType '%1' is neither a number nor the six-part form").arg(value);
+        error = QStringLiteral("GameType '%1' is neither a number nor the six-part form").arg(notation::excerpt(value));
         return false;
     }
     if (!isAsciiNumber(f[0].trimmed(), 3)) {
-        error = QStringLiteral("GameType '%1' does not start with a game number").arg(value);
+        error = QStringLiteral("GameType '%1' does not start with a game number").arg(notation::excerpt(value));
         return false;
     }
     const int type = f[0].trimmed().toInt();
@@ -107,11 +107,11 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
     const QString width = f[2].trimmed();
     const QString height = f[3].trimmed();
     if (colour != u"W" && colour != u"B") {
-        error = QStringLiteral("GameType '%1': the start colour is W or B").arg(value);
+        error = QStringLiteral("GameType '%1': the start colour is W or B").arg(notation::excerpt(value));
         return false;
     }
     if (!isAsciiNumber(width, 2) || width != height || !notation::isValidSize(width.toInt())) {
-        error = QStringLiteral("GameType '%1': the board is 6, 8, 10 or 12 squares a side").arg(value);
+        error = QStringLiteral("GameType '%1': the board is 6, 8, 10 or 12 squares a side").arg(notation::excerpt(value));
         return false;
     }
     if (f[4].trimmed() != QLatin1String(Notation) || f[5].trimmed() != u"0") {
@@ -302,7 +302,7 @@ bool looksLikeMove(const QString& t)
 
 class Scanner {
 public:
-    explicit Scanner(const QString& text) : s(text) {}
+    Scanner(const QString& text, int firstLine) : s(text), line(firstLine) {}
 
     bool run(QList<Text>& games, QString& error)
     {
@@ -466,7 +466,7 @@ private:
         while (t.endsWith(u'!') || t.endsWith(u'?'))
             t.chop(1);
         if (!looksLikeMove(t))
-            return fail(error, QStringLiteral("'%1' is not a move").arg(s.mid(start, i - start)), line);
+            return fail(error, QStringLiteral("'%1' is not a move").arg(notation::excerpt(s.mid(start, i - start))), line);
         begin();
         cur.moves.append(t);
         return true;
@@ -474,17 +474,17 @@ private:
 
     const QString& s;
     int i = 0;
-    int line = 1;
+    int line;
     Text cur;
     bool started = false;
 };
 
 } // namespace
 
-bool read(const QString& text, QList<Text>& games, QString& error)
+bool read(const QString& text, QList<Text>& games, QString& error, int firstLine)
 {
     games.clear();
-    Scanner sc(text);
+    Scanner sc(text, firstLine);
     return sc.run(games, error);
 }
 
@@ -499,7 +499,7 @@ bool setup(const Text& t, Setup& s, QString& error)
     const QString variant = t.tag(QStringLiteral("Variant"));
     if (!variant.isNull()) {
         if (variant != QLatin1String(GiveAwayVariant)) {
-            error = QStringLiteral("Variant '%1' is not a game Tavelo plays").arg(variant);
+            error = QStringLiteral("Variant '%1' is not a game Tavelo plays").arg(notation::excerpt(variant));
             return false;
         }
         r.giveAway = true;
@@ -522,7 +522,7 @@ int findMove(const QString& text, const LegalMoves& legal, int size, QString& er
     QList<int> sq;
     for (const QString& p : parts) {
         if (!isAsciiNumber(p, 3) || p.toInt() < 1 || p.toInt() > notation::squareCount(size)) {
-            error = QStringLiteral("square '%1' is not on the board (1-%2)").arg(p).arg(notation::squareCount(size));
+            error = QStringLiteral("square '%1' is not on the board (1-%2)").arg(notation::excerpt(p)).arg(notation::squareCount(size));
             return -1;
         }
         sq.append(p.toInt());

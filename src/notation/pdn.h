@@ -80,8 +80,9 @@ struct Text {
 
 // Splits a file into games. False, with the line and the reason in `error`,
 // when the text cannot be read as PDN (an unclosed tag, comment or variation,
-// a token that is neither a move nor a move number).
-bool read(const QString& text, QList<Text>& games, QString& error);
+// a token that is neither a move nor a move number). `firstLine` is the
+// number of the text's first line in its file, for a part of a file read alone.
+bool read(const QString& text, QList<Text>& games, QString& error, int firstLine = 1);
 
 // The rules, board and start position of a game from its GameType, FEN and Variant tags.
 bool setup(const Text& t, Setup& s, QString& error);

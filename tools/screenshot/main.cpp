@@ -27,6 +27,7 @@ void play(Draughts& game, std::initializer_list<XY> path)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     // Renders without a display unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
