@@ -14,11 +14,14 @@
 #include "movelistpanel.h"
 #include "mycanvasview.h"
 #include "notation.h"
+#include "searchreport.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "windowlayout.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
@@ -118,6 +121,7 @@ Draughts::Draughts(QWidget* parent, const char* name)
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking);
     followController();
     buildShortcuts();
+    buildActions();
     setLevel(settingsDialog->levelIdx);
     setRules(settingsDialog->rulesIdx);
 
@@ -230,6 +234,22 @@ void Draughts::followController()
         btnPrev->setEnabled(true);
         btnFwd->setEnabled(false);
     });
+    // The turn goes on as it was; the move is marked, and the status says it and its score.
+    connect(c, &GameController::hintFound, this, [this](int index, int score) {
+        btnBreak->hide();
+        btnAbout->show();
+        setTurnCommandsEnabled(true);
+        btnPrev->setEnabled(game->game().canStepBack());
+        btnFwd->setEnabled(game->game().canStepForward());
+        if (index < 0)
+            return;
+        const Game& g = game->game();
+        const LegalMove& m = g.legalMoves()[index];
+        board->markPath(m, MarkHint);
+        lblThinking->setText(tr("Hint %1: %2")
+                                 .arg(pdn::moveText(m, g.legalMoves(), g.size()), SearchReport::hubScore(score)));
+        lblThinking->show();
+    });
     connect(c, &GameController::gameOver, this, [this](const QString& result) {
         btnForce->setEnabled(false);
         uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over\n") + result, this);
@@ -288,6 +308,11 @@ void Draughts::markLastMove()
         board->markPath(m);
 }
 
+void Draughts::askHint()
+{
+    game->hint();
+}
+
 void Draughts::toggleMoveList()
 {
     listAsked = !listAsked;
@@ -342,18 +367,30 @@ void Draughts::buildShortcuts()
                 button->click();
         });
     }
-    // The keys of the move list's window work in either window, which ever is active.
-    auto* list = new QAction(tr("Move list"), this);
-    list->setShortcut(QKeySequence(Qt::Key_M));
-    connect(list, &QAction::triggered, this, &Draughts::toggleMoveList);
-    addAction(list);
-    movesPanel->addAction(list);
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     connect(save, &QShortcut::activated, this, &Draughts::saveGame);
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(open, &QShortcut::activated, this, &Draughts::openGame);
+}
+
+// They work in the move list's own window too, whichever of the two is active;
+// the panel's menu offers the hint and the analysis where the window has room.
+void Draughts::buildActions()
+{
+    auto add = [this](const QString& text, Qt::Key key, void (Draughts::*slot)()) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(QKeySequence(key));
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        movesPanel->addAction(a);
+        return a;
+    };
+    add(tr("Move list"), Qt::Key_M, &Draughts::toggleMoveList);
+    QAction* hint = add(tr("Hint"), Qt::Key_H, &Draughts::askHint);
+    QMenu* engine = movesPanel->menuBar()->addMenu(tr("Engine"));
+    engine->addAction(hint);
 }
 
 int Draughts::runDialog(QDialog* dialog)

@@ -78,6 +78,8 @@ public slots:
     void histFwd();
     // The move list's small window, where the window has no room for the list.
     void toggleMoveList();
+    // H: the master player's hint for the person to move.
+    void askHint();
     void setRules(int index);
     void setBSize(int index);
     void showSettings();
@@ -102,6 +104,8 @@ private:
     void followController();
     // The keys that stand for the command buttons.
     void buildShortcuts();
+    // The keys and menu entries of the move list, the hint and the analysis.
+    void buildActions();
     int runDialog(QDialog* dialog);
     // The dialog shows the settings.
     void loadDialog(const Settings& s);

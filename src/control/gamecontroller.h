@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // The turn cycle over a Game, without a widget. At each turn it gives the
 // side to move to its player (the person at the board or the computer), and
 // the move that player chooses is played at once; the board then shows it,
@@ -27,6 +29,7 @@ public:
         Thinking,    // the computer searches its move
         ShowingMove, // the board shows the move just played
         Over,        // the side to move has no move, or a draw rule ends the game
+        Hinting,     // the master player searches a hint for the person to move
     };
 
     explicit GameController(QObject* parent = nullptr);
@@ -35,7 +38,7 @@ public:
     const Settings& settings() const { return chosen; }
     State state() const { return now; }
     // While the computer thinks or a move is shown, nothing may change the game.
-    bool busy() const { return now == State::Thinking || now == State::ShowingMove; }
+    bool busy() const { return now == State::Thinking || now == State::ShowingMove || now == State::Hinting; }
     // Whether the computer plays the side.
     bool isComputer(bool white) const { return white ? whiteIsComputer : blackIsComputer; }
     HumanPlayer& human() { return person; }
@@ -81,7 +84,12 @@ public:
     // for (the side to move next while its move is shown), the human the other.
     void breakThinking();
     // The search stops, the players stay.
-    void stopThinking() { engine.breakThinking(); }
+    void stopThinking();
+
+    // During a person's turn: the master player searches the position shown
+    // for the level's time, as the computer's turn does (BREAK stops it),
+    // and hintFound names the move; the game and the turn stay as they were.
+    void hint();
 
 public slots:
     // The board has shown the move just played: the next turn.
@@ -103,6 +111,9 @@ signals:
     void moveDone();
     // The result, as the Game Over box names it.
     void gameOver(const QString& result);
+    // The hint: an index into the game's legal moves (-1: none came), and its
+    // score for the side to move.
+    void hintFound(int index, int score);
     // The board's marks.
     void marksCleared();
     void squaresOffered(const QList<XY>& squares);
@@ -124,6 +135,8 @@ private:
     State now = State::Idle;
     HumanPlayer person;
     EnginePlayer engine;
+    // The master player of the hints, made for the first one.
+    std::unique_ptr<ComputerPlayer> adviser;
     bool whiteIsComputer = false;
     bool blackIsComputer = true;
     int lineChanges = 0;

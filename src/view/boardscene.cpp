@@ -99,10 +99,10 @@ void BoardScene::clearMarks()
             squares->markSQ(c, r, MarkNone);
 }
 
-void BoardScene::markPath(const LegalMove& m)
+void BoardScene::markPath(const LegalMove& m, MarkType mark)
 {
     for (const XY& sq : m.path)
-        squares->markSQ(sq.x, sq.y, MarkPath);
+        squares->markSQ(sq.x, sq.y, mark);
 }
 
 void BoardScene::offer(const QList<XY>& squaresOffered)

@@ -41,8 +41,8 @@ public:
     const LegalMove& animatedMove() const { return move; }
 
     void clearMarks();
-    // The squares of m's path, as its flight leaves them.
-    void markPath(const LegalMove& m);
+    // The squares of m's path, as its flight leaves them, or as a hint.
+    void markPath(const LegalMove& m, MarkType mark = MarkPath);
     void offer(const QList<XY>& squares);
     void withdraw(const QList<XY>& squares);
 
