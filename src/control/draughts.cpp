@@ -1,5 +1,6 @@
 #include "draughts.h"
 
+#include "analysis.h"
 #include "boardmetrics.h"
 #include "boardscene.h"
 #include "drcanvas.h"
@@ -111,6 +112,8 @@ Draughts::Draughts(QWidget* parent, const char* name)
             game->goTo(ply);
     });
     connect(movesPanel, &MoveListPanel::closed, this, [this] { listAsked = false; });
+    analysis = new Analysis(this);
+    connect(analysis, &Analysis::reported, this, &Draughts::showReport);
 
     connect(btnPrev, &QPushButton::clicked, this, &Draughts::histPrev);
     connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd);
@@ -130,6 +133,9 @@ Draughts::Draughts(QWidget* parent, const char* name)
 
 Draughts::~Draughts()
 {
+    // Its thread ends first: nothing it reports may reach a window half gone.
+    delete analysis;
+    analysis = nullptr;
     // The view shows the canvas; it must not outlive it.
     delete view;
     view = nullptr;
@@ -234,6 +240,14 @@ void Draughts::followController()
         btnPrev->setEnabled(true);
         btnFwd->setEnabled(false);
     });
+    // The analysis searches while a person is to move or the game is over,
+    // and waits while the computer thinks or a move is being shown.
+    connect(c, &GameController::humanTurn, this, &Draughts::followAnalysis);
+    connect(c, &GameController::gameOver, this, &Draughts::followAnalysis);
+    for (auto signal : {&GameController::gameStarted, &GameController::thinkingStarted})
+        connect(c, signal, this, &Draughts::pauseAnalysis);
+    connect(c, &GameController::moveChosen, this, &Draughts::pauseAnalysis);
+
     // The turn goes on as it was; the move is marked, and the status says it and its score.
     connect(c, &GameController::hintFound, this, [this](int index, int score) {
         btnBreak->hide();
@@ -313,6 +327,81 @@ void Draughts::askHint()
     game->hint();
 }
 
+void Draughts::setAnalysing(bool on)
+{
+    if (analysisAction->isChecked() != on)
+        analysisAction->setChecked(on);
+    if (analysisOn == on)
+        return;
+    analysisOn = on;
+    if (!on) {
+        analysis->stop();
+        movesPanel->setAnalysis(QString());
+        return;
+    }
+    // It goes in the move list, in its own window where the window has no room.
+    if (!panelInWindow && !listAsked) {
+        listAsked = true;
+        layoutWindow();
+    }
+    followAnalysis();
+}
+
+void Draughts::followAnalysis()
+{
+    if (!analysisOn)
+        return;
+    const GameController::State s = game->state();
+    if (s != GameController::State::HumanToMove && s != GameController::State::Over) {
+        pauseAnalysis();
+        return;
+    }
+    analysis->analyse(game->game());
+    movesPanel->setAnalysis(tr("Analysis: searching"));
+}
+
+void Draughts::pauseAnalysis()
+{
+    if (!analysisOn)
+        return;
+    analysis->stop();
+    movesPanel->setAnalysis(tr("Analysis: waiting for the position"));
+}
+
+// Depth, score for the side to move in the Hub's units, the line as PDN
+// writes it, and the counts.
+void Draughts::showReport(const SearchReport& r)
+{
+    if (!analysisOn)
+        return;
+    const Rules rules = analysis->rules();
+    Position p = analysis->position();
+    const MoveGenerator generator(rules);
+    QStringList line;
+    for (const Move& m : r.line) {
+        const LegalMoves legal = generator.describe(p);
+        int found = -1;
+        for (int i = 0; i < legal.size() && found < 0; ++i)
+            if (MoveGenerator::compact(legal[i]) == m)
+                found = i;
+        if (found < 0)
+            break;
+        line << pdn::moveText(legal[found], legal, p.size);
+        MoveGenerator::play(p, m);
+    }
+    const QString side = analysis->position().whiteToMove ? tr("White") : tr("Black");
+    QString text = tr("Analysis: depth %1/%2, score %3 for %4")
+                       .arg(r.depth)
+                       .arg(r.selDepth)
+                       .arg(SearchReport::hubScore(r.score), side);
+    text += QLatin1Char('\n') + (line.isEmpty() ? tr("no move") : line.join(QLatin1Char(' ')));
+    text += QLatin1Char('\n') + tr("%1 nodes, %2 s%3")
+                                     .arg(r.nodes)
+                                     .arg(double(r.ms) / 1000.0, 0, 'f', 1)
+                                     .arg(r.last ? tr(", search over") : QString());
+    movesPanel->setAnalysis(text);
+}
+
 void Draughts::toggleMoveList()
 {
     listAsked = !listAsked;
@@ -382,15 +471,20 @@ void Draughts::buildActions()
     auto add = [this](const QString& text, Qt::Key key, void (Draughts::*slot)()) {
         auto* a = new QAction(text, this);
         a->setShortcut(QKeySequence(key));
-        connect(a, &QAction::triggered, this, slot);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
         addAction(a);
         movesPanel->addAction(a);
         return a;
     };
     add(tr("Move list"), Qt::Key_M, &Draughts::toggleMoveList);
     QAction* hint = add(tr("Hint"), Qt::Key_H, &Draughts::askHint);
+    analysisAction = add(tr("Analysis"), Qt::Key_A, nullptr);
+    analysisAction->setCheckable(true);
+    connect(analysisAction, &QAction::toggled, this, &Draughts::setAnalysing);
     QMenu* engine = movesPanel->menuBar()->addMenu(tr("Engine"));
     engine->addAction(hint);
+    engine->addAction(analysisAction);
 }
 
 int Draughts::runDialog(QDialog* dialog)
@@ -684,6 +778,7 @@ void Draughts::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    analysis->stop();
     if (movesPanel->isWindow())
         movesPanel->hide();
     MainForm::closeEvent(e);

@@ -11,17 +11,20 @@
 
 #include <functional>
 
+class Analysis;
 class BoardScene;
 class Game;
 class GameController;
 class MoveListPanel;
 class MyCanvasView;
+class QAction;
 class QCloseEvent;
 class QDialog;
 class QResizeEvent;
 class boardMetrics;
 class fabout;
 class formsettings;
+struct SearchReport;
 struct Settings;
 struct WindowLayout;
 
@@ -59,6 +62,9 @@ public:
     // a small window of its own when the user asks for it (M).
     MoveListPanel* movesPanel = nullptr;
     bool moveListShown() const { return panelInWindow || listAsked; }
+    // The master player's analysis of the position shown, in the move list (A).
+    Analysis* analysis = nullptr;
+    bool analysing() const { return analysisOn; }
 
     // Saves the game in `path` as PDN; false, after a message box, when it cannot.
     bool saveGameFile(const QString& path);
@@ -80,6 +86,8 @@ public slots:
     void toggleMoveList();
     // H: the master player's hint for the person to move.
     void askHint();
+    // A: the analysis mode on or off.
+    void setAnalysing(bool on);
     void setRules(int index);
     void setBSize(int index);
     void showSettings();
@@ -119,6 +127,10 @@ private:
     void showMoveList();
     // The move that led to the position shown, marked as its flight left it.
     void markLastMove();
+    // The analysis follows the position shown, and waits while the computer thinks.
+    void followAnalysis();
+    void pauseAnalysis();
+    void showReport(const SearchReport& r);
 
     // Whether the game may go: nothing unsaved, or the user said so.
     bool confirmQuit();
@@ -137,6 +149,8 @@ private:
     bool askingToQuit = false;
     bool panelInWindow = false;
     bool listAsked = false;
+    bool analysisOn = false;
+    QAction* analysisAction = nullptr;
 
     GameController* game = nullptr;
     BoardScene* board = nullptr;
