@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 
 int Draughts::advancePeriod = Draughts::AnimationPeriod;
@@ -420,6 +421,10 @@ void Draughts::placePanel(const WindowLayout& l)
         if (!movesPanel->isWindow()) {
             movesPanel->setParent(this, Qt::Window);
             movesPanel->resize(MoveListWindow);
+            // Beside the game's window where the screen has room, else where the window system puts it.
+            const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
+            if (screen() && screen()->availableGeometry().contains(QRect(beside, MoveListWindow)))
+                movesPanel->move(beside);
         }
         movesPanel->show();
         movesPanel->raise();
