@@ -405,6 +405,9 @@ void Draughts::showReport(const SearchReport& r)
 
 void Draughts::toggleMoveList()
 {
+    // Beside the board the list is always shown.
+    if (panelInWindow)
+        return;
     listAsked = !listAsked;
     layoutWindow();
 }

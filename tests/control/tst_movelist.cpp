@@ -195,6 +195,9 @@ private slots:
         imposeSize(g, QSize(1000, 700));
         QVERIFY(panel()->isVisible());
         QVERIFY(!panel()->isWindow());
+        // Beside the board, M leaves it there.
+        QTest::keyClick(g, Qt::Key_M);
+        QVERIFY(panel()->isVisible());
         imposeSize(g, QSize(240, 320));
         QVERIFY(panel()->isWindow());
         // M in the list's own window, which may have taken the focus.
