@@ -14,21 +14,20 @@
 #include "movegen.h"
 #include "movelistpanel.h"
 #include "mycanvasview.h"
-#include "notation.h"
 #include "searchreport.h"
 #include "settings.h"
 #include "uiseam.h"
 #include "windowlayout.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -67,14 +66,6 @@ bool playedMove(const Game& g, int i, LegalMove& out)
     return false;
 }
 
-// A move the rules now chosen do not have, from square to square.
-QString plainText(const Move& m, int size)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(notation::squareNumber(squares::xy(m.from), size))
-        .arg(QChar(m.isCapture() ? u'x' : u'-'))
-        .arg(notation::squareNumber(squares::xy(m.to), size));
-}
 } // namespace
 
 // The order matters: later parts use what earlier parts built.
@@ -294,25 +285,9 @@ void Draughts::showTitle()
 
 void Draughts::showMoveList()
 {
-    if (!moveListShown())
-        return;
-    const Game& g = game->game();
-    pdn::Game written;
-    QString error;
-    QStringList texts;
-    if (g.toPdn(written, error, game->playerName(game->isComputer(true)),
-                game->playerName(game->isComputer(false)))) {
-        texts = written.moves;
-    } else {
-        written.event = g.tags.event;
-        written.white = g.tags.white;
-        written.black = g.tags.black;
-        for (int i = 1; i <= g.plies(); ++i)
-            texts << plainText(g.move(i), g.size());
-    }
-    movesPanel->setHeader(written.event, written.white, written.black, pdn::resultText(written.result, g.rules()));
-    movesPanel->setMoves(texts, g.position(0).whiteToMove);
-    movesPanel->setCurrent(g.cursor());
+    if (moveListShown())
+        movesPanel->showGame(game->game(), game->playerName(game->isComputer(true)),
+                             game->playerName(game->isComputer(false)));
 }
 
 void Draughts::markLastMove()
@@ -369,38 +344,10 @@ void Draughts::pauseAnalysis()
     movesPanel->setAnalysis(tr("Analysis: waiting for the position"));
 }
 
-// Depth, score for the side to move in the Hub's units, the line as PDN
-// writes it, and the counts.
 void Draughts::showReport(const SearchReport& r)
 {
-    if (!analysisOn)
-        return;
-    const Rules rules = analysis->rules();
-    Position p = analysis->position();
-    const MoveGenerator generator(rules);
-    QStringList line;
-    for (const Move& m : r.line) {
-        const LegalMoves legal = generator.describe(p);
-        int found = -1;
-        for (int i = 0; i < legal.size() && found < 0; ++i)
-            if (MoveGenerator::compact(legal[i]) == m)
-                found = i;
-        if (found < 0)
-            break;
-        line << pdn::moveText(legal[found], legal, p.size);
-        MoveGenerator::play(p, m);
-    }
-    const QString side = analysis->position().whiteToMove ? tr("White") : tr("Black");
-    QString text = tr("Analysis: depth %1/%2, score %3 for %4")
-                       .arg(r.depth)
-                       .arg(r.selDepth)
-                       .arg(SearchReport::hubScore(r.score), side);
-    text += QLatin1Char('\n') + (line.isEmpty() ? tr("no move") : line.join(QLatin1Char(' ')));
-    text += QLatin1Char('\n') + tr("%1 nodes, %2 s%3")
-                                     .arg(r.nodes)
-                                     .arg(double(r.ms) / 1000.0, 0, 'f', 1)
-                                     .arg(r.last ? tr(", search over") : QString());
-    movesPanel->setAnalysis(text);
+    if (analysisOn)
+        movesPanel->showReport(r, analysis->rules(), analysis->position());
 }
 
 void Draughts::toggleMoveList()

@@ -1,5 +1,11 @@
 #include "movelistpanel.h"
 
+#include "game.h"
+#include "movegen.h"
+#include "notation.h"
+#include "pdn.h"
+#include "searchreport.h"
+
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +15,15 @@
 
 namespace {
 enum Column { NumberColumn = 0, WhiteColumn = 1, BlackColumn = 2, Columns = 3 };
+
+// A move the rules now chosen do not have, from square to square.
+QString plainText(const Move& m, int size)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(notation::squareNumber(squares::xy(m.from), size))
+        .arg(QChar(m.isCapture() ? u'x' : u'-'))
+        .arg(notation::squareNumber(squares::xy(m.to), size));
+}
 } // namespace
 
 MoveListPanel::MoveListPanel(QWidget* parent) : QWidget(parent)
@@ -53,6 +68,54 @@ MoveListPanel::MoveListPanel(QWidget* parent) : QWidget(parent)
         // What is shown stays what the game says, whatever became of the click.
         setCurrent(shownPly);
     });
+}
+
+void MoveListPanel::showGame(const Game& g, const QString& whiteNow, const QString& blackNow)
+{
+    pdn::Game written;
+    QString error;
+    QStringList list;
+    if (g.toPdn(written, error, whiteNow, blackNow)) {
+        list = written.moves;
+    } else {
+        // A move the rules since chosen do not allow: written from square to square.
+        written.event = g.tags.event;
+        written.white = g.tags.white.isEmpty() ? whiteNow : g.tags.white;
+        written.black = g.tags.black.isEmpty() ? blackNow : g.tags.black;
+        for (int i = 1; i <= g.plies(); ++i)
+            list << plainText(g.move(i), g.size());
+    }
+    setHeader(written.event, written.white, written.black, pdn::resultText(written.result, g.rules()));
+    setMoves(list, g.position(0).whiteToMove);
+    setCurrent(g.cursor());
+}
+
+void MoveListPanel::showReport(const SearchReport& r, Rules rules, const Position& root)
+{
+    const MoveGenerator generator(rules);
+    Position p = root;
+    QStringList line;
+    for (const Move& m : r.line) {
+        const LegalMoves legal = generator.describe(p);
+        int found = -1;
+        for (int i = 0; i < legal.size() && found < 0; ++i)
+            if (MoveGenerator::compact(legal[i]) == m)
+                found = i;
+        if (found < 0)
+            break;
+        line << pdn::moveText(legal[found], legal, p.size);
+        MoveGenerator::play(p, m);
+    }
+    QString text = tr("Analysis: depth %1/%2, score %3 for %4")
+                       .arg(r.depth)
+                       .arg(r.selDepth)
+                       .arg(SearchReport::hubScore(r.score), root.whiteToMove ? tr("White") : tr("Black"));
+    text += QLatin1Char('\n') + (line.isEmpty() ? tr("no move") : line.join(QLatin1Char(' ')));
+    text += QLatin1Char('\n') + tr("%1 nodes, %2 s%3")
+                                     .arg(r.nodes)
+                                     .arg(double(r.ms) / 1000.0, 0, 'f', 1)
+                                     .arg(r.last ? tr(", search over") : QString());
+    setAnalysis(text);
 }
 
 void MoveListPanel::setHeader(const QString& event, const QString& white, const QString& black,

@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(game(g).cursor(), 1);
     }
 
+    // A man's capture backwards, then American rules, which have none: the
+    // move cannot be written as PDN any more, and stays listed square to square.
+    void movesTheRulesNoLongerAllow()
+    {
+        imposeSize(g, QSize(1000, 700));
+        setPosition(g, {{4, 4, WhiteMan}, {3, 3, BlackMan}, {7, 7, BlackMan}}, true);
+        QVERIFY(playPath(g, {XY(4, 4), XY(2, 2)}));
+        runSettings(g, 1, -1, -1, -1);
+        QCOMPARE(game(g).rules(), Rules::American);
+        QCOMPARE(panel()->moves->rowCount(), 1);
+        QCOMPARE(cellText(0, 1), QStringLiteral("28x37"));
+        QCOMPARE(highlighted(), 1);
+        QCOMPARE(panel()->header->text(), QStringLiteral("Tavelo\nWhite: Human\nBlack: Human\nResult: *"));
+    }
+
     // At the form's size the list is not shown and stepping marks nothing, as
     // the form's game always did; M opens it as a window of its own, where
     // stepping then marks the move, and M again closes it. A larger window
