@@ -1,6 +1,9 @@
 #include "widgetseam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QList>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -69,6 +72,18 @@ void fitToWidth(QMessageBox* box, int width)
     for (const QString& line : box->text().split(u'\n'))
         lines += wrapLine(line, fm, room);
     box->setText(lines.join(u'\n'));
+    // A row of three buttons may be wider still: the buttons give up their
+    // icons, and what they must of their width, shared out among them.
+    box->layout()->activate();
+    const QList<QAbstractButton*> buttons = box->buttons();
+    const int excess = box->layout()->totalSizeHint().width() - width;
+    if (excess <= 0 || buttons.isEmpty())
+        return;
+    const int each = (excess + int(buttons.size()) - 1) / int(buttons.size());
+    for (QAbstractButton* b : buttons) {
+        b->setIcon(QIcon());
+        b->setMaximumWidth(b->sizeHint().width() - each);
+    }
 }
 
 } // namespace
