@@ -2,6 +2,7 @@
 
 #include "classicsearch.h"
 #include "mastersearch.h"
+#include "movegen.h"
 #include "rulesgame.h"
 #include "ttable.h"
 #include "uiseam.h"
@@ -88,6 +89,12 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
+    SearchReport lastReport;
+    if (onReport)
+        m.report = [&](const SearchReport& r) {
+            lastReport = r;
+            onReport(r);
+        };
     m.setEndgameTables(tables);
     if (clockRemaining >= 0)
         m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
@@ -97,6 +104,26 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     for (const board& b : line)
         positions.emplace_back(b);
     const int chosen = m.chooseMove(positions, result, bestLine);
+    m.report = nullptr;
+    if (onReport) {
+        // The last iteration's line and score, the whole search's counts; a
+        // search that completed none plays the move its line begins with.
+        SearchReport end = lastReport;
+        end.depth = stats.completedDepth;
+        end.selDepth = stats.maxPly;
+        end.score = stats.completedScore;
+        end.nodes = stats.nodes;
+        end.ms = stats.lastTime;
+        end.last = true;
+        if (end.depth == 0) {
+            end.line.clear();
+            Moves moves;
+            MoveGenerator(ruleSet).list(positions.back(), moves);
+            if (chosen >= 0 && chosen < moves.size())
+                end.line.append(moves[chosen]);
+        }
+        onReport(end);
+    }
     // As the levels' search does once it has chosen.
     if (onBeep)
         onBeep();

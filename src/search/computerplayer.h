@@ -5,6 +5,7 @@
 #include "board.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchreport.h"
 #include "thinkstatistic.h"
 
 #include <QList>
@@ -72,6 +73,9 @@ public:
     // The master player's report of each completed iteration: depth, score,
     // nodes of all threads, nodes per second, milliseconds and the line.
     std::function<void(const QString&)> onInfo;
+    // The master player's report of each completed iteration, and of the
+    // whole search once it has chosen (SearchReport::last).
+    std::function<void(const SearchReport&)> onReport;
 
 private:
     Rules ruleSet;

@@ -737,6 +737,9 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
                      .arg(ms)
                      .arg(pv));
         }
+        if (report)
+            report({depth, main.selDepth, main.completedScore, nodes, ms,
+                    QList<Move>(main.completedPv.begin(), main.completedPv.end())});
         if (shared.budgetSpent)
             return false;
         // A won or lost game whose end lies within the searched depth is settled.

@@ -5,6 +5,7 @@
 #include "position.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchreport.h"
 #include "thinkstatistic.h"
 #include "ttable.h"
 
@@ -55,6 +56,8 @@ public:
     std::function<void()> processEvents;
     // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
     std::function<void(const QString&)> info;
+    // The same, as a value.
+    std::function<void(const SearchReport&)> report;
 
     // Tests: false makes the search a plain full-width alpha-beta to the
     // depth it is given, captures played out: no reduction, extension or
