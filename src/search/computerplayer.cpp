@@ -72,6 +72,7 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
     m.setEndgameTables(tables);
+    m.setLearnedEvaluation(learned);
     std::vector<Position> positions;
     positions.reserve(size_t(line.size()));
     for (const board& b : line)

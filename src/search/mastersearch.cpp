@@ -8,6 +8,7 @@
 #include "endgametables.h"
 #include "evaluation.h"
 #include "heuristic.h"
+#include "learnedevaluation.h"
 #include "movegen.h"
 #include "notation.h"
 #include "uiseam.h"
@@ -98,6 +99,8 @@ struct MasterSearch::Shared {
     int endingLimit[DrawRule::Repetition + 1] = {};
     const EndgameTables* tables = nullptr;
     int tablePieces = 0;
+    // The learned evaluation, where there is one for the game; else the game's.
+    const LearnedEvaluation* learned = nullptr;
     Position root;
     Runs rootRuns;
     std::vector<quint64> gameKeys; // the line's keys, the root last
@@ -184,6 +187,8 @@ struct MasterSearch::Worker {
     int evaluate(const Position& p)
     {
         ++evaluations;
+        if (shared.learned)
+            return shared.learned->score(p);
         if (!p.isGambit()) {
             const int v = evaluation.materialScore(p, nullptr);
             return shared.giveAway ? -v : v;
@@ -547,6 +552,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     shared.giveAway = statistic.giveAway;
     shared.size = shared.root.size;
     shared.gambit = shared.root.isGambit();
+    // The give-away game keeps the game's evaluation and its sign rule.
+    shared.learned = learnedOn && !shared.giveAway ? LearnedEvaluation::builtIn(rules, shared.size) : nullptr;
     const RuleSet::Draws& draws = shared.set.draws;
     shared.quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
                         : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)

@@ -34,6 +34,9 @@ public:
     void setThreads(int n);
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
+    // Whether the search uses the learned evaluation where it has one for the
+    // game (by default it does), or the game's evaluation.
+    void setLearnedEvaluation(bool on) { learnedOn = on; }
     int threads() const { return threadCount; }
 
     // The move for line.back(), as an index into MoveGenerator(rules).list (and
@@ -58,6 +61,7 @@ private:
     TTable table;
     int threadCount = 1;
     bool useTables = false;
+    bool learnedOn = true;
     bool firstOfGame = true;
     std::atomic<bool> breakFlag{false};
 };

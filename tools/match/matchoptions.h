@@ -23,6 +23,7 @@ struct MatchLevel {
     bool master = false;
     qint64 moveMs = 0; // the master player's time per move, when it has no node budget
     bool tables = false; // whether the master player reads the endgame tables
+    bool gameEvaluation = false; // the master player with the game's evaluation, not its learned one
 
     QString name() const;
     // Sets the limit and the random range as the game's settings do.
@@ -33,7 +34,8 @@ struct MatchLevel {
 };
 
 // "0".."8", "d<plies>", "n<nodes>", "m<seconds>" (decimals allowed) or "mn<nodes>";
-// "mt<seconds>" and "mtn<nodes>" with the endgame tables.
+// "mt<seconds>" and "mtn<nodes>" with the endgame tables, "mg<seconds>" and
+// "mgn<nodes>" with the game's evaluation.
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
