@@ -24,9 +24,10 @@ inline int pack(quint64 men, int base)
     return int((x & 0x3) | ((x >> 5) & 0xC) | ((x >> 9) & 0x30) | ((x >> 14) & 0xC0));
 }
 
-// Eight bits read as eight base-3 digits of 0 or 1.
+// Eight bits read as eight base-3 digits of 0 or 1, in their order and in
+// the reverse order; a state's half turn.
 struct Ternary {
-    quint16 of[256];
+    quint16 of[2][256];
     quint16 mirror[LearnedEvaluation::PatternStates];
 };
 
@@ -36,10 +37,13 @@ constexpr Ternary ternary()
 {
     Ternary t{};
     for (int b = 0; b < 256; ++b) {
-        int v = 0;
-        for (int k = LearnedEvaluation::PatternSquares - 1; k >= 0; --k)
+        int v = 0, r = 0;
+        for (int k = LearnedEvaluation::PatternSquares - 1; k >= 0; --k) {
             v = 3 * v + ((b >> k) & 1);
-        t.of[b] = quint16(v);
+            r = 3 * r + ((b >> (LearnedEvaluation::PatternSquares - 1 - k)) & 1);
+        }
+        t.of[0][b] = quint16(v);
+        t.of[1][b] = quint16(r);
     }
     for (int s = 0; s < LearnedEvaluation::PatternStates; ++s) {
         int digits[LearnedEvaluation::PatternSquares] = {};
@@ -55,16 +59,16 @@ constexpr Ternary ternary()
     return t;
 }
 
-const Ternary& states()
-{
-    static const Ternary t = ternary();
-    return t;
-}
+constexpr Ternary States = ternary();
 
+// The state of a block, or for a turned block the state of the block it is
+// the turn of: its squares in reverse order, the colours swapped.
+template <bool Turned>
 inline int stateOf(quint64 white, quint64 black, int base)
 {
-    const Ternary& t = states();
-    return t.of[pack(white, base)] + 2 * t.of[pack(black, base)];
+    const quint16* digits = States.of[Turned];
+    return Turned ? digits[pack(black, base)] + 2 * digits[pack(white, base)]
+                  : digits[pack(white, base)] + 2 * digits[pack(black, base)];
 }
 
 quint32 fnv1a(const char* data, qsizetype n)
@@ -118,6 +122,8 @@ LearnedEvaluation::LearnedEvaluation(Rules rules, int size) : ruleSet(rules), bo
             }
             blocks.push_back(k);
         }
+    std::stable_partition(blocks.begin(), blocks.end(), [](const Block& k) { return !k.mirrored; });
+    plainBlocks = size_t(std::count_if(blocks.begin(), blocks.end(), [](const Block& k) { return !k.mirrored; }));
     for (int i = 0; i < 128; ++i)
         squareOfBit[i] = -1;
     for (int x = 0; x < size; ++x)
@@ -136,27 +142,28 @@ int LearnedEvaluation::parameterCount() const
 }
 
 // Step 2. The tables the score reads, from the stored weights: a turned block
-// reads its table at the turned state with the sign turned, a block that is
-// its own turn the difference of the two halves, so that every state and its
-// turn score opposite however the weights were made.
+// reads its table's turned state with the sign turned, a block that is its
+// own turn the difference of the two halves, so that every state and its
+// turn score opposite however the weights were made. One table a pair keeps
+// them small enough for the cache.
 void LearnedEvaluation::build()
 {
     if (squareCount == 0)
         return;
-    const Ternary& t = states();
-    patterns.assign(blocks.size() * PatternStates, Pair{0, 0});
+    const Ternary& t = States;
+    patterns.assign(size_t(tableCount) * PatternStates, Pair{0, 0});
     auto weight = [&](int table, int s, Phase ph) {
         return int(stored[size_t((table * PatternStates + s) * Phases + ph)]);
     };
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        const Block& b = blocks[k];
+    for (const Block& b : blocks) {
+        if (b.mirrored)
+            continue;
         for (int s = 0; s < PatternStates; ++s) {
-            Pair& p = patterns[k * PatternStates + size_t(s)];
+            Pair& p = patterns[size_t(b.table * PatternStates + s)];
             const int m = t.mirror[s];
             for (int ph = 0; ph < Phases; ++ph) {
-                const int v = b.self       ? (weight(b.table, s, Phase(ph)) - weight(b.table, m, Phase(ph))) / 2
-                              : b.mirrored ? -weight(b.table, m, Phase(ph))
-                                           : weight(b.table, s, Phase(ph));
+                const int v = b.self ? (weight(b.table, s, Phase(ph)) - weight(b.table, m, Phase(ph))) / 2
+                                     : weight(b.table, s, Phase(ph));
                 (ph == Middle ? p.middle : p.end) = qint16(v);
             }
         }
@@ -203,12 +210,19 @@ int LearnedEvaluation::score(const Position& p) const
     const quint64 blackMen = black & ~kingSet;
     int middle = 0;
     int end = 0;
+    // The blocks that read their own table first, then the turned ones.
     const Pair* table = patterns.data();
-    for (const Block& b : blocks) {
-        const Pair& w = table[stateOf(whiteMen, blackMen, b.base)];
+    for (size_t k = 0; k < plainBlocks; ++k) {
+        const Block& b = blocks[k];
+        const Pair& w = table[b.table * PatternStates + stateOf<false>(whiteMen, blackMen, b.base)];
         middle += w.middle;
         end += w.end;
-        table += PatternStates;
+    }
+    for (size_t k = plainBlocks; k < blocks.size(); ++k) {
+        const Block& b = blocks[k];
+        const Pair& w = table[b.table * PatternStates + stateOf<true>(whiteMen, blackMen, b.base)];
+        middle -= w.middle;
+        end -= w.end;
     }
     const quint64 whiteKings = white & kingSet;
     const quint64 blackKings = black & kingSet;
@@ -253,9 +267,9 @@ void LearnedEvaluation::features(const Position& p, std::vector<Feature>& out) c
             if (share[ph] != 0.0f)
                 out.push_back(Feature{first + ph, factor * share[ph]});
     };
-    const Ternary& t = states();
+    const Ternary& t = States;
     for (const Block& b : blocks) {
-        const int s = stateOf(whiteMen, blackMen, b.base);
+        const int s = b.mirrored ? stateOf<true>(whiteMen, blackMen, b.base) : stateOf<false>(whiteMen, blackMen, b.base);
         const int m = t.mirror[s];
         const int first = b.table * PatternStates;
         if (b.self) {
@@ -263,10 +277,8 @@ void LearnedEvaluation::features(const Position& p, std::vector<Feature>& out) c
                 add((first + s) * Phases, 0.5f);
                 add((first + m) * Phases, -0.5f);
             }
-        } else if (b.mirrored) {
-            add((first + m) * Phases, -1.0f);
         } else {
-            add((first + s) * Phases, 1.0f);
+            add((first + s) * Phases, b.mirrored ? -1.0f : 1.0f);
         }
     }
     const quint64 whiteKings = quint64(p.white) & kingSet;

@@ -89,8 +89,8 @@ private:
     struct Block {
         int base;      // the bit of its lower-left square
         int table;     // the stored table whose weights it reads
-        bool mirrored; // the half turn of that table's block
-        bool self;     // its own half turn: it reads both halves
+        bool mirrored; // the half turn of that table's block: read turned, for Black
+        bool self;     // its own half turn: its table holds both halves
     };
     struct Pair {
         qint16 middle;
@@ -108,11 +108,12 @@ private:
     int squareCount = 0;
     int startPieces = 1;
     int tableCount = 0;
-    std::vector<Block> blocks;
+    std::vector<Block> blocks; // those that are not mirrored first
+    size_t plainBlocks = 0;
     // The parameters as stored, then the tables the score reads: one per
     // block and one of the kings' squares for each colour.
     std::vector<qint16> stored;
-    std::vector<Pair> patterns; // blocks.size() * PatternStates
+    std::vector<Pair> patterns; // one table of PatternStates for each stored one
     std::vector<Pair> kings[2]; // by bit, White's and Black's (turned and negated)
     Pair terms[TermCount] = {};
     signed char squareOfBit[128] = {};
