@@ -163,6 +163,8 @@ private slots:
     void position();
     void rejectPosition_data();
     void rejectPosition();
+    void otherBoardPositions_data();
+    void otherBoardPositions();
     void captureText();
     void findMove_data();
     void findMove();
@@ -176,6 +178,10 @@ private slots:
     void engineParams();
     void variant_data();
     void variant();
+    void otherBoards_data();
+    void otherBoards();
+    void boardParams_data();
+    void boardParams();
     void thinkGivesLegalMove();
     void levelsAnswer_data();
     void levelsAnswer();
@@ -328,6 +334,36 @@ void tst_hub::rejectPosition()
     QCOMPARE(b.whiteToMove, (unsigned char)0); // untouched
 }
 
+void tst_hub::otherBoardPositions_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("6") << 6 << "W" + QString(6, u'b') + QString(6, u'e') + QString(6, u'w');
+    QTest::newRow("8") << 8 << "B" + QString(12, u'b') + QString(8, u'e') + QString(12, u'w');
+    QTest::newRow("12") << 12 << "W" + QString(30, u'b') + QString(12, u'e') + QString(30, u'w');
+}
+
+// One character per playable square of the board, in the order of the square numbers.
+void tst_hub::otherBoardPositions()
+{
+    QFETCH(int, size);
+    QFETCH(QString, text);
+    board b;
+    QString error;
+    QVERIFY2(parseHubPosition(text, b, error, size), qPrintable(error));
+    board start(size);
+    start.whiteToMove = text[0] == u'W';
+    QCOMPARE(b.size, size);
+    QCOMPARE(b.whiteToMove, start.whiteToMove);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y)
+            QCOMPARE(int(b.cells[x][y]), int(start.cells[x][y]));
+    QCOMPARE(formatHubPosition(b), text);
+    QVERIFY(!parseHubPosition(text, b, error, size == 12 ? 10 : 12));
+    QCOMPARE(error, QStringLiteral("a position has %1 characters, not %2")
+                        .arg(size == 12 ? 51 : 73).arg(text.size()));
+}
+
 void tst_hub::captureText()
 {
     const MoveGenerator generator(Rules::International);
@@ -422,7 +458,9 @@ void tst_hub::handshake()
     QCOMPARE(r.out, QStringList({"id name=Tavelo version=1.0.3 author=\"Tavelo developers\"",
                                  "param name=variant value=normal type=enum values=\"normal losing\"",
                                  "param name=engine value=master type=enum values=\"master classic\"",
-                                 "param name=threads value=" + threads + " type=int min=1 max=8", "wait",
+                                 "param name=threads value=" + threads + " type=int min=1 max=8",
+                                 "param name=rules value=international type=enum values=\"international american polish\"",
+                                 "param name=size value=10 type=enum values=\"6 8 10 12\"", "wait",
                                  "ready", "pong"}));
 }
 
@@ -494,6 +532,108 @@ void tst_hub::variant()
     QCOMPARE(field(r.out, "error", "message"), error.isEmpty() ? QString() : error);
     QCOMPARE(r.lastSearch.giveAway, giveAway);
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
+}
+
+void tst_hub::otherBoards_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("moves"); // played from the start before the think
+    QTest::newRow("american 8") << "american" << 8 << "classic" << "22-18 11-15";
+    QTest::newRow("american 8, master") << "american" << 8 << "master" << "22-18 11-15";
+    QTest::newRow("international 6") << "international" << 6 << "classic" << "13-10";
+    QTest::newRow("polish 12, master") << "polish" << 12 << "master" << "43-37 30-36";
+    QTest::newRow("international 8") << "international" << 8 << "master" << "";
+}
+
+// Positions and moves in the board's own square numbers, the moves of its rules.
+void tst_hub::otherBoards()
+{
+    QFETCH(QString, rules);
+    QFETCH(int, size);
+    QFETCH(QString, engine);
+    QFETCH(QString, moves);
+    Rules r;
+    QVERIFY(notation::parseRules(rules, r));
+    board start(size);
+    const MoveGenerator generator(r);
+    board after = start;
+    for (const QString& m : moves.split(u' ', Qt::SkipEmptyParts)) {
+        const LegalMoves legal = generator.describe(Position(after));
+        const int i = findHubMove(m, legal, size);
+        QVERIFY2(i >= 0, qPrintable(m));
+        after = MoveGenerator::played(after, legal[i]);
+    }
+    const Run run = runSession({"set-param name=engine value=" + engine, "set-param name=threads value=1",
+                                "set-param name=rules value=" + rules,
+                                QStringLiteral("set-param name=size value=%1").arg(size), "level depth=2",
+                                QStringLiteral("pos pos=%1 moves=\"%2\"").arg(formatHubPosition(start), moves),
+                                "go think", "<hold>", "quit"});
+    QCOMPARE(field(run.out, "error", "message"), QString());
+    QCOMPARE(run.final.size, size);
+    QCOMPARE(formatHubPosition(run.final), formatHubPosition(after));
+    const QString done = field(run.out, "done", "move");
+    QVERIFY2(findHubMove(done, generator.describe(Position(after)), size) >= 0, qPrintable(run.out.join('\n')));
+}
+
+void tst_hub::boardParams_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("defaults") << QStringList() << Rules::International << 10 << "" << false;
+    QTest::newRow("polish 6") << QStringList{"set-param name=size value=6", "set-param name=rules value=polish"}
+                              << Rules::Polish << 6 << "" << true;
+    QTest::newRow("american 10") << QStringList{"set-param name=rules value=american"} << Rules::American << 10 << ""
+                                 << true;
+    QTest::newRow("unknown rules") << QStringList{"set-param name=rules value=american", "set-param name=rules value=russian"}
+                                   << Rules::American << 10 << "set-param: rules is one of international american polish"
+                                   << true;
+    QTest::newRow("size 7") << QStringList{"set-param name=size value=8", "set-param name=size value=7"}
+                            << Rules::International << 8 << "set-param: size is one of 6 8 10 12" << true;
+    QTest::newRow("size 010") << QStringList{"set-param name=size value=8", "set-param name=size value=010"}
+                              << Rules::International << 8 << "set-param: size is one of 6 8 10 12" << true;
+    QTest::newRow("size word") << QStringList{"set-param name=size value=ten"} << Rules::International << 10
+                               << "set-param: size is one of 6 8 10 12" << false;
+}
+
+// The rules and the size start a game on the board, and stay for the next
+// games; a value refused leaves them and the game as they were.
+void tst_hub::boardParams()
+{
+    QFETCH(QStringList, params);
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    QFETCH(bool, restarted);
+    ScriptInput in(QStringList{"pos moves=\"32-28\""} + params
+                   + QStringList{"level depth=1", "go think", "<hold>", "quit"});
+    QStringList out;
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        return true;
+    });
+    s.run();
+    QCOMPARE(s.rules(), rules);
+    QCOMPARE(s.boardSize(), size);
+    QCOMPARE(s.currentPosition().size, size);
+    const QStringList errors = out.filter(QRegularExpression("^error "));
+    QStringList expected;
+    if (!error.isEmpty())
+        expected << formatHubLine("error", {{"message", error}});
+    QCOMPARE(errors, expected);
+    // The start of the board, or the game the parameters left alone.
+    board now(size);
+    if (!restarted) {
+        const LegalMoves legal = MoveGenerator(rules).describe(Position(now));
+        now = MoveGenerator::played(now, legal[findHubMove("32-28", legal)]);
+    }
+    QCOMPARE(formatHubPosition(s.currentPosition()), formatHubPosition(now));
+    const QString done = field(out, "done", "move");
+    QVERIFY2(findHubMove(done, MoveGenerator(rules).describe(Position(now)), size) >= 0, qPrintable(done));
 }
 
 void tst_hub::thinkGivesLegalMove()

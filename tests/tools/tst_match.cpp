@@ -1,6 +1,7 @@
 #include "ruleset.h"
 #include "matchgame.h"
 #include "matchoptions.h"
+#include "sprt.h"
 
 #include "computerplayer.h"
 #include "movegen.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -47,12 +49,16 @@ private slots:
     void badArgs();
     void playerArgs_data();
     void playerArgs();
+    void hubArgs_data();
+    void hubArgs();
     void levels_data();
     void levels();
     void masterLevels_data();
     void masterLevels();
     void score_data();
     void score();
+    void sprt_data();
+    void sprt();
     void drawRule_data();
     void drawRule();
     void repetitionThroughTheTool();
@@ -193,6 +199,80 @@ void tst_match::badArgs_data()
                                << "number of threads '0' is not a whole number from 1 to 8";
     QTest::newRow("threads 9") << QStringList{"--threads", "9", "m2", "0"}
                                << "number of threads '9' is not a whole number from 1 to 8";
+    QTest::newRow("hub without a command") << QStringList{"m2", "hub: "}
+                                           << "level 'hub: ': a hub player needs the command of its engine";
+    const QString hubLimit = QStringLiteral("level '%1': a hub player's limit is m<seconds>, n<nodes> or d<plies>");
+    QTest::newRow("hub limit unknown") << QStringList{"hub/x:e", "m2"} << hubLimit.arg("hub/x:e");
+    QTest::newRow("hub limit a level") << QStringList{"hub/3:e", "m2"} << hubLimit.arg("hub/3:e");
+    QTest::newRow("hub limit with tables") << QStringList{"hub/mt2:e", "m2"} << hubLimit.arg("hub/mt2:e");
+    QTest::newRow("hub, not a hub") << QStringList{"hubx", "m2"}
+                                    << "level 'hubx': a hub player is hub:COMMAND or hub/LIMIT:COMMAND";
+    QTest::newRow("hub against infinite") << QStringList{"hub:e", "7"}
+                                          << "level '7' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
+    QTest::newRow("two hubs, no limit") << QStringList{"hub:e", "hub:f"}
+                                        << "level 'hub:f' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND";
+    QTest::newRow("hub grace 0") << QStringList{"--hub-grace", "0", "m2", "0"}
+                                 << "option --hub-grace: '0' is not 0.001 to 86400 seconds";
+    QTest::newRow("hub timeout word") << QStringList{"--hub-timeout=soon", "m2", "0"}
+                                      << "option --hub-timeout: 'soon' is not 0.001 to 86400 seconds";
+    const QString sprt = QStringLiteral("option --sprt: '%1' are not two Elo differences from -400 to 400, the first below the second");
+    QTest::newRow("sprt one value") << QStringList{"m2", "0", "--sprt", "5"} << "option --sprt needs a value";
+    QTest::newRow("sprt attached") << QStringList{"--sprt=0", "5", "m2", "0"} << "option --sprt takes two values: --sprt ELO0 ELO1";
+    QTest::newRow("sprt reversed") << QStringList{"--sprt", "5", "0", "m2", "0"} << sprt.arg("5 0");
+    QTest::newRow("sprt equal") << QStringList{"--sprt", "5", "5", "m2", "0"} << sprt.arg("5 5");
+    QTest::newRow("sprt too far") << QStringList{"--sprt", "0", "401", "m2", "0"} << sprt.arg("0 401");
+    QTest::newRow("sprt not a number") << QStringList{"--sprt", "nan", "5", "m2", "0"} << sprt.arg("nan 5");
+}
+
+void tst_match::hubArgs_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QStringList>("command"); // the hub player's, A's or else B's
+    QTest::addColumn<int>("games");
+    QTest::newRow("a master's time") << QStringList{"m2", "hub:../engine  --x 1 "} << "master 2 s"
+                                     << "hub:../engine --x 1 (2 s a move)" << QStringList{"../engine", "--x", "1"} << 2;
+    QTest::newRow("split at tabs, no quotes") << QStringList{"m2", "hub:e\t-v\t\"a b\""} << "master 2 s"
+                                              << "hub:e -v \"a b\" (2 s a move)" << QStringList{"e", "-v", "\"a", "b\""} << 2;
+    QTest::newRow("a master's nodes") << QStringList{"hub:e", "mn20000"} << "hub:e (20000 nodes)"
+                                      << "master 20000 nodes" << QStringList{"e"} << 2;
+    QTest::newRow("a level's time") << QStringList{"hub:e", "3"} << "hub:e (5 s a move)" << "5 sec/move"
+                                    << QStringList{"e"} << 2;
+    QTest::newRow("a level's depth") << QStringList{"0", "hub:e"} << "Easy 1" << "hub:e (depth 1)"
+                                     << QStringList{"e"} << 2;
+    QTest::newRow("the master level") << QStringList{"hub:e", "8"} << "hub:e (5 s a move)" << "Master (5 sec/move)"
+                                      << QStringList{"e"} << 2;
+    QTest::newRow("its own limit") << QStringList{"hub/m0.25:e", "d3"} << "hub:e (0.25 s a move)" << "depth 3"
+                                   << QStringList{"e"} << 2;
+    QTest::newRow("two hubs, one limit") << QStringList{"hub/d4:a b", "hub:c"} << "hub:a b (depth 4)"
+                                         << "hub:c (depth 4)" << QStringList{"a", "b"} << 2;
+    QTest::newRow("nodes against a limit") << QStringList{"hub/n300:e", "7"} << "hub:e (300 nodes)"
+                                           << "infinite (until break)" << QStringList{"e"} << 2;
+    QTest::newRow("sprt") << QStringList{"--sprt", "-5", "5", "hub:e", "m1"} << "hub:e (1 s a move)" << "master 1 s"
+                          << QStringList{"e"} << 100000;
+    QTest::newRow("sprt, games given") << QStringList{"--games", "300", "--sprt", "0", "5", "hub:e", "m1"}
+                                       << "hub:e (1 s a move)" << "master 1 s" << QStringList{"e"} << 300;
+}
+
+// A hub player's command is split at blanks, with no shell, and it takes the
+// other player's limit when it has none of its own.
+void tst_match::hubArgs()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QStringList, command);
+    QFETCH(int, games);
+    MatchOptions o;
+    QString error;
+    QVERIFY2(parseMatchArgs(args, o, error), qPrintable(error));
+    QCOMPARE(o.a.name(), a);
+    QCOMPARE(o.b.name(), b);
+    QCOMPARE((o.a.isHub() ? o.a : o.b).hubCommand, command);
+    QCOMPARE(o.games, games);
+    QCOMPARE(o.sprt, args.contains("--sprt"));
+    QVERIFY(!o.a.playsMaster() || !o.a.isHub());
 }
 
 void tst_match::playerArgs_data()
@@ -364,6 +444,51 @@ void tst_match::score()
     QFETCH(int, losses);
     QFETCH(QString, text);
     QCOMPARE(matchScoreText(matchScore(wins, draws, losses)), text);
+}
+
+void tst_match::sprt_data()
+{
+    QTest::addColumn<QList<int>>("pairs"); // how many pairs scored 0, ½, 1, 1½ and 2 points
+    QTest::addColumn<double>("elo0");
+    QTest::addColumn<double>("elo1");
+    QTest::addColumn<double>("llr");
+    QTest::addColumn<Sprt::Decision>("decision");
+    QTest::newRow("ahead, undecided") << QList<int>{0, 10, 40, 30, 20} << 0.0 << 10.0 << 2.8365 << Sprt::Decision::None;
+    QTest::newRow("ahead, H1") << QList<int>{0, 10, 40, 30, 20} << -10.0 << 10.0 << 5.7559 << Sprt::Decision::H1;
+    QTest::newRow("behind, H0") << QList<int>{20, 40, 40, 10, 0} << 0.0 << 10.0 << -3.2114 << Sprt::Decision::H0;
+    QTest::newRow("even, between") << QList<int>{5, 20, 50, 20, 5} << -10.0 << 10.0 << 0.0 << Sprt::Decision::None;
+    QTest::newRow("even, one bound") << QList<int>{5, 20, 50, 20, 5} << 0.0 << 10.0 << -0.2065 << Sprt::Decision::None;
+    QTest::newRow("all drawn pairs, just short") << QList<int>{0, 0, 100, 0, 0} << 0.0 << 10.0 << -2.9112
+                                                 << Sprt::Decision::None;
+    QTest::newRow("behind, not enough") << QList<int>{30, 60, 80, 50, 20} << -10.0 << 10.0 << -2.6714
+                                        << Sprt::Decision::None;
+    QTest::newRow("a pair won") << QList<int>{0, 0, 0, 0, 1} << 0.0 << 200.0 << 0.4189 << Sprt::Decision::None;
+    QTest::newRow("no pairs") << QList<int>{0, 0, 0, 0, 0} << 0.0 << 10.0 << 0.0 << Sprt::Decision::None;
+}
+
+// Worked apart from the tool, by Newton's method on the same definition: for
+// each hypothesis λ solves Σ p̂_i d_i / (1 + λ d_i) = 0, d_i = x_i - s, and the
+// LLR is N Σ p̂_i ln((1 + λ0 d0_i) / (1 + λ1 d1_i)), an empty count taken as
+// 0.001. For one pair won, p̂ is all but 0.001s at 1, so the LLR is about
+// ln(s1 / s0) = ln(0.7597 / 0.5) = 0.4189.
+void tst_match::sprt()
+{
+    QFETCH(QList<int>, pairs);
+    QFETCH(double, elo0);
+    QFETCH(double, elo1);
+    QFETCH(double, llr);
+    QFETCH(Sprt::Decision, decision);
+    Sprt t(elo0, elo1);
+    for (int k = 0; k < pairs.size(); ++k)
+        for (int i = 0; i < pairs[k]; ++i)
+            t.addPair(k * 0.5);
+    QCOMPARE(t.pairs(), std::accumulate(pairs.begin(), pairs.end(), 0));
+    QVERIFY2(std::abs(t.llr() - llr) < 0.0005, qPrintable(QString::number(t.llr(), 'f', 5)));
+    QCOMPARE(t.decision(), decision);
+    QVERIFY(std::abs(t.upperBound() - std::log(0.95 / 0.05)) < 1e-12);
+    QVERIFY(std::abs(t.lowerBound() + std::log(0.95 / 0.05)) < 1e-12);
+    QVERIFY2(t.text().startsWith(QStringLiteral("sprt: LLR %1 (-2.94, 2.94), ").arg(t.llr(), 0, 'f', 2)),
+             qPrintable(t.text()));
 }
 
 void tst_match::drawRule_data()

@@ -117,14 +117,14 @@ QString formatHubLine(const QString& command, const QList<QPair<QString, QString
     return line;
 }
 
-bool parseHubPosition(const QString& text, board& out, QString& error)
+bool parseHubPosition(const QString& text, board& out, QString& error, int size)
 {
-    const int squares = HubBoardSize * HubBoardSize / 2;
+    const int squares = notation::squareCount(size);
     if (text.size() != squares + 1) {
         error = QStringLiteral("a position has %1 characters, not %2").arg(squares + 1).arg(text.size());
         return false;
     }
-    board b(HubBoardSize);
+    board b(size);
     b.clear();
     b.plyCount = 0;
     const QChar side = text[0];
@@ -149,7 +149,7 @@ bool parseHubPosition(const QString& text, board& out, QString& error)
             return false;
         }
         XY p;
-        notation::squareXY(s, HubBoardSize, p);
+        notation::squareXY(s, size, p);
         *b.Get(p) = code;
     }
     out = b;
@@ -159,10 +159,10 @@ bool parseHubPosition(const QString& text, board& out, QString& error)
 QString formatHubPosition(const board& b)
 {
     QString s(b.whiteToMove ? u'W' : u'B');
-    const int squares = HubBoardSize * HubBoardSize / 2;
+    const int squares = notation::squareCount(b.size);
     for (int n = 1; n <= squares; ++n) {
         XY p;
-        notation::squareXY(n, HubBoardSize, p);
+        notation::squareXY(n, b.size, p);
         const unsigned char c = *b.Get(p);
         if (c & CellWhite)
             s += (c & CellKing) ? u'W' : u'w';
@@ -213,19 +213,19 @@ QList<QPair<QString, QString>> hubInfoFromReport(const QString& report)
     return args;
 }
 
-QString formatHubMove(const LegalMove& m)
+QString formatHubMove(const LegalMove& m, int size)
 {
-    const int from = notation::squareNumber(m.path.first(), HubBoardSize);
-    const int to = notation::squareNumber(m.path.last(), HubBoardSize);
+    const int from = notation::squareNumber(m.path.first(), size);
+    const int to = notation::squareNumber(m.path.last(), size);
     if (m.taken.isEmpty())
         return QStringLiteral("%1-%2").arg(from).arg(to);
     QString s = QStringLiteral("%1x%2").arg(from).arg(to);
     for (const XY& t : m.taken)
-        s += QStringLiteral("x%1").arg(notation::squareNumber(t, HubBoardSize));
+        s += QStringLiteral("x%1").arg(notation::squareNumber(t, size));
     return s;
 }
 
-int findHubMove(const QString& text, const LegalMoves& list)
+int findHubMove(const QString& text, const LegalMoves& list, int size)
 {
     const bool capture = text.contains(u'x');
     const QStringList parts = text.split(capture ? u'x' : u'-');
@@ -235,7 +235,7 @@ int findHubMove(const QString& text, const LegalMoves& list)
     for (const QString& p : parts) {
         bool ok = false;
         const int s = p.toInt(&ok);
-        if (!ok || s < 1 || s > HubBoardSize * HubBoardSize / 2)
+        if (!ok || s < 1 || s > notation::squareCount(size))
             return -1;
         squares.append(s);
     }
@@ -246,12 +246,12 @@ int findHubMove(const QString& text, const LegalMoves& list)
         const LegalMove& m = list[i];
         if (m.taken.isEmpty() == capture)
             continue;
-        if (notation::squareNumber(m.path.first(), HubBoardSize) != squares[0]
-            || notation::squareNumber(m.path.last(), HubBoardSize) != squares[1])
+        if (notation::squareNumber(m.path.first(), size) != squares[0]
+            || notation::squareNumber(m.path.last(), size) != squares[1])
             continue;
         if (capture) {
             // Start and end alone name the first capture between them.
-            if (!taken.isEmpty() && notation::takenSquares(m, HubBoardSize) != taken)
+            if (!taken.isEmpty() && notation::takenSquares(m, size) != taken)
                 continue;
         }
         return i;

@@ -28,9 +28,10 @@ bool parseHubLine(const QString& text, HubLine& out, QString& error);
 QString formatHubLine(const QString& command, const QList<QPair<QString, QString>>& args);
 
 // `pos=` of the protocol: W or B for the side to move, then one character per
-// square 1 to 50 (w b W B e). Only the 10-square board is spoken.
+// playable square in the order of its number (w b W B e): 50 on the 10-square
+// board, the protocol's own, and as many as the board has on the others.
 constexpr int HubBoardSize = 10;
-bool parseHubPosition(const QString& text, board& out, QString& error);
+bool parseHubPosition(const QString& text, board& out, QString& error, int size = HubBoardSize);
 QString formatHubPosition(const board& b);
 
 // A score in men (a man is 1000), two decimals, rounded half away from zero,
@@ -43,12 +44,13 @@ QString formatHubScore(int value);
 // seconds and the line; words it does not know are passed over.
 QList<QPair<QString, QString>> hubInfoFromReport(const QString& report);
 
-// A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`.
-QString formatHubMove(const LegalMove& m);
+// A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`,
+// in the square numbers of a board of `size`.
+QString formatHubMove(const LegalMove& m, int size = HubBoardSize);
 
 // The index in `list` of the move that `text` names, or -1. A capture is matched
 // by its start, its end and the set of pieces it takes, whatever order they are
 // written in: routes that differ only in their way through are the same move.
-int findHubMove(const QString& text, const LegalMoves& list);
+int findHubMove(const QString& text, const LegalMoves& list, int size = HubBoardSize);
 
 #endif

@@ -4,6 +4,7 @@
 #include "hubinput.h"
 #include "levels.h"
 #include "movegen.h"
+#include "notation.h"
 #include "position.h"
 #include "positioncheck.h"
 #include "score.h"
@@ -26,6 +27,10 @@ const QString EngineParam = QStringLiteral("engine");
 const QString EngineMaster = QStringLiteral("master");
 const QString EngineClassic = QStringLiteral("classic");
 const QString ThreadsParam = QStringLiteral("threads");
+const QString RulesParam = QStringLiteral("rules");
+const QString SizeParam = QStringLiteral("size");
+const QString RulesValues = QStringLiteral("international american polish");
+const QString SizeValues = QStringLiteral("6 8 10 12");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -140,6 +145,14 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("type"), QStringLiteral("int")},
                                        {QStringLiteral("min"), QStringLiteral("1")},
                                        {QStringLiteral("max"), QString::number(ComputerPlayer::MaxThreads)}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), RulesParam},
+                                       {QStringLiteral("value"), notation::rulesName(ruleSet)},
+                                       {QStringLiteral("type"), QStringLiteral("enum")},
+                                       {QStringLiteral("values"), RulesValues}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), SizeParam},
+                                       {QStringLiteral("value"), QString::number(size)},
+                                       {QStringLiteral("type"), QStringLiteral("enum")},
+                                       {QStringLiteral("values"), SizeValues}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -166,17 +179,17 @@ bool HubSession::handleLine(const QString& text)
 void HubSession::newGame()
 {
     player.newGame();
-    pos.startPos(HubBoardSize);
+    pos.startPos(size);
     line = {pos};
     clock.newGame();
 }
 
 void HubSession::cmdPos(const HubLine& l)
 {
-    board b(HubBoardSize);
+    board b(size);
     if (l.has(QStringLiteral("pos"))) {
         QString error;
-        if (!parseHubPosition(l.value(QStringLiteral("pos")), b, error)) {
+        if (!parseHubPosition(l.value(QStringLiteral("pos")), b, error, size)) {
             sendError(QStringLiteral("pos: ") + error);
             return;
         }
@@ -189,11 +202,11 @@ void HubSession::cmdPos(const HubLine& l)
     }
     const QStringList moves =
         l.value(QStringLiteral("moves")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const MoveGenerator generator(Rules::International);
+    const MoveGenerator generator(ruleSet);
     QList<board> played{b};
     for (const QString& text : moves) {
         const LegalMoves legal = generator.describe(Position(b));
-        const int i = findHubMove(text, legal);
+        const int i = findHubMove(text, legal, size);
         if (i < 0) {
             // The whole command fails: half a game applied would be worse than none.
             sendError(QStringLiteral("pos: %1 is not a legal move").arg(text));
@@ -297,6 +310,24 @@ void HubSession::cmdSetParam(const HubLine& l)
             sendError(QStringLiteral("set-param: threads is a whole number from 1 to %1").arg(ComputerPlayer::MaxThreads));
         return;
     }
+    if (name == RulesParam || name == SizeParam) {
+        Rules r = ruleSet;
+        qint64 n = size;
+        if (name == RulesParam && !notation::parseRules(v, r)) {
+            sendError(QStringLiteral("set-param: rules is one of %1").arg(RulesValues));
+            return;
+        }
+        if (name == SizeParam && (!readWhole(v, 0, 12, n) || !notation::isValidSize(int(n)) || v != QString::number(n))) {
+            sendError(QStringLiteral("set-param: size is one of %1").arg(SizeValues));
+            return;
+        }
+        // Another board or other rules: the game starts again on it.
+        ruleSet = r;
+        size = int(n);
+        player.setRules(ruleSet);
+        newGame();
+        return;
+    }
     // Parameters the engine does not have are ignored.
     if (name != Variant)
         return;
@@ -376,8 +407,8 @@ void HubSession::think(bool analyze)
     Score result(-Score::Loss);
     BestLine best;
     const int chosen = player.chooseMove(line, result, best);
-    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position(pos));
-    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen]) : QString();
+    const LegalMoves legal = MoveGenerator(ruleSet).describe(Position(pos));
+    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen], size) : QString();
     searching = false;
     if (quitRequested)
         return;

@@ -15,7 +15,8 @@
 
 class HubInput;
 
-// Tavelo as a Hub engine for International draughts on 10 squares. Idle, it
+// Tavelo as a Hub engine, for International draughts on 10 squares unless the
+// GUI sets the rules and the board size (`set-param name=rules`, `name=size`). Idle, it
 // answers one command after the other; while it thinks, the search's event
 // processing reads the input without waiting, answers ping, ends the search on
 // stop, quit or the end of the input, and keeps every other command, in the
@@ -42,6 +43,8 @@ public:
     // The statistics of the last search.
     const thinkStatistic& statistics() const { return stat; }
     bool playsGiveAway() const { return giveAway; }
+    Rules rules() const { return ruleSet; }
+    int boardSize() const { return size; }
     const ComputerPlayer& computer() const { return player; }
 
     // The seam during a search.
@@ -80,6 +83,8 @@ private:
     qint64 nodeLimit = 0; // `nodes=`: 0 for none
     GameClock clock;      // `level time= moves= inc=`
     bool giveAway = false; // `set-param name=variant value=losing`
+    Rules ruleSet = Rules::International; // `set-param name=rules`
+    int size = HubBoardSize;              // `set-param name=size`
 
     // State of a running search.
     bool searching = false;

@@ -1,4 +1,4 @@
-// tavelo-hub: Tavelo's engine for International draughts over the Hub protocol.
+// tavelo-hub: Tavelo's engine over the Hub protocol, for every rule set and board size.
 #include "hubinput.h"
 #include "hubsession.h"
 #include "tooloutput.h"
@@ -19,7 +19,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::puts("usage: tavelo-hub\n"
                       "Speaks the Hub protocol (version 2) on standard input and output;\n"
-                      "International rules on 10 squares.");
+                      "International rules on 10 squares unless set-param name=rules\n"
+                      "(international, american, polish) and name=size (6, 8, 10, 12) say otherwise.");
             return tooloutput::exitStatus(Tool, 0);
         }
         std::fprintf(stderr, "tavelo-hub: unknown argument '%s'\n", argv[i]);

@@ -1,8 +1,10 @@
 // tavelo-match: plays games between two levels of Tavelo's computer player.
+#include "hubplayer.h"
 #include "matchgame.h"
 #include "matchoptions.h"
 #include "notation.h"
 #include "pdn.h"
+#include "sprt.h"
 #include "tooloutput.h"
 #include "uiseam.h"
 
@@ -12,9 +14,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,12 +58,15 @@ struct Played {
     qint64 ms = 0;
 };
 
-// Plays the games on `jobs` threads, each game with its own two players, and
-// hands them out in the games' order. A game taken is played to its end unless
-// the match is abandoned; games not yet taken are not started then.
+// Plays the games on `jobs` threads, each game with its own two players (an
+// outside engine's process is the job's, across its games), and hands them out
+// in the games' order. A game taken is played to its end unless the match is
+// abandoned; games not yet taken are not started then. Only the games played
+// and not yet handed out are kept: no more than one a job, with what comes
+// early, whatever the number of games.
 class GamePool {
 public:
-    GamePool(const MatchOptions& opt, const QList<board>& starts) : opt(opt), starts(starts), done(size_t(opt.games))
+    GamePool(const MatchOptions& opt, const QList<board>& starts) : opt(opt), starts(starts)
     {
         for (int i = 0; i < opt.jobs; ++i)
             workers.emplace_back([this] { work(); });
@@ -80,15 +87,18 @@ public:
     Played take(int g)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ready.wait(lock, [&] { return done[size_t(g - 1)].has_value(); });
-        Played p = std::move(*done[size_t(g - 1)]);
-        done[size_t(g - 1)].reset();
+        ready.wait(lock, [&] { return done.count(g) > 0; });
+        Played p = std::move(done[g]);
+        done.erase(g);
         return p;
     }
 
 private:
     void work()
     {
+        // The job's outside engines, kept from game to game.
+        const std::unique_ptr<HubPlayer> hubA(opt.a.isHub() ? new HubPlayer(opt.a, opt) : nullptr);
+        const std::unique_ptr<HubPlayer> hubB(opt.b.isHub() ? new HubPlayer(opt.b, opt) : nullptr);
         while (!abandon) {
             const int g = next++ + 1;
             if (g > opt.games)
@@ -97,12 +107,14 @@ private:
             Played p;
             QElapsedTimer clock;
             clock.start();
-            p.record = aWhite(g) ? playMatchGame(opt, start(starts, g), opt.a, opt.b, p.white, p.black, g, &abandon)
-                                 : playMatchGame(opt, start(starts, g), opt.b, opt.a, p.white, p.black, g, &abandon);
+            p.record = aWhite(g) ? playMatchGame(opt, start(starts, g), opt.a, opt.b, p.white, p.black, g, &abandon,
+                                                 hubA.get(), hubB.get())
+                                 : playMatchGame(opt, start(starts, g), opt.b, opt.a, p.white, p.black, g, &abandon,
+                                                 hubB.get(), hubA.get());
             p.ms = clock.elapsed();
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                done[size_t(g - 1)] = std::move(p);
+                done[g] = std::move(p);
             }
             ready.notify_all();
         }
@@ -114,7 +126,7 @@ private:
     std::atomic<bool> abandon{false};
     std::mutex mutex;
     std::condition_variable ready;
-    std::vector<std::optional<Played>> done;
+    std::map<int, Played> done;
     std::vector<std::thread> workers;
 };
 
@@ -162,11 +174,29 @@ void printStats(const char* tag, const MatchLevel& level, const PlayerStats& s)
 {
     const double depth = s.moves ? double(s.depthSum) / double(s.moves) : 0.0;
     const qint64 nps = s.thinkUs > 0 ? s.nodes * 1000000 / s.thinkUs : 0;
+    // An outside engine's faults are counted even when there were none.
+    const QString faults = level.isHub() ? QStringLiteral(", lost by a crash %1, by a hang %2, by an illegal move %3")
+                                               .arg(s.crashes).arg(s.hangs).arg(s.illegalMoves)
+                                         : QString();
     std::printf("%s %s: wins %d draws %d losses %d, mean depth %.2f, %lld nodes/s, "
-                "longest think %.3f s (%s)\n",
+                "longest think %.3f s (%s)%s\n",
                 tag, qPrintable(level.name()), s.wins, s.draws, s.losses, depth,
                 static_cast<long long>(nps), double(s.longestUs) / 1e6,
-                s.longestAt.isEmpty() ? "no move" : qPrintable(s.longestAt));
+                s.longestAt.isEmpty() ? "no move" : qPrintable(s.longestAt), qPrintable(faults));
+}
+
+// An outside engine that cannot play the match at all (not there, not a Hub
+// engine, without a parameter the match needs) is found before the first game.
+bool checkHubPlayer(const MatchOptions& opt, const MatchLevel& level, QString& error)
+{
+    if (!level.isHub())
+        return true;
+    HubPlayer probe(level, opt);
+    const HubPlayer::Answer a = probe.newGame();
+    if (a.kind == HubPlayer::Answer::Kind::Move)
+        return true;
+    error = QStringLiteral("%1: %2").arg(level.name(), a.detail);
+    return false;
 }
 
 pdn::Game pdnGame(const MatchOptions& opt, const board& start, bool aWhite, int g, const GameRecord& r)
@@ -175,8 +205,9 @@ pdn::Game pdnGame(const MatchOptions& opt, const board& start, bool aWhite, int 
     pg.event = QStringLiteral("tavelo-match");
     pg.date = QDate::currentDate();
     pg.round = g;
-    pg.white = QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name();
-    pg.black = QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name();
+    // An outside engine by the name it gave, Tavelo's own players by their level.
+    pg.white = r.whiteName.isEmpty() ? QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name() : r.whiteName;
+    pg.black = r.blackName.isEmpty() ? QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name() : r.blackName;
     pg.setup.rules = opt.rules;
     pg.setup.size = opt.size;
     pg.setup.giveAway = opt.giveAway;
@@ -209,6 +240,8 @@ int run(int argc, char** argv)
     // Before the first game: a file that cannot be written is found now, not after a game.
     if (!opt.pdnFile.isEmpty() && !tooloutput::checkWritable(opt.pdnFile, error))
         return fail(error, 1);
+    if (!checkHubPlayer(opt, opt.a, error) || !checkHubPlayer(opt, opt.b, error))
+        return fail(error);
 
     // The seam outlives the games still being played when the match stops.
     MatchSeam seam;
@@ -220,12 +253,15 @@ int run(int argc, char** argv)
     double pointsB = 0;
     QElapsedTimer total;
     total.start();
+    Sprt sprt(opt.elo0, opt.elo1);
+    double pairPoints = 0;
+    int played = 0;
     GamePool pool(opt, starts);
     for (int g = 1; g <= opt.games; ++g) {
         const board& start = GamePool::start(starts, g);
         const bool aWhite = GamePool::aWhite(g);
-        const Played played = pool.take(g);
-        const GameRecord& r = played.record;
+        const Played game = pool.take(g);
+        const GameRecord& r = game.record;
         if (!r.error.isEmpty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "tavelo-match: game %d: %s\n", g, qPrintable(r.error));
@@ -233,8 +269,8 @@ int run(int argc, char** argv)
         }
         PlayerStats& white = aWhite ? a : b;
         PlayerStats& black = aWhite ? b : a;
-        white.add(played.white);
-        black.add(played.black);
+        white.add(game.white);
+        black.add(game.black);
         double& whitePoints = aWhite ? pointsA : pointsB;
         double& blackPoints = aWhite ? pointsB : pointsA;
         switch (r.result) {
@@ -256,7 +292,9 @@ int run(int argc, char** argv)
             break;
         }
         const QString moves = r.moves.isEmpty() ? QString() : u' ' + r.moves.join(u' ');
-        std::printf("game %d %s %d%s\n", g, qPrintable(resultText(r.result)), r.plies, qPrintable(moves));
+        const QString forfeit = r.forfeitText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r.forfeitText);
+        std::printf("game %d %s %d%s%s\n", g, qPrintable(resultText(r.result)), r.plies, qPrintable(moves),
+                    qPrintable(forfeit));
         // The result line goes first, so a file that fails does not take it
         // with it; a match whose results are lost stops at once.
         if (!tooloutput::stdoutWritten(Tool)) {
@@ -268,13 +306,25 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
                      opt.games, qPrintable(resultText(r.result)), r.plies,
                      aWhite ? "White" : "Black", qPrintable(opt.a.name()),
-                     double(played.ms) / 1000.0, pointsA, pointsB);
+                     double(game.ms) / 1000.0, pointsA, pointsB);
+        ++played;
+        // Games 2k-1 and 2k are one opening with either colour: a pair.
+        pairPoints += r.result == GameRecord::Drawn ? 0.5 : (r.result == GameRecord::WhiteWins) == aWhite ? 1 : 0;
+        if (opt.sprt && g % 2 == 0) {
+            sprt.addPair(pairPoints);
+            if (sprt.decision() != Sprt::Decision::None)
+                break;
+        }
+        if (g % 2 == 0)
+            pairPoints = 0;
     }
-    std::printf("summary: %d games, %s rules, %d squares%s, %.1f s, %s\n", opt.games,
+    std::printf("summary: %d games, %s rules, %d squares%s, %.1f s, %s\n", played,
                 qPrintable(notation::rulesName(opt.rules)), opt.size, opt.giveAway ? ", give-away" : "",
                 double(total.elapsed()) / 1000.0, qPrintable(matchScoreText(matchScore(a.wins, a.draws, a.losses))));
     printStats("A", opt.a, a);
     printStats("B", opt.b, b);
+    if (opt.sprt)
+        std::printf("%s\n", qPrintable(sprt.text()));
     if (seam.warnings)
         std::printf("warnings %d\n", seam.warnings.load());
     return 0;

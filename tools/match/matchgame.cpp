@@ -4,6 +4,8 @@
 #include "bestline.h"
 #include "computerplayer.h"
 #include "gameend.h"
+#include "hubplayer.h"
+#include "hubprotocol.h"
 #include "legalmove.h"
 #include "movegen.h"
 #include "notation.h"
@@ -14,8 +16,11 @@
 
 #include <QElapsedTimer>
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
+#include <memory>
 
 QString resultText(GameRecord::Result r)
 {
@@ -36,6 +41,9 @@ void PlayerStats::add(const PlayerStats& later)
     depthSum += later.depthSum;
     nodes += later.nodes;
     thinkUs += later.thinkUs;
+    crashes += later.crashes;
+    hangs += later.hangs;
+    illegalMoves += later.illegalMoves;
     if (!later.longestAt.isEmpty() && (later.longestUs > longestUs || longestAt.isEmpty())) {
         longestUs = later.longestUs;
         longestAt = later.longestAt;
@@ -100,29 +108,77 @@ QString pathText(const LegalMove& m, int size)
     return notation::moveText(m, size).section(u' ', 0, 0);
 }
 
+// The side that was to move loses the game by its outside engine's fault.
+void forfeit(GameRecord& rec, int side, GameRecord::Forfeit kind, const QString& who, int ply,
+             const QString& detail, PlayerStats& stats)
+{
+    rec.forfeit = kind;
+    rec.result = side == 0 ? GameRecord::BlackWins : GameRecord::WhiteWins;
+    rec.forfeitText = QStringLiteral("%1 lost at ply %2: %3").arg(who).arg(ply).arg(detail);
+    switch (kind) {
+    case GameRecord::Forfeit::Crash: ++stats.crashes; break;
+    case GameRecord::Forfeit::Hang: ++stats.hangs; break;
+    case GameRecord::Forfeit::IllegalMove: ++stats.illegalMoves; break;
+    case GameRecord::Forfeit::None: break;
+    }
+}
+
+GameRecord::Forfeit forfeitOf(HubPlayer::Answer::Kind kind)
+{
+    return kind == HubPlayer::Answer::Kind::Hung ? GameRecord::Forfeit::Hang : GameRecord::Forfeit::Crash;
+}
+
+// What an engine's move that is not one of the legal moves was.
+QString badMove(const QString& text)
+{
+    static const QRegularExpression squares(QStringLiteral("^[0-9]+([-x][0-9]+)+$"));
+    if (text.isEmpty())
+        return QStringLiteral("its engine played no move");
+    const QString shown = text.size() <= 80 ? text : text.left(80) + QStringLiteral("\u2026");
+    return squares.match(text).hasMatch() ? QStringLiteral("its engine played the illegal move %1").arg(shown)
+                                          : QStringLiteral("its engine played the unreadable move '%1'").arg(shown);
+}
+
 } // namespace
 
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,
                          const MatchLevel& black, PlayerStats& whiteStats, PlayerStats& blackStats,
-                         int number, const std::atomic<bool>* abandon)
+                         int number, const std::atomic<bool>* abandon, HubPlayer* whiteHub, HubPlayer* blackHub)
 {
     GameRecord rec;
     board b = start;
+    PlayerStats* stats[2] = {&whiteStats, &blackStats};
+    const MatchLevel* levels[2] = {&white, &black};
+    const auto who = [&](int side) {
+        return QStringLiteral("%1 (%2)").arg(side == 0 ? QStringLiteral("White") : QStringLiteral("Black"),
+                                             levels[side]->name());
+    };
 
-    // Each side's computer player, set up afresh for the game.
-    ComputerPlayer whitePlayer(opt.rules);
-    ComputerPlayer blackPlayer(opt.rules);
-    ComputerPlayer* players[2] = {&whitePlayer, &blackPlayer};
-    white.apply(whitePlayer, opt.threads);
-    black.apply(blackPlayer, opt.threads);
-    for (ComputerPlayer* p : players) {
-        p->statistic().giveAway = opt.giveAway;
-        p->newGame();
+    // Each side's computer player, set up afresh for the game, or its outside engine told of a new game.
+    HubPlayer* hubs[2] = {whiteHub, blackHub};
+    std::unique_ptr<ComputerPlayer> players[2];
+    for (int side = 0; side < 2; ++side) {
+        if (hubs[side]) {
+            const HubPlayer::Answer a = hubs[side]->newGame(abandon);
+            (side == 0 ? rec.whiteName : rec.blackName) = hubs[side]->name();
+            if (a.kind == HubPlayer::Answer::Kind::Abandoned) {
+                rec.error = QStringLiteral("abandoned");
+                return rec;
+            }
+            if (a.kind != HubPlayer::Answer::Kind::Move) {
+                forfeit(rec, side, forfeitOf(a.kind), who(side), 0, a.detail, *stats[side]);
+                return rec;
+            }
+            continue;
+        }
+        players[side] = std::make_unique<ComputerPlayer>(opt.rules);
+        levels[side]->apply(*players[side], opt.threads);
+        players[side]->statistic().giveAway = opt.giveAway;
+        players[side]->newGame();
     }
     // The referee lists the legal moves apart from the players.
     const MoveGenerator referee(opt.rules);
-    PlayerStats* stats[2] = {&whiteStats, &blackStats};
-    const MatchLevel* levels[2] = {&white, &black};
+    QStringList hubMoves; // the game so far, as an outside engine is told it
 
     // The positions of the game, for the game's own end and draw rules.
     QList<board> positions{start};
@@ -144,38 +200,60 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
             rec.result = GameRecord::Drawn;
             break;
         }
-        // 3. The move, chosen exactly as the game chooses the computer's move.
-        ComputerPlayer& player = *players[side];
-        const thinkStatistic& st = player.statistic();
+        // 3. The move, chosen exactly as the game chooses the computer's move,
+        // or by the outside engine.
         const LegalMoves list = referee.describe(Position(b));
-        Score score(-Score::Loss);
-        BestLine line;
+        const int ply = int(positions.size());
+        PlayerStats& ps = *stats[side];
         QElapsedTimer clock;
         clock.start();
-        const int chosen = player.chooseMove(positions, score, line);
+        int chosen = -1;
+        int depth = 0;
+        qint64 nodes = 0;
+        if (hubs[side]) {
+            const HubPlayer::Answer a = hubs[side]->think(start, hubMoves, abandon);
+            if (a.kind == HubPlayer::Answer::Kind::Abandoned) {
+                rec.error = QStringLiteral("abandoned");
+                break;
+            }
+            if (a.kind != HubPlayer::Answer::Kind::Move) {
+                forfeit(rec, side, forfeitOf(a.kind), who(side), ply, a.detail, ps);
+                break;
+            }
+            // 4. An outside engine's move is one of the legal moves, or loses the game.
+            chosen = findHubMove(a.move, list, opt.size);
+            if (chosen < 0) {
+                forfeit(rec, side, GameRecord::Forfeit::IllegalMove, who(side), ply, badMove(a.move), ps);
+                break;
+            }
+            depth = a.depth;
+            nodes = a.nodes;
+        } else {
+            const thinkStatistic& st = players[side]->statistic();
+            Score score(-Score::Loss);
+            BestLine line;
+            chosen = players[side]->chooseMove(positions, score, line);
+            depth = st.completedDepth;
+            nodes = st.nodes;
+            // 4. Whatever comes back must be one of the legal moves of the position.
+            const QString where = QStringLiteral("ply %1").arg(ply);
+            if (chosen < 0) {
+                rec.error = QStringLiteral("%1: %2 returned no move with %3 legal moves")
+                                .arg(where, who(side)).arg(list.size());
+                break;
+            }
+            if (chosen >= list.size()) {
+                rec.error = QStringLiteral("%1: %2 chose move %3 of %4 legal moves")
+                                .arg(where, who(side)).arg(chosen + 1).arg(list.size());
+                break;
+            }
+        }
         const qint64 us = clock.nsecsElapsed() / 1000;
-
-        const QString who = QStringLiteral("%1 (%2)")
-                                .arg(side == 0 ? QStringLiteral("White") : QStringLiteral("Black"),
-                                     levels[side]->name());
-        const QString where = QStringLiteral("ply %1").arg(positions.size());
-        // 4. Whatever comes back must be one of the legal moves of the position.
-        if (chosen < 0) {
-            rec.error = QStringLiteral("%1: %2 returned no move with %3 legal moves")
-                            .arg(where, who).arg(list.size());
-            break;
-        }
-        if (chosen >= list.size()) {
-            rec.error = QStringLiteral("%1: %2 chose move %3 of %4 legal moves")
-                            .arg(where, who).arg(chosen + 1).arg(list.size());
-            break;
-        }
         const LegalMove& m = list[chosen];
 
-        PlayerStats& ps = *stats[side];
         ps.moves += 1;
-        ps.depthSum += st.completedDepth;
-        ps.nodes += st.nodes;
+        ps.depthSum += depth;
+        ps.nodes += nodes;
         ps.thinkUs += us;
         if (us > ps.longestUs || ps.longestAt.isEmpty()) {
             ps.longestUs = us;
@@ -184,6 +262,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
 
         rec.moves.append(pathText(m, opt.size));
         rec.pdnMoves.append(pdn::moveText(m, list, opt.size));
+        hubMoves.append(formatHubMove(m, opt.size));
         b = MoveGenerator::played(b, m);
         positions.append(b);
     }

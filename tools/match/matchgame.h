@@ -21,6 +21,10 @@ struct PlayerStats {
     qint64 thinkUs = 0;
     qint64 longestUs = 0;
     QString longestAt; // "game G ply P"
+    // Games an outside engine lost by its own fault.
+    int crashes = 0;
+    int hangs = 0;
+    int illegalMoves = 0;
 
     // Adds what came after: the longest think stays the first of the longest.
     void add(const PlayerStats& later);
@@ -35,6 +39,14 @@ struct GameRecord {
     QStringList moves;
     QStringList pdnMoves; // the same moves as PDN writes them
     QString error; // set when a player went wrong: the match must stop
+    // A game an outside engine lost by its own fault, and what its line says
+    // of it: "White (hub:…) lost at ply 12: its engine crashed, …".
+    enum class Forfeit { None, Crash, Hang, IllegalMove };
+    Forfeit forfeit = Forfeit::None;
+    QString forfeitText;
+    // An outside engine's name as its `id` gave it; empty for Tavelo's own players.
+    QString whiteName;
+    QString blackName;
 };
 
 QString resultText(GameRecord::Result r);
@@ -52,12 +64,17 @@ MatchScore matchScore(int wins, int draws, int losses);
 // "score 62.5 % ± 9.1 %, Elo +89 ± 67"
 QString matchScoreText(const MatchScore& s);
 
+class HubPlayer;
+
 // Plays one game from `start`, every move chosen by the computer player's own move choice
-// under the level's time control and checked against an independent listing of
-// the legal moves. `number` only labels the longest think. Once `abandon`
-// is set, the game stops before its next move with an error.
+// under the level's time control, or by the outside engine a hub level has
+// (`whiteHub`, `blackHub`, kept by the caller across games), and checked against an
+// independent listing of the legal moves. `number` only labels the longest
+// think. Once `abandon` is set, the game stops before its next move, or in an
+// outside engine's think, with an error.
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,
                          const MatchLevel& black, PlayerStats& whiteStats, PlayerStats& blackStats,
-                         int number, const std::atomic<bool>* abandon = nullptr);
+                         int number, const std::atomic<bool>* abandon = nullptr, HubPlayer* whiteHub = nullptr,
+                         HubPlayer* blackHub = nullptr);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 const char* const MatchUsage =
@@ -25,7 +26,17 @@ const char* const MatchUsage =
     "--pdn FILE appends every game to FILE in PDN.\n"
     "--jobs N plays N games at once (1 to 64, default 1); the results come in the\n"
     "games' order all the same. --threads T gives each master player T search\n"
-    "threads (1 to 8, default 1).\n";
+    "threads (1 to 8, default 1).\n"
+    "LEVEL may also be an outside engine over the Hub protocol, hub:COMMAND (the\n"
+    "program and its arguments, split at blanks, run without a shell), held to the\n"
+    "other player's kind of limit and amount, or hub/LIMIT:COMMAND with a limit of\n"
+    "its own (m2, n20000, d6). It is given --threads T when it has threads. Its\n"
+    "move may take its time's ceiling and --hub-grace S seconds (default 5), under\n"
+    "a node budget or a depth --hub-timeout S (default 60, its handshake too);\n"
+    "past that it has hung. A crash, a hang or an illegal move loses the game.\n"
+    "--sprt ELO0 ELO1 stops the match as soon as a sequential probability ratio\n"
+    "test on the game pairs decides between LEVEL_A being ELO0 and ELO1 stronger;\n"
+    "--games G is then the most games played (default 100000).\n";
 
 namespace {
 
@@ -36,11 +47,18 @@ constexpr int DepthRandRange = 5;
 // keeps the statistic's field neutral (a range of 1 adds nothing).
 constexpr int MasterRandRange = 1;
 constexpr int MaxJobs = 64;
+// Elo bounds of --sprt: beyond them a score rounds to 0 or 1.
+constexpr double MaxSprtElo = 400;
+// Under --sprt the games stop when the test decides, not at a count.
+constexpr int SprtGames = 100000;
+constexpr qint64 MaxHubSeconds = 86400;
 
 } // namespace
 
 QString MatchLevel::name() const
 {
+    if (isHub())
+        return QStringLiteral("hub:%1 (%2)").arg(hubCommand.join(u' '), hubLimit.text());
     const QString plain = tables           ? QStringLiteral(" with tables")
                           : gameEvaluation ? QStringLiteral(" with the game's evaluation")
                                            : QString();
@@ -57,7 +75,7 @@ QString MatchLevel::name() const
 
 bool MatchLevel::playsMaster() const
 {
-    return master || (index >= 0 && levels::at(index)->master);
+    return isHub() ? false : master || (index >= 0 && levels::at(index)->master);
 }
 
 void MatchLevel::apply(ComputerPlayer& player, int threads) const
@@ -143,6 +161,8 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 {
     qint64 count = 0;
+    if (text.startsWith(QLatin1String("hub")))
+        return parseHubLevel(text, out, error);
     if (text.startsWith(u'm'))
         return parseMaster(text, out, error);
     if (text.startsWith(u'n') || text.startsWith(u'd')) {
@@ -171,10 +191,46 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     return true;
 }
 
+namespace {
+
+// Seconds with at most three decimals, from 0.001 to a day.
+bool readSeconds(const QString& text, qint64& ms)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})(?:\\.([0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    ms = m.captured(1).toLongLong() * 1000 + m.captured(2).leftJustified(3, u'0').toLongLong();
+    return ms >= 1 && ms <= MaxHubSeconds * 1000;
+}
+
+bool readElo(const QString& text, double& elo)
+{
+    bool ok = false;
+    elo = text.toDouble(&ok);
+    return ok && std::isfinite(elo) && std::abs(elo) <= MaxSprtElo;
+}
+
+// A hub player without a limit of its own plays the other's.
+bool resolveHubLimit(MatchLevel& hub, const MatchLevel& other, const QString& otherText, QString& error)
+{
+    if (!hub.isHub() || hub.hubOwnLimit)
+        return true;
+    hub.hubLimit = HubLimit::of(other);
+    if (hub.hubLimit.kind != HubLimit::Kind::None)
+        return true;
+    error = QStringLiteral("level '%1' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND")
+                .arg(otherText);
+    return false;
+}
+
+} // namespace
+
 bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
 {
     out = MatchOptions();
     QStringList levels;
+    bool gamesGiven = false;
     ArgReader r(args);
     while (r.next()) {
         const QString& opt = r.option();
@@ -207,6 +263,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
                 return false;
             }
+            gamesGiven = true;
         } else if (opt == QLatin1String("--jobs")) {
             QString v;
             if (!r.value(v, error))
@@ -238,6 +295,31 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 error = QStringLiteral("option --pdn needs a file name");
                 return false;
             }
+        } else if (opt == QLatin1String("--hub-grace") || opt == QLatin1String("--hub-timeout")) {
+            QString v;
+            if (!r.value(v, error))
+                return false;
+            qint64& ms = opt == QLatin1String("--hub-grace") ? out.hubGraceMs : out.hubTimeoutMs;
+            if (!readSeconds(v, ms)) {
+                error = QStringLiteral("option %1: '%2' is not 0.001 to %3 seconds").arg(opt, v).arg(MaxHubSeconds);
+                return false;
+            }
+        } else if (opt == QLatin1String("--sprt")) {
+            QString v0;
+            QString v1;
+            if (r.argument() != opt) {
+                error = QStringLiteral("option --sprt takes two values: --sprt ELO0 ELO1");
+                return false;
+            }
+            if (!r.value(v0, error) || !r.value(v1, error))
+                return false;
+            if (!readElo(v0, out.elo0) || !readElo(v1, out.elo1) || out.elo0 >= out.elo1) {
+                error = QStringLiteral("option --sprt: '%1 %2' are not two Elo differences from -%3 to %3, "
+                                       "the first below the second")
+                            .arg(v0, v1).arg(MaxSprtElo);
+                return false;
+            }
+            out.sprt = true;
         } else if (opt == QLatin1String("--give-away")) {
             if (!r.noValue(error))
                 return false;
@@ -254,5 +336,11 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                                   : QStringLiteral("too many arguments: '%1'").arg(levels[2]);
         return false;
     }
-    return parseMatchLevel(levels[0], out.a, error) && parseMatchLevel(levels[1], out.b, error);
+    if (!parseMatchLevel(levels[0], out.a, error) || !parseMatchLevel(levels[1], out.b, error))
+        return false;
+    if (!resolveHubLimit(out.a, out.b, levels[1], error) || !resolveHubLimit(out.b, out.a, levels[0], error))
+        return false;
+    if (out.sprt && !gamesGiven)
+        out.games = SprtGames;
+    return true;
 }

@@ -1,6 +1,7 @@
 #ifndef TAVELO_MATCHOPTIONS_H
 #define TAVELO_MATCHOPTIONS_H
 
+#include "hublimit.h"
 #include "notation.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ class thinkStatistic;
 
 // A player's strength: an index of the game's level table, a fixed depth, or a
 // node budget per move of the levels' search; or the master player with a time
-// or a node budget per move.
+// or a node budget per move; or an outside engine over the Hub protocol.
 struct MatchLevel {
     static constexpr int MaxDepth = 30;
     static constexpr qint64 MaxNodes = 1000000000;
@@ -24,6 +25,13 @@ struct MatchLevel {
     qint64 moveMs = 0; // the master player's time per move, when it has no node budget
     bool tables = false; // whether the master player reads the endgame tables
     bool gameEvaluation = false; // the master player with the game's evaluation, not its learned one
+    // An outside engine, when not empty: its program and arguments, and what
+    // it is held to (its own limit, or the other player's).
+    QStringList hubCommand;
+    HubLimit hubLimit;
+    bool hubOwnLimit = false;
+
+    bool isHub() const { return !hubCommand.isEmpty(); }
 
     QString name() const;
     // Sets the limit and the random range as the game's settings do.
@@ -35,7 +43,8 @@ struct MatchLevel {
 
 // "0".."8", "d<plies>", "n<nodes>", "m<seconds>" (decimals allowed) or "mn<nodes>";
 // "mt<seconds>" and "mtn<nodes>" with the endgame tables, "mg<seconds>" and
-// "mgn<nodes>" with the game's evaluation.
+// "mgn<nodes>" with the game's evaluation; "hub:COMMAND" and
+// "hub/LIMIT:COMMAND" (hublimit.h).
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
 struct MatchOptions {
@@ -46,7 +55,16 @@ struct MatchOptions {
     QString fenFile;
     QString pdnFile; // each game is appended here
     int jobs = 1;    // games played at once
-    int threads = 1; // of each master player
+    int threads = 1; // of each master player, and of each hub player that has threads
+    // A hub player's engine hangs when a move takes longer than its limit
+    // allows (a time per move: its ceiling and the grace; a node budget or a
+    // depth: the timeout), and the timeout bounds its handshake too.
+    qint64 hubGraceMs = 5000;
+    qint64 hubTimeoutMs = 60000;
+    // --sprt ELO0 ELO1: the match stops once the test decides.
+    bool sprt = false;
+    double elo0 = 0;
+    double elo1 = 0;
     MatchLevel a;
     MatchLevel b;
     bool help = false;

@@ -1,0 +1,98 @@
+#include "hublimit.h"
+
+#include "levels.h"
+#include "matchoptions.h"
+#include "thinkstatistic.h"
+
+#include <QRegularExpression>
+
+QList<QPair<QString, QString>> HubLimit::levelArgs() const
+{
+    switch (kind) {
+    case Kind::MoveTime:
+        return {{QStringLiteral("move-time"), QString::number(double(amount) / 1000.0, 'f', 3)}};
+    case Kind::Nodes:
+        return {{QStringLiteral("nodes"), QString::number(amount)}};
+    case Kind::Depth:
+        return {{QStringLiteral("depth"), QString::number(amount)}};
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+QString HubLimit::text() const
+{
+    switch (kind) {
+    case Kind::MoveTime:
+        return QStringLiteral("%1 s a move").arg(double(amount) / 1000.0);
+    case Kind::Nodes:
+        return QStringLiteral("%1 nodes").arg(amount);
+    case Kind::Depth:
+        return QStringLiteral("depth %1").arg(amount);
+    case Kind::None:
+        break;
+    }
+    return QStringLiteral("no limit");
+}
+
+qint64 HubLimit::hangMs(qint64 graceMs, qint64 timeoutMs) const
+{
+    if (kind == Kind::MoveTime)
+        return amount * thinkStatistic::LimitCeilingPerSecond / 1000 + graceMs;
+    return timeoutMs;
+}
+
+HubLimit HubLimit::of(const MatchLevel& level)
+{
+    HubLimit l;
+    if (level.isHub())
+        return level.hubOwnLimit ? level.hubLimit : l;
+    if (level.index >= 0) {
+        const Level* table = levels::at(level.index);
+        if (table->seconds == levels::InfiniteSeconds)
+            return l;
+        l.kind = table->seconds > 0 ? Kind::MoveTime : Kind::Depth;
+        l.amount = table->seconds > 0 ? qint64(table->seconds) * 1000 : table->plies;
+    } else if (level.nodes > 0) {
+        l.kind = Kind::Nodes;
+        l.amount = level.nodes;
+    } else if (level.master) {
+        l.kind = Kind::MoveTime;
+        l.amount = level.moveMs;
+    } else {
+        l.kind = Kind::Depth;
+        l.amount = level.depth;
+    }
+    return l;
+}
+
+bool parseHubLevel(const QString& text, MatchLevel& out, QString& error)
+{
+    static const QRegularExpression form(QStringLiteral("^hub(?:/([^:]*))?:(.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) {
+        error = QStringLiteral("level '%1': a hub player is hub:COMMAND or hub/LIMIT:COMMAND").arg(text);
+        return false;
+    }
+    MatchLevel level;
+    level.hubCommand = m.captured(2).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+    if (level.hubCommand.isEmpty()) {
+        error = QStringLiteral("level '%1': a hub player needs the command of its engine").arg(text);
+        return false;
+    }
+    if (m.hasCaptured(1)) {
+        MatchLevel limit;
+        QString why;
+        const bool read = parseMatchLevel(m.captured(1), limit, why);
+        if (!read || limit.index >= 0 || limit.tables || limit.isHub()) {
+            error = QStringLiteral("level '%1': a hub player's limit is m<seconds>, n<nodes> or d<plies>").arg(text);
+            return false;
+        }
+        level.hubLimit = HubLimit::of(limit);
+        level.hubOwnLimit = true;
+    }
+    out = level;
+    return true;
+}
