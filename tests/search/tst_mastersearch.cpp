@@ -234,7 +234,8 @@ void TestMasterSearch::findsForcedWin()
 
 // A one-ply search still plays every capture out: White crowns, Black must
 // take, and the new king takes three men. The position after the crowning
-// alone is worth less than two men.
+// alone is worth less than two men of the game's evaluation, whose values
+// the test counts in.
 void TestMasterSearch::capturesPlayedOut()
 {
     const Position p = fromSquares(10, true, {{1, 7}, {2, 8}, {7, 5}, {8, 4}, {9, 3}}, {},
@@ -243,6 +244,7 @@ void TestMasterSearch::capturesPlayedOut()
     st.setReqDepth(1);
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
+    s.setLearnedEvaluation(false);
     const Run run = search(s, st, {p});
     QCOMPARE(run.move, moveIndex(Rules::International, p, 2, 8, 1, 9));
     QVERIFY2(run.score > 3 * Score::ManValue, qPrintable(QString::number(run.score)));

@@ -16,9 +16,9 @@
 class Fitter {
 public:
     struct Options {
-        int iterations = 400;
-        double rate = 4.0;    // Adam's step in points, falling linearly to a tenth
-        double l2 = 1e-4;     // on the parameters in units of the logit
+        int iterations = 1000;
+        double rate = 16.0;   // Adam's step in points, falling linearly to a tenth
+        double l2 = 1e-5;     // on the parameters in units of the logit
         int threads = 1;
     };
 

@@ -8,7 +8,7 @@
 //       prints the training positions of the games: game number, White's
 //       points and the FEN, one a line
 //   tavelo-train fit [--rules R] [--size N] [--skip P] [--held-out H] [--iterations I]
-//                    [--rate A] [--l2 L] [--threads T] [--out FILE] PDN...
+//                    [--rate A] [--l2 L] [--man-value V] [--threads T] [--out FILE] PDN...
 //       fits the learned evaluation to the games' results and writes its
 //       weights to FILE; prints the held-out error of the game's evaluation
 //       and of the learned one
@@ -50,7 +50,7 @@ int usage()
                "                             [--nodes K] [--margin M] [--threads T] [--exclude FILE]...\n"
                "       tavelo-train positions [--rules R] [--size N] [--skip P] PDN...\n"
                "       tavelo-train fit [--rules R] [--size N] [--skip P] [--held-out H] [--iterations I]\n"
-               "                        [--rate A] [--l2 L] [--threads T] [--out FILE] PDN...\n",
+               "                        [--rate A] [--l2 L] [--man-value V] [--threads T] [--out FILE] PDN...\n",
                stderr);
     return BadInput;
 }
@@ -152,6 +152,7 @@ struct GameOptions {
     int size = 10;
     int skip = 10;
     int heldOut = 10;
+    double manValue = Score::ManValue; // 0: the fit's own scale
     QString out;
     QStringList files;
     Fitter::Options fit;
@@ -195,6 +196,8 @@ int readGameOptions(const QStringList& args, bool fitting, GameOptions& o)
             ok = readDouble(v, o.fit.l2);
         else if (fitting && opt == QLatin1String("--threads"))
             ok = ArgReader::readCount(v, 64, o.fit.threads) && o.fit.threads > 0;
+        else if (fitting && opt == QLatin1String("--man-value"))
+            ok = readDouble(v, o.manValue);
         else if (fitting && opt == QLatin1String("--out"))
             o.out = v;
         else
@@ -325,13 +328,40 @@ int fit(const QStringList& args)
     Fitter(learned, o.fit).fit(training, scale, [&](int it, double loss) {
         say(QStringLiteral("iteration %1: training log-loss %2").arg(it).arg(loss, 0, 'f', 5));
     });
+    // The fit's scale makes a man worth what it is worth to win, which is
+    // more than the game's noisier evaluation says; the search's windows and
+    // the Hub's scores count a man as the game does, so every weight is
+    // turned to that scale, which changes no choice of the evaluation.
+    double factor = 1.0;
+    if (o.manValue > 0) {
+        const std::vector<double> fitted = learned.parameters();
+        const double middle = fitted[size_t(learned.termParameter(LearnedEvaluation::Men, LearnedEvaluation::Middle))];
+        const double end = fitted[size_t(learned.termParameter(LearnedEvaluation::Men, LearnedEvaluation::End))];
+        const int startPieces = Position::start(o.size).pieceCount();
+        double worth = 0;
+        for (const TrainingSet::Sample& s : training) {
+            const double share = double(std::min(s.position.pieceCount(), startPieces)) / startPieces;
+            worth += middle * share + end * (1.0 - share);
+        }
+        worth /= double(training.size());
+        if (worth > 0) {
+            factor = o.manValue / worth;
+            std::vector<double> scaled = fitted;
+            for (double& v : scaled)
+                v *= factor;
+            learned.setParameters(scaled);
+            say(QStringLiteral("a man was worth %1 points on average: every weight times %2")
+                    .arg(worth, 0, 'f', 0)
+                    .arg(factor, 0, 'f', 3));
+        }
+    }
     auto learnedView = [&](const Position& p) {
         const int v = learned.score(p);
         return double(p.whiteToMove ? v : -v);
     };
     const std::vector<double> heldLearned = scoresOf(held, learnedView);
     say(QStringLiteral("held out, the learned evaluation: %1 (its own best scale %2)")
-            .arg(errorText(Fitter::error(heldLearned, heldResults, scale)))
+            .arg(errorText(Fitter::error(heldLearned, heldResults, scale / factor)))
             .arg(Fitter::fitScale(heldLearned, heldResults), 0, 'g', 4));
     const std::vector<double> w = learned.parameters();
     auto value = [&](LearnedEvaluation::Term t) {
