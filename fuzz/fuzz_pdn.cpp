@@ -1,11 +1,10 @@
-// The PDN reader and the replay of what it reads: no file may crash or hang
-// them, a refusal names its line and reason, and a game that replays is
-// written back so that it reads and replays to the same moves and position.
+// The PDN reader and the game it reads: no file may crash or hang them, a
+// refusal names its line and reason, and a game that replays is written back
+// so that it reads and replays to the same moves and position.
 #include "fuzzcheck.h"
 
-#include "movegen.h"
+#include "game.h"
 #include "pdn.h"
-#include "position.h"
 
 namespace {
 
@@ -15,23 +14,6 @@ QString spaced(QString s)
         if (c < u' ')
             c = u' ';
     return s;
-}
-
-// The moves of a game that replays, spelt as Tavelo writes them.
-QStringList respell(const pdn::Setup& s, const QStringList& moves)
-{
-    board b = s.start;
-    const MoveGenerator generator(s.rules);
-    QStringList out;
-    for (const QString& text : moves) {
-        const LegalMoves legal = generator.describe(Position(b));
-        QString why;
-        const int i = pdn::findMove(text, legal, s.size, why);
-        FUZZ_CHECK(i >= 0, text + ": " + why);
-        out << pdn::moveText(legal[i], legal, s.size);
-        b = MoveGenerator::played(b, legal[i]);
-    }
-    return out;
 }
 
 } // namespace
@@ -55,19 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!why.isEmpty(), t.tag("GameType"));
             continue;
         }
-        const pdn::Replay r = pdn::replay(t);
-        if (!r.ok) {
-            FUZZ_CHECK(!r.error.isEmpty(), QString());
+        Game game;
+        if (!Game::fromPdn(t, game, why)) {
+            FUZZ_CHECK(!why.isEmpty(), QString());
             continue;
         }
-        FUZZ_CHECK(r.plies == t.moves.size(), r.error);
+        FUZZ_CHECK(game.plies() == t.moves.size(), QString());
 
         pdn::Game g;
+        FUZZ_CHECK(game.toPdn(g, why), why);
         g.event = t.tag("Event");
         g.white = t.tag("White");
         g.black = t.tag("Black");
-        g.setup = s;
-        g.moves = respell(s, t.moves);
         const QString written = pdn::format(g);
         QList<pdn::Text> back;
         FUZZ_CHECK(pdn::read(written, back, why), written + why);
@@ -81,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(pdn::setup(b, s2, why), written + why);
         FUZZ_CHECK(s2.rules == s.rules && s2.size == s.size && s2.giveAway == s.giveAway, written);
         FUZZ_CHECK(s2.start.samePosition(s.start), written);
-        const pdn::Replay r2 = pdn::replay(b);
-        FUZZ_CHECK(r2.ok, written + r2.error);
-        FUZZ_CHECK(r2.plies == r.plies && r2.final.samePosition(r.final), written);
+        Game again;
+        FUZZ_CHECK(Game::fromPdn(b, again, why), written + why);
+        FUZZ_CHECK(again.plies() == game.plies()
+                       && again.position(again.plies()).samePosition(game.position(game.plies())),
+                   written);
     }
     return 0;
 }

@@ -1,8 +1,6 @@
 #include "gamefile.h"
 
-#include "gameend.h"
-#include "movegen.h"
-#include "position.h"
+#include "game.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,34 +9,9 @@
 
 namespace {
 
-const char* const OwnEvent = "Tavelo";
-// PDN's word for a tag nobody filled in.
-const char* const Unknown = "?";
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString tagOr(const pdn::Text& t, const char* name)
-{
-    const QString v = t.tag(QLatin1String(name)).trimmed();
-    return v.isEmpty() ? QLatin1String(Unknown) : v;
-}
-
-// The game's own termination marker, else its Result tag.
-pdn::Result resultOf(const pdn::Text& t)
-{
-    QString r = t.result;
-    if (r.isEmpty() || r == u"*")
-        r = t.tag(QStringLiteral("Result")).trimmed();
-    if (r == u"2-0" || r == u"1-0")
-        return pdn::Result::WhiteWins;
-    if (r == u"0-2" || r == u"0-1")
-        return pdn::Result::BlackWins;
-    if (r == u"1-1" || r == u"1/2-1/2")
-        return pdn::Result::Draw;
-    return pdn::Result::Unknown;
 }
 
 // "game 2 (Event, White - Black)": which game of the file a message is about.
@@ -46,103 +19,10 @@ QString gameName(const pdn::Text& t, int index)
 {
     return QStringLiteral("game %1 (%2, %3 - %4)")
         .arg(index + 1)
-        .arg(tagOr(t, "Event"), tagOr(t, "White"), tagOr(t, "Black"));
-}
-
-// Whether `after` follows `before` by the move; marks aside.
-bool leadsTo(const board& before, const LegalMove& m, const board& after)
-{
-    return MoveGenerator::played(before, m).samePosition(after);
+        .arg(t.tagOrUnknown("Event"), t.tagOrUnknown("White"), t.tagOrUnknown("Black"));
 }
 
 } // namespace
-
-void GameFile::newGame()
-{
-    *this = GameFile();
-    event = QLatin1String(OwnEvent);
-    date = QDate::currentDate();
-}
-
-void GameFile::opened(const pdn::Text& t, const Loaded& g)
-{
-    *this = GameFile();
-    event = tagOr(t, "Event");
-    date = QDate::fromString(t.tag(QStringLiteral("Date")).trimmed(), QStringLiteral("yyyy.MM.dd"));
-    bool numeric = false;
-    const int r = t.tag(QStringLiteral("Round")).trimmed().toInt(&numeric);
-    round = numeric && r > 0 ? r : 0;
-    names[0] = tagOr(t, "White");
-    names[1] = tagOr(t, "Black");
-    fileLength = int(g.positions.size());
-    fileLast = g.positions.last();
-    fileResult = resultOf(t);
-}
-
-QStringList GameFile::players(const pdn::Text& t, const Loaded& g)
-{
-    const QString white = tagOr(t, "White");
-    const QString black = tagOr(t, "Black");
-    QStringList out{QString()};
-    for (int i = 0; i + 1 < g.positions.size(); ++i)
-        out << (g.positions[i].whiteToMove ? white : black);
-    return out;
-}
-
-bool GameFile::record(Rules rules, bool giveAway, const QList<board>& line, const QStringList& players,
-                      const QString& whiteNow, const QString& blackNow, pdn::Game& out, QString& error) const
-{
-    if (line.isEmpty()) {
-        error = QStringLiteral("there is no game to save");
-        return false;
-    }
-    const int size = line.first().size;
-    const MoveGenerator generator(rules);
-    pdn::Game g;
-    g.event = event.isEmpty() ? QLatin1String(OwnEvent) : event;
-    g.date = date;
-    g.round = round;
-    g.setup.rules = rules;
-    g.setup.size = size;
-    g.setup.giveAway = giveAway;
-    g.setup.start = line.first();
-
-    QString last[2];
-    for (int i = 0; i + 1 < line.size(); ++i) {
-        const LegalMoves legal = generator.describe(Position(line[i]));
-        int found = -1;
-        for (int j = 0; j < legal.size() && found < 0; ++j)
-            if (leadsTo(line[i], legal[j], line[i + 1]))
-                found = j;
-        if (found < 0) {
-            const int number = 1 + (i + (line.first().whiteToMove ? 0 : 1)) / 2;
-            error = QStringLiteral("move %1 (%2) is not a legal move of the rules now chosen")
-                        .arg(number)
-                        .arg(line[i].whiteToMove ? QStringLiteral("White") : QStringLiteral("Black"));
-            return false;
-        }
-        g.moves << pdn::moveText(legal[found], legal, size);
-        const QString player = i + 1 < players.size() ? players[i + 1] : QString();
-        if (!player.isEmpty())
-            last[line[i].whiteToMove ? 0 : 1] = player;
-    }
-    const QString now[2] = {whiteNow, blackNow};
-    for (int side = 0; side < 2; ++side) {
-        const QString name = !last[side].isEmpty() ? last[side] : !names[side].isEmpty() ? names[side] : now[side];
-        (side == 0 ? g.white : g.black) = name;
-    }
-
-    const GameEnd end = GameEnd::check(rules, giveAway, line);
-    if (end.kind == GameEnd::NoMove) {
-        g.result = end.whiteWins ? pdn::Result::WhiteWins : pdn::Result::BlackWins;
-    } else if (end.kind == GameEnd::Drawn) {
-        g.result = pdn::Result::Draw;
-    } else if (fileLength == line.size() && fileLast.samePosition(line.last())) {
-        g.result = fileResult;
-    }
-    out = g;
-    return true;
-}
 
 bool GameFile::write(const QString& path, const pdn::Game& g, QString& error)
 {
@@ -191,50 +71,26 @@ bool GameFile::readGames(const QString& path, QList<pdn::Text>& games, QString& 
 
 QString GameFile::listLine(const pdn::Text& t, int index)
 {
-    QString result = t.result;
-    if (result.isEmpty() || result == u"*")
-        result = t.tag(QStringLiteral("Result")).trimmed();
+    QString result = t.givenResult();
     if (result.isEmpty())
         result = QStringLiteral("*");
     return QStringLiteral("%1. %2, %3 - %4, %5")
         .arg(index + 1)
-        .arg(tagOr(t, "Event"), tagOr(t, "White"), tagOr(t, "Black"), result);
+        .arg(t.tagOrUnknown("Event"), t.tagOrUnknown("White"), t.tagOrUnknown("Black"), result);
 }
 
-bool GameFile::load(const QString& path, const QList<pdn::Text>& games, int index, Loaded& out, QString& error)
+bool GameFile::load(const QString& path, const QList<pdn::Text>& games, int index, Game& out, QString& error)
 {
     if (index < 0 || index >= games.size()) {
         error = QStringLiteral("%1 has no game %2").arg(shown(path)).arg(index + 1);
         return false;
     }
     const pdn::Text& t = games[index];
-    const QString where = shown(path) + QStringLiteral(", ") + gameName(t, index);
-    Loaded g;
+    Game g;
     QString why;
-    if (!pdn::setup(t, g.setup, why)) {
-        error = where + QStringLiteral(": ") + why;
+    if (!Game::fromPdn(t, g, why)) {
+        error = shown(path) + QStringLiteral(", ") + gameName(t, index) + QStringLiteral(": ") + why;
         return false;
-    }
-    board b = g.setup.start;
-    b.plyCount = 0;
-    g.positions.append(b);
-    const MoveGenerator generator(g.setup.rules);
-    int number = 1;
-    for (const QString& text : t.moves) {
-        const bool white = b.whiteToMove;
-        const LegalMoves legal = generator.describe(Position(b));
-        const int i = pdn::findMove(text, legal, g.setup.size, why);
-        if (i < 0) {
-            error = QStringLiteral("%1: move %2 (%3) %4: %5")
-                        .arg(where)
-                        .arg(number)
-                        .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), text, why);
-            return false;
-        }
-        b = MoveGenerator::played(b, legal[i]);
-        g.positions.append(b);
-        if (!white)
-            ++number;
     }
     out = g;
     return true;

@@ -1,32 +1,24 @@
 #include "drawrule.h"
 
-namespace {
+#include <vector>
 
-DrawRule::Kind endingOf(const board& b)
-{
-    return DrawRule::ending(Position(b));
-}
+namespace {
 
 // Whether `after` follows `before` by a king's move that took nothing: the
 // other side moves next, and only the mover's kings changed squares, as many
 // of them as before.
-bool quietKingPly(const board& before, const board& after)
+bool quietKingPly(const Position& before, const Position& after)
 {
-    if (before.size != after.size || bool(before.whiteToMove) == bool(after.whiteToMove))
+    if (before.size != after.size || before.whiteToMove == after.whiteToMove)
         return false;
-    const unsigned char moverKing = before.whiteToMove ? WhiteKing : BlackKing;
-    int kingsBefore = 0;
-    int kingsAfter = 0;
-    for (int x = 0; x < before.size; ++x)
-        for (int y = 0; y < before.size; ++y) {
-            const int a = before.cells[x][y] & CellPieceBits;
-            const int b = after.cells[x][y] & CellPieceBits;
-            kingsBefore += a == moverKing;
-            kingsAfter += b == moverKing;
-            if (a != b && ((a != 0 && a != moverKing) || (b != 0 && b != moverKing)))
-                return false;
-        }
-    return kingsBefore == kingsAfter;
+    const bool white = before.whiteToMove;
+    const SquareSet moverBefore = white ? before.white : before.black;
+    const SquareSet moverAfter = white ? after.white : after.black;
+    const SquareSet otherBefore = white ? before.black : before.white;
+    const SquareSet otherAfter = white ? after.black : after.white;
+    return otherBefore == otherAfter && (otherBefore & before.kings) == (otherAfter & after.kings)
+           && (moverBefore & ~before.kings) == (moverAfter & ~after.kings)
+           && squares::popCount(moverBefore & before.kings) == squares::popCount(moverAfter & after.kings);
 }
 
 } // namespace
@@ -45,52 +37,60 @@ DrawRule::Kind DrawRule::ending(const Position& p)
     return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : None;
 }
 
-DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const QList<board>& line, int last)
+DrawRule::Runs DrawRule::next(const Runs& runs, const Position& before, const Position& after)
 {
-    if (last < 0 || last >= line.size())
-        last = int(line.size()) - 1;
-    return check(rules, giveAway, line.constData(), last + 1);
+    Runs r;
+    r.quiet = quietKingPly(before, after) ? runs.quiet + 1 : 0;
+    // A short ending counts from its first position, whatever moves within it.
+    const Kind kind = ending(after);
+    r.ending = kind != None && kind == ending(before) && before.whiteToMove != after.whiteToMove ? runs.ending + 1 : 0;
+    return r;
 }
 
-DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const board* line, int count)
+DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const Runs& runs, const Position* line, int count)
 {
     if (!line || count <= 0)
         return None;
     const int last = count - 1;
 
-    // 1. The short endings count from their first position, whatever moves
-    // within them; they are known draws of the ordinary game only.
+    // 1. The short endings are known draws of the ordinary game only.
     const RuleSet::Draws& draws = ruleSet(rules).draws;
     if (draws.shortEndings && !giveAway) {
-        const Kind kind = endingOf(line[last]);
-        if (kind != None) {
-            const int limit = limitPlies(kind);
-            int first = last;
-            while (first > 0 && last - first < limit
-                   && bool(line[first - 1].whiteToMove) != bool(line[first].whiteToMove)
-                   && endingOf(line[first - 1]) == kind)
-                --first;
-            if (last - first >= limit)
-                return kind;
-        }
+        const Kind kind = ending(line[last]);
+        if (kind != None && runs.ending >= limitPlies(kind))
+            return kind;
     }
 
     // 2. Moves in a row without a capture or a man's move.
-    int run = 0;
-    for (int i = last; i > 0 && quietKingPly(line[i - 1], line[i]); --i)
-        ++run;
-    if (draws.kingMoves && run >= limitPlies(KingMoves))
+    if (draws.kingMoves && runs.quiet >= limitPlies(KingMoves))
         return KingMoves;
-    if (draws.quietMoves && run >= limitPlies(QuietMoves))
+    if (draws.quietMoves && runs.quiet >= limitPlies(QuietMoves))
         return QuietMoves;
 
     // 3. The same position a third time. What came before the run cannot
     // return, and within it the same side moves every second ply.
     int seen = 1;
-    for (int back = 2; back <= run; back += 2)
+    for (int back = 2; back <= runs.quiet && back <= last; back += 2)
         if (line[last - back].samePosition(line[last]) && ++seen == 3)
             return Repetition;
     return None;
+}
+
+DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const QList<board>& line, int last)
+{
+    if (last < 0 || last >= line.size())
+        last = int(line.size()) - 1;
+    if (last < 0)
+        return None;
+    std::vector<Position> positions;
+    positions.reserve(size_t(last) + 1);
+    Runs runs;
+    for (int i = 0; i <= last; ++i) {
+        positions.emplace_back(line[i]);
+        if (i > 0)
+            runs = next(runs, positions[size_t(i) - 1], positions[size_t(i)]);
+    }
+    return check(rules, giveAway, runs, positions.data(), last + 1);
 }
 
 int DrawRule::limitPlies(Kind kind)

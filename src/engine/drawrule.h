@@ -9,11 +9,10 @@
 #include <QMetaType>
 #include <QString>
 
-// The draw rules that end a game its pieces cannot decide, read from the line
-// of positions that led to the position on the board (oldest first, one ply
-// apart). Nothing is counted along the way: stepping back, stepping forward
-// and playing on from an earlier position give the right count by themselves,
-// for whoever keeps the line.
+// The draw rules that end a game its pieces cannot decide. They are counted
+// move by move: each position of a game carries its runs (next() makes them
+// from the position before), so that a game stepped back, stepped forward or
+// played on from an earlier position reads the count of the position shown.
 //
 // The rules, each counted in moves of each side (two plies a move):
 // - International and Polish: 25 moves in a row in which only kings moved and
@@ -35,10 +34,23 @@ class DrawRule {
 public:
     enum Kind { None = 0, KingMoves, QuietMoves, ThreeAgainstKing, TwoAgainstKing, Repetition };
 
-    // The rule that ends the game at line[last] (the last position when last < 0),
-    // or None.
+    // What a position's rules count, in plies up to it: the quiet king moves in
+    // a row (no capture, no man's move), and how long the short ending it is in
+    // has lasted.
+    struct Runs {
+        int quiet = 0;
+        int ending = 0;
+    };
+    // The runs of `after`, one ply after `before`, whose runs were `runs`.
+    static Runs next(const Runs& runs, const Position& before, const Position& after);
+
+    // The rule that ends the game at line[count - 1], whose runs are `runs`;
+    // None if there is none. The repetition reads the positions back within
+    // the quiet run.
+    static Kind check(Rules rules, bool giveAway, const Runs& runs, const Position* line, int count);
+    // The same for the line of cell tables up to line[last] (the last position
+    // when last < 0), counted from its first position.
     static Kind check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
-    static Kind check(Rules rules, bool giveAway, const board* line, int count);
 
     // The short ending p is in: ThreeAgainstKing, TwoAgainstKing or None.
     static Kind ending(const Position& p);

@@ -6,7 +6,6 @@
 #include "ruleset.h"
 
 #include <QList>
-#include <QString>
 
 // Whether the game is over at a position, and how: the side to move without
 // a move has lost (won, in the give-away game); otherwise the draw rules read
@@ -22,10 +21,10 @@ struct GameEnd {
     DrawRule::Kind draw = DrawRule::None;
 
     bool over() const { return kind != Playing; }
-    // The result as the game shows it: "White wins", "Black wins" or the draw
-    // rule's line ("Draw: ..."); empty while the game goes on.
-    QString text() const;
 
+    // The end at a position whose side to move has a move or not, and which
+    // the draw rules end by `draw` (None: they do not).
+    static GameEnd at(bool whiteToMove, bool hasMove, bool giveAway, DrawRule::Kind draw);
     // The end at line[last] (the last position when last < 0), oldest first,
     // one ply apart; an empty line goes on.
     static GameEnd check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);

@@ -7,7 +7,8 @@
 // The settings dialog with the chosen values. A value changes the moment the
 // user picks it; combo items selected from code leave the fields alone (the
 // boxes report only activated()), so whoever selects items writes the fields.
-// The players choice lives only in cmbPlayers.
+// The window fills it from its settings before each run and reads it back
+// when it is accepted; the players choice is read from cmbPlayers.
 class formsettings : public fsettings {
     Q_OBJECT
 public:

@@ -43,6 +43,16 @@ public:
             reserve(2 * capacity);
         data()[n++] = m;
     }
+    // Room for count more moves at the end, which the caller writes through
+    // the pointer, all of them: for a listing that knows its length first.
+    [[gnu::always_inline]] Move* extend(int count)
+    {
+        if (__builtin_expect(n + count > capacity, 0))
+            reserve(std::max(2 * capacity, n + count));
+        Move* end = data() + n;
+        n += count;
+        return end;
+    }
     // Keeps the moves for which keep(m) holds, in their order.
     template <typename F>
     void keepIf(F keep)

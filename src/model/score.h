@@ -11,6 +11,8 @@ public:
     static constexpr int Loss = 1000000;
     // The value of a man in the evaluation, the unit of hiPart.
     static constexpr int ManValue = 1000;
+    // What the game hands a search to fill in: any value does, the search overwrites it.
+    static constexpr int Unsearched = 777;
 
     explicit Score(int v) : value(v) {}
 

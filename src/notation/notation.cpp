@@ -96,13 +96,13 @@ bool parseSquares(const QString& list, unsigned char colour, int size, board& b,
         if (dash < 0 ? !parseNumber(item, from)
                      : !parseNumber(item.left(dash).trimmed(), from)
                            || !parseNumber(item.mid(dash + 1).trimmed(), to)) {
-            error = QStringLiteral("malformed FEN: bad square '%1'").arg(item);
+            error = QStringLiteral("malformed FEN: bad square '%1'").arg(excerpt(item));
             return false;
         }
         if (dash < 0)
             to = from;
         if (to < from) {
-            error = QStringLiteral("malformed FEN: empty range '%1'").arg(item);
+            error = QStringLiteral("malformed FEN: empty range '%1'").arg(excerpt(item));
             return false;
         }
         for (int n = from; n <= to; ++n) {
@@ -135,7 +135,7 @@ bool parseFen(const QString& fen, int size, board& b, QString& error)
     const QStringList parts = text.split(QLatin1Char(':'));
     const QString side = parts.first().trimmed();
     if (side != QLatin1String("W") && side != QLatin1String("B")) {
-        error = QStringLiteral("malformed FEN: side to move must be W or B, not '%1'").arg(side);
+        error = QStringLiteral("malformed FEN: side to move must be W or B, not '%1'").arg(excerpt(side));
         return false;
     }
     if (parts.size() > 3) {
@@ -152,7 +152,7 @@ bool parseFen(const QString& fen, int size, board& b, QString& error)
         const QString part = parts[i].trimmed();
         const bool white = part.startsWith(QLatin1Char('W'));
         if (!white && !part.startsWith(QLatin1Char('B'))) {
-            error = QStringLiteral("malformed FEN: colour list '%1' must start with W or B").arg(part);
+            error = QStringLiteral("malformed FEN: colour list '%1' must start with W or B").arg(excerpt(part));
             return false;
         }
         if (seen[white]) {
@@ -195,6 +195,11 @@ QString formatFen(const board& b)
         s += items.join(QLatin1Char(','));
     }
     return s;
+}
+
+QString excerpt(const QString& text)
+{
+    return text.size() <= MaxExcerpt ? text : text.left(MaxExcerpt) + QStringLiteral("\u2026");
 }
 
 bool parseRules(const QString& name, Rules& rules)

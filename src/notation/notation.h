@@ -43,6 +43,11 @@ bool parseFen(const QString& fen, int size, board& b, QString& error);
 // The FEN of b, men in ranges where they run on: "W:W31-50:B1-20".
 QString formatFen(const board& b);
 
+// What an error line quotes of text from outside: the text, or its first
+// MaxExcerpt characters and an ellipsis, so that a huge token cannot flood it.
+constexpr int MaxExcerpt = 80;
+QString excerpt(const QString& text);
+
 // "international", "american" or "polish".
 bool parseRules(const QString& name, Rules& rules);
 QString rulesName(Rules rules);

@@ -1,8 +1,5 @@
 #include "pdn.h"
 
-#include "movegen.h"
-#include "position.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -76,11 +73,11 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
 {
     const QStringList f = value.trimmed().split(u',');
     if (f.size() != 1 && f.size() != 6) {
-        error = QStringLiteral("GameType '%1' is neither a number nor the six-part form").arg(value);
+        error = QStringLiteral("GameType '%1' is neither a number nor the six-part form").arg(notation::excerpt(value));
         return false;
     }
     if (!isAsciiNumber(f[0].trimmed(), 3)) {
-        error = QStringLiteral("GameType '%1' does not start with a game number").arg(value);
+        error = QStringLiteral("GameType '%1' does not start with a game number").arg(notation::excerpt(value));
         return false;
     }
     const int type = f[0].trimmed().toInt();
@@ -110,11 +107,11 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
     const QString width = f[2].trimmed();
     const QString height = f[3].trimmed();
     if (colour != u"W" && colour != u"B") {
-        error = QStringLiteral("GameType '%1': the start colour is W or B").arg(value);
+        error = QStringLiteral("GameType '%1': the start colour is W or B").arg(notation::excerpt(value));
         return false;
     }
     if (!isAsciiNumber(width, 2) || width != height || !notation::isValidSize(width.toInt())) {
-        error = QStringLiteral("GameType '%1': the board is 6, 8, 10 or 12 squares a side").arg(value);
+        error = QStringLiteral("GameType '%1': the board is 6, 8, 10 or 12 squares a side").arg(notation::excerpt(value));
         return false;
     }
     if (f[4].trimmed() != QLatin1String(Notation) || f[5].trimmed() != u"0") {
@@ -142,6 +139,17 @@ QString resultText(Result r, Rules rules)
         break;
     }
     return QStringLiteral("*");
+}
+
+Result parseResult(const QString& text)
+{
+    if (text == u"2-0" || text == u"1-0")
+        return Result::WhiteWins;
+    if (text == u"0-2" || text == u"0-1")
+        return Result::BlackWins;
+    if (text == u"1-1" || text == u"1/2-1/2")
+        return Result::Draw;
+    return Result::Unknown;
 }
 
 QString moveText(const LegalMove& m, const LegalMoves& legal, int size)
@@ -249,6 +257,19 @@ QString Text::tag(const QString& name) const
     return QString();
 }
 
+QString Text::tagOrUnknown(const char* name) const
+{
+    const QString v = tag(QLatin1String(name)).trimmed();
+    return v.isEmpty() ? QStringLiteral("?") : v;
+}
+
+QString Text::givenResult() const
+{
+    if (!result.isEmpty() && result != u"*")
+        return result;
+    return tag(QStringLiteral("Result")).trimmed();
+}
+
 namespace {
 
 bool isResult(const QString& t)
@@ -281,7 +302,7 @@ bool looksLikeMove(const QString& t)
 
 class Scanner {
 public:
-    explicit Scanner(const QString& text) : s(text) {}
+    Scanner(const QString& text, int firstLine) : s(text), line(firstLine) {}
 
     bool run(QList<Text>& games, QString& error)
     {
@@ -445,7 +466,7 @@ private:
         while (t.endsWith(u'!') || t.endsWith(u'?'))
             t.chop(1);
         if (!looksLikeMove(t))
-            return fail(error, QStringLiteral("'%1' is not a move").arg(s.mid(start, i - start)), line);
+            return fail(error, QStringLiteral("'%1' is not a move").arg(notation::excerpt(s.mid(start, i - start))), line);
         begin();
         cur.moves.append(t);
         return true;
@@ -453,17 +474,17 @@ private:
 
     const QString& s;
     int i = 0;
-    int line = 1;
+    int line;
     Text cur;
     bool started = false;
 };
 
 } // namespace
 
-bool read(const QString& text, QList<Text>& games, QString& error)
+bool read(const QString& text, QList<Text>& games, QString& error, int firstLine)
 {
     games.clear();
-    Scanner sc(text);
+    Scanner sc(text, firstLine);
     return sc.run(games, error);
 }
 
@@ -478,7 +499,7 @@ bool setup(const Text& t, Setup& s, QString& error)
     const QString variant = t.tag(QStringLiteral("Variant"));
     if (!variant.isNull()) {
         if (variant != QLatin1String(GiveAwayVariant)) {
-            error = QStringLiteral("Variant '%1' is not a game Tavelo plays").arg(variant);
+            error = QStringLiteral("Variant '%1' is not a game Tavelo plays").arg(notation::excerpt(variant));
             return false;
         }
         r.giveAway = true;
@@ -501,7 +522,7 @@ int findMove(const QString& text, const LegalMoves& legal, int size, QString& er
     QList<int> sq;
     for (const QString& p : parts) {
         if (!isAsciiNumber(p, 3) || p.toInt() < 1 || p.toInt() > notation::squareCount(size)) {
-            error = QStringLiteral("square '%1' is not on the board (1-%2)").arg(p).arg(notation::squareCount(size));
+            error = QStringLiteral("square '%1' is not on the board (1-%2)").arg(notation::excerpt(p)).arg(notation::squareCount(size));
             return -1;
         }
         sq.append(p.toInt());
@@ -543,39 +564,6 @@ int findMove(const QString& text, const LegalMoves& legal, int size, QString& er
     if (found < 0)
         error = QStringLiteral("not a legal move");
     return found;
-}
-
-Replay replay(const Text& t)
-{
-    Replay r;
-    Setup s;
-    if (!setup(t, s, r.error)) {
-        r.ok = false;
-        return r;
-    }
-    board b = s.start;
-    const MoveGenerator generator(s.rules);
-    bool white = b.whiteToMove;
-    int number = 1;
-    for (const QString& text : t.moves) {
-        const LegalMoves legal = generator.describe(Position(b));
-        QString why;
-        const int i = findMove(text, legal, s.size, why);
-        if (i < 0) {
-            r.ok = false;
-            r.error = QStringLiteral("move %1 (%2) %3: %4")
-                          .arg(number)
-                          .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), text, why);
-            break;
-        }
-        b = MoveGenerator::played(b, legal[i]);
-        ++r.plies;
-        if (!white)
-            ++number;
-        white = !white;
-    }
-    r.final = b;
-    return r;
 }
 
 } // namespace pdn

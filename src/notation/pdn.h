@@ -2,6 +2,7 @@
 #define TAVELO_PDN_H
 
 #include "board.h"
+#include "gameresult.h"
 #include "legalmove.h"
 #include "notation.h"
 
@@ -16,7 +17,8 @@
 // and the result. Squares are numbered as notation.h numbers them.
 namespace pdn {
 
-enum class Result { WhiteWins, BlackWins, Draw, Unknown };
+// What PDN writes of a game's result: who won, or a draw, or "*".
+using Result = GameResult::Outcome;
 
 // What the tags GameType, FEN and Variant say about a game.
 struct Setup {
@@ -47,6 +49,8 @@ bool parseGameType(const QString& value, Rules& rules, int& size, bool& whiteSta
 // "2-0", "0-2", "1-1" for the International types, "1-0", "0-1", "1/2-1/2" for
 // American checkers; "*" for a game without a result.
 QString resultText(Result r, Rules rules);
+// Any of those back, whatever the rules; Unknown for anything else.
+Result parseResult(const QString& text);
 
 // A move as the draughts world writes it: "32-28", a capture "28x19" from start
 // to end, and "26x37x48x30" with the landing squares in between only where
@@ -68,12 +72,17 @@ struct Text {
     int line = 0;      // where the game starts in the file
 
     QString tag(const QString& name) const;
+    // The tag's value, or PDN's "?" when nobody filled it in.
+    QString tagOrUnknown(const char* name) const;
+    // The game's own termination marker, else its Result tag; empty when neither says.
+    QString givenResult() const;
 };
 
 // Splits a file into games. False, with the line and the reason in `error`,
 // when the text cannot be read as PDN (an unclosed tag, comment or variation,
-// a token that is neither a move nor a move number).
-bool read(const QString& text, QList<Text>& games, QString& error);
+// a token that is neither a move nor a move number). `firstLine` is the
+// number of the text's first line in its file, for a part of a file read alone.
+bool read(const QString& text, QList<Text>& games, QString& error, int firstLine = 1);
 
 // The rules, board and start position of a game from its GameType, FEN and Variant tags.
 bool setup(const Text& t, Setup& s, QString& error);
@@ -81,17 +90,6 @@ bool setup(const Text& t, Setup& s, QString& error);
 // The index in `legal` of the move that `text` names, or -1 with the reason in `error`
 // (no such move; a capture whose squares fit several moves with different pieces taken).
 int findMove(const QString& text, const LegalMoves& legal, int size, QString& error);
-
-// What a replay found: the plies played and, on an illegal move, where it was.
-struct Replay {
-    bool ok = true;
-    int plies = 0;
-    QString error; // "move 12 (Black) 23x14: not a legal move"
-    board final{10};
-};
-
-// Plays the game from its start and checks every move against the legal moves.
-Replay replay(const Text& t);
 
 } // namespace pdn
 

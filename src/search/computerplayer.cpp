@@ -3,6 +3,7 @@
 #include "classicsearch.h"
 #include "mastersearch.h"
 #include "rulesgame.h"
+#include "ttable.h"
 #include "uiseam.h"
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 // and most players never use it.
 struct ComputerPlayer::Search {
     Search(Rules rules, thinkStatistic& st) : game(rules), search(game, st), rules(rules), statistic(st) {}
-    MasterSearch& masterSearch(int threads)
+    MasterSearch& masterSearch(int threads, int megabytes)
     {
         if (!master)
             master = std::make_unique<MasterSearch>(rules, statistic);
         master->setThreads(threads);
+        if (master->tableSize() != megabytes)
+            master->setTableSize(megabytes);
         return *master;
     }
     RulesGame game;
@@ -26,7 +29,8 @@ struct ComputerPlayer::Search {
     std::unique_ptr<MasterSearch> master;
 };
 
-ComputerPlayer::ComputerPlayer(Rules rules) : ruleSet(rules), search(std::make_unique<Search>(rules, stats))
+ComputerPlayer::ComputerPlayer(Rules rules)
+    : ruleSet(rules), tableMegabytes(TTable::DefaultMegabytes), search(std::make_unique<Search>(rules, stats))
 {
 }
 
@@ -44,6 +48,7 @@ int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
 {
     if (kind == Engine::Master)
         return chooseMove(QList<board>{b}, result, line);
+    clockRemaining = -1;
     ClassicSearch& s = search->search;
     s.processEvents = onEvents;
     s.beep = onBeep;
@@ -53,6 +58,18 @@ int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
 void ComputerPlayer::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
+}
+
+void ComputerPlayer::setTableSize(int megabytes)
+{
+    tableMegabytes = std::clamp(megabytes, 1, TTable::MaxMegabytes);
+}
+
+void ComputerPlayer::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
+{
+    clockRemaining = remainingMs;
+    clockMovesToGo = movesToGo;
+    clockIncrement = incMs;
 }
 
 void ComputerPlayer::newGame()
@@ -68,11 +85,14 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
         return -1;
     if (kind == Engine::Classic)
         return chooseMove(line.last(), result, bestLine);
-    MasterSearch& m = search->masterSearch(threadCount);
+    MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
     m.setEndgameTables(tables);
     m.setLearnedEvaluation(learned);
+    if (clockRemaining >= 0)
+        m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
+    clockRemaining = -1;
     std::vector<Position> positions;
     positions.reserve(size_t(line.size()));
     for (const board& b : line)

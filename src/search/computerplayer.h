@@ -35,6 +35,14 @@ public:
     static constexpr int MaxThreads = 8;
     int threads() const { return threadCount; }
     void setThreads(int n);
+    // The master player's table in megabytes (1 to TTable::MaxMegabytes); a
+    // new size empties it.
+    int tableSize() const { return tableMegabytes; }
+    void setTableSize(int megabytes);
+    // The game clock for the next move of the master player, which then plans
+    // its time on it: remainingMs for movesToGo moves (0: the rest of the
+    // game), incMs added each move. The levels' search keeps the statistic's time.
+    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
     // Whether the master player reads the endgame tables. By default it does
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
@@ -73,6 +81,10 @@ private:
     Rules ruleSet;
     Engine kind = Engine::Classic;
     int threadCount = 1;
+    int tableMegabytes;
+    qint64 clockRemaining = -1; // no clock for the next move
+    int clockMovesToGo = 0;
+    qint64 clockIncrement = 0;
     bool tables = false;
     bool learned = true;
     thinkStatistic stats;

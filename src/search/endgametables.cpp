@@ -12,13 +12,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -304,6 +310,7 @@ bool EndgameTables::waitReady(qint64 ms, const std::function<bool()>& stop) cons
 
 bool EndgameTables::make(int threads)
 {
+    cacheRefused = false;
     if (read()) {
         readFromCache = true;
         isReady.store(true, std::memory_order_release);
@@ -312,7 +319,8 @@ bool EndgameTables::make(int threads)
     readFromCache = false;
     if (!build(threads))
         return false;
-    write();
+    if (!cacheRefused)
+        write();
     return true;
 }
 
@@ -542,11 +550,37 @@ quint64 EndgameTables::checksum() const
     return h;
 }
 
+// Only a regular file is the cache's. Anything else at its path (a link, a
+// FIFO, a device, a folder) is left alone, read and written neither: a link
+// could take the table to a file of the user's, and a FIFO or a device would
+// block or never end. Opening does not follow a link and does not wait.
 bool EndgameTables::read()
 {
-    QFile file(cacheFolder() + QLatin1Char('/') + fileName());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = cacheFolder() + QLatin1Char('/') + fileName();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return false; // nothing there yet
+    const bool looked = S_ISREG(st.st_mode);
+    const int fd = looked ? ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    // A file that cannot be opened is built again and replaced; a link put
+    // there since the look is not.
+    if (looked && fd < 0 && errno != ELOOP)
         return false;
+    struct stat opened;
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        cacheRefused = true;
+        std::fprintf(stderr, "tavelo: %s is not a regular file: the endgame tables are built without the cache\n",
+                     name.constData());
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     FileHeader h;
     if (file.read(reinterpret_cast<char*>(&h), sizeof h) != qint64(sizeof h))
         return false;
@@ -570,14 +604,16 @@ bool EndgameTables::read()
     return true;
 }
 
-// The cache only saves time: a table that cannot be written is built again next time.
+// The cache only saves time: a table that cannot be written is built again
+// next time. It is written to a new file of its own beside the path and
+// renamed over it, so that nothing at the path is ever written through.
 void EndgameTables::write() const
 {
     const QString folder = cacheFolder();
     if (!QDir().mkpath(folder))
         return;
-    QSaveFile file(folder + QLatin1Char('/') + fileName());
-    if (!file.open(QIODevice::WriteOnly))
+    QTemporaryFile file(folder + QLatin1Char('/') + fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return;
     FileHeader h{};
     std::memcpy(h.magic, Magic, sizeof Magic);
@@ -588,8 +624,14 @@ void EndgameTables::write() const
     for (const Signature& s : signatures)
         h.bytes += s.data.size();
     h.checksum = checksum();
-    file.write(reinterpret_cast<const char*>(&h), sizeof h);
+    bool written = file.write(reinterpret_cast<const char*>(&h), sizeof h) == qint64(sizeof h);
     for (const Signature& s : signatures)
-        file.write(reinterpret_cast<const char*>(s.data.data()), qint64(s.data.size()));
-    file.commit();
+        written = written
+                  && file.write(reinterpret_cast<const char*>(s.data.data()), qint64(s.data.size()))
+                         == qint64(s.data.size());
+    if (!written || !file.flush())
+        return;
+    const QString path = folder + QLatin1Char('/') + fileName();
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+        file.setAutoRemove(false);
 }

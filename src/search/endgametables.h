@@ -20,7 +20,8 @@
 // of plies they give, which the search weighs against the rules' counts.
 //
 // One byte a position; a set of tables is kept in the user's cache folder
-// once built, and read back whole if it is intact.
+// once built, and read back whole if it is intact. The cache is a regular
+// file or nothing: whatever else is at its path is left alone.
 class EndgameTables {
 public:
     struct Result {
@@ -86,6 +87,7 @@ private:
     std::atomic<bool> cancelled{false};
     std::atomic<bool> gaveUp{false}; // make() or build() returned false
     bool readFromCache = false;
+    bool cacheRefused = false; // something other than a file is at the cache's path
 
     int countsIndex(int wm, int wk, int bm, int bk) const;
     const Signature* signatureOf(const Position& p) const;

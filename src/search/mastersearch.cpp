@@ -11,6 +11,7 @@
 #include "learnedevaluation.h"
 #include "movegen.h"
 #include "notation.h"
+#include "timemanager.h"
 #include "uiseam.h"
 
 #include <algorithm>
@@ -87,6 +88,29 @@ struct RootMove {
 // and the stop flag.
 struct MasterSearch::Shared {
     Shared(Rules r, TTable& t) : generator(r), set(ruleSet(r)), table(t) {}
+
+    // The root's variant and the draw rules the search counts.
+    void setRoot(const Position& p, bool isGiveAway)
+    {
+        root = p;
+        giveAway = isGiveAway;
+        size = p.size;
+        gambit = p.isGambit();
+        const RuleSet::Draws& draws = set.draws;
+        quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
+                     : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
+                                        : 0;
+        if (!giveAway && draws.shortEndings) {
+            endingLimit[DrawRule::ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
+            endingLimit[DrawRule::TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
+        }
+    }
+    void stopAll()
+    {
+        helpersStop = true;
+        stop = true;
+    }
+
     MoveGenerator generator;
     const RuleSet& set;
     TTable& table;
@@ -105,7 +129,12 @@ struct MasterSearch::Shared {
     Runs rootRuns;
     std::vector<quint64> gameKeys; // the line's keys, the root last
     std::vector<RootMove> rootMoves;
+    bool selective = true;
+    // Every thread stops at stop; the helpers alone at helpersStop, which the
+    // node budget sets: the main thread goes on until it has completed an
+    // iteration, so that the move played has been searched.
     std::atomic<bool> stop{false};
+    std::atomic<bool> helpersStop{false};
     // The node budget of all threads together, what they have counted of it,
     // and how often each thread adds its count: a small budget is looked at
     // often enough that the threads together do not run far past it.
@@ -117,12 +146,17 @@ struct MasterSearch::Shared {
 
 // One thread's search: its stack, its history and killers, its counters.
 struct MasterSearch::Worker {
-    Worker(Shared& s, int id, Rules rules) : shared(s), id(id), evaluation(rules) {}
+    Worker(Shared& s, int id, Rules rules)
+        : shared(s), id(id), halt(id == 0 ? s.stop : s.helpersStop), evaluation(rules)
+    {
+    }
 
     Shared& shared;
     int id;
+    const std::atomic<bool>& halt;
     Evaluation evaluation;
     std::atomic<qint64> nodes{0};
+    std::atomic<bool> returned{false}; // a helper's iterations are over
     qint64 localNodes = 0;
     qint64 evaluations = 0;
     int selDepth = 0;
@@ -172,12 +206,12 @@ struct MasterSearch::Worker {
             published = localNodes;
             if (shared.counted.fetch_add(added, std::memory_order_relaxed) + added >= shared.nodeLimit) {
                 shared.budgetSpent = true;
-                shared.stop = true;
+                shared.helpersStop = true;
             }
             if (check && check())
-                shared.stop = true;
+                shared.stopAll();
         }
-        return shared.stop.load(std::memory_order_relaxed);
+        return halt.load(std::memory_order_relaxed);
     }
 
     // The game's evaluation with, in the late phase, its passage analysis:
@@ -258,7 +292,7 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs);
+    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -266,7 +300,7 @@ struct MasterSearch::Worker {
 // The node. Captures are compulsory, so a position with a capture is never a
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
-int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int depth, int ply, Runs runs)
+int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -278,7 +312,6 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
     selDepth = std::max(selDepth, ply);
 
     // Step 2. The draw rules.
-    const quint64 key = TTable::key(p);
     path[size_t(rootIndex + ply)] = key;
     if (ply > 0 && drawn(p, ply, runs))
         return 0;
@@ -303,15 +336,25 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
 
     // Step 5. The table.
     TTable::Hit hit;
-    const bool found = shared.table.probe(key, hit);
-    if (found && !pvNode && hit.depth >= depth) {
+    const bool found = depth > 0 && shared.table.probe(key, hit);
+    if (found && !pvNode && (hit.depth == depth || (hit.depth > depth && shared.selective))) {
         const int s = fromTable(hit.score, ply);
         if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
             || (hit.bound == TTable::Upper && s <= alpha))
             return s;
     }
 
-    // Step 6. The moves; none: the game is lost (won when giving away).
+    // Step 6. At the horizon a quiet position is most likely a leaf: that is
+    // known from the count of its moves, without listing them.
+    if (depth <= 0) {
+        const int quiet = shared.generator.quietCount(p);
+        if (quiet == 0)
+            return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
+        if (quiet > 0 && (ply >= MaxPly - 1 || depth < 0 || !shared.selective || !threatened(p)))
+            return evaluate(p);
+    }
+
+    // Step 7. The moves; none: the game is lost (won when giving away).
     Moves moves;
     shared.generator.list(p, moves);
     const int n = moves.size();
@@ -319,15 +362,15 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         return shared.giveAway ? Score::Loss - ply : ply - Score::Loss;
     const bool capture = moves[0].isCapture();
 
-    // Step 7. A quiet position at the horizon is a leaf, unless the other
+    // Step 8. A quiet position at the horizon is a leaf, unless the other
     // side threatens to take: then every move is searched once more (at depth
     // -1, which never extends again). A line too deep for the stack ends here.
     if (ply >= MaxPly - 1)
         return evaluate(p);
-    if (depth <= 0 && !capture && (depth < 0 || !threatened(p)))
+    if (depth <= 0 && !capture && (depth < 0 || !shared.selective || !threatened(p)))
         return evaluate(p);
 
-    // Step 8. Order: the table's move, the most pieces taken, the killers, the
+    // Step 9. Order: the table's move, the most pieces taken, the killers, the
     // history. A capture listed twice (two paths, the same pieces) is searched once.
     const int side = p.whiteToMove ? 0 : 1;
     int orderStore[Moves::Inline];
@@ -359,10 +402,10 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         index[i] = i;
     }
 
-    // Step 9. The moves, best-ordered first; the first with a full window, the
+    // Step 10. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
-    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 ? depth : depth - 1);
+    const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 && shared.selective ? depth : depth - 1);
     int best = -Infinite;
     int bestIndex = TTable::NoMove;
     const int alphaAtEntry = alpha;
@@ -382,25 +425,30 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         const Move& m = moves[k];
         Position child = p;
         MoveGenerator::play(child, m);
+        // The table is read only where depth is left (below, a node is
+        // cheaper to search than to wait for memory), and asked for early.
+        const quint64 childKey = TTable::key(child);
+        if (nextDepth > 0)
+            shared.table.prefetch(childKey);
         const Runs childRuns = after(p, m, child, runs);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
         int v;
         if (tried == 0) {
-            v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+            v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
         } else {
             int r = 0;
-            if (depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
+            if (shared.selective && depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
                 && order[k] < KillerOrder)
                 r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
-            v = -search(child, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
+            v = -search(child, childKey, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
             if (v > alpha && r > 0)
-                v = -search(child, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
         }
         ++tried;
-        if (shared.stop.load(std::memory_order_relaxed))
+        if (halt.load(std::memory_order_relaxed))
             return 0;
 
         if (v <= best)
@@ -428,9 +476,11 @@ int MasterSearch::Worker::search(const Position& p, int alpha, int beta, int dep
         }
     }
 
-    // Step 10. The table.
-    const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
-    shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
+    // Step 11. The table.
+    if (depth > 0) {
+        const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
+        shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
+    }
     return best;
 }
 
@@ -447,16 +497,17 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
         RootMove& rm = rootMoves[k];
         Position child = root;
         MoveGenerator::play(child, rm.move);
+        const quint64 childKey = TTable::key(child);
         const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
         int v;
         if (k == 0) {
-            v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+            v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
         } else {
-            v = -search(child, -alpha - 1, -alpha, depth - 1, 1, childRuns);
+            v = -search(child, childKey, -alpha - 1, -alpha, depth - 1, 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, -beta, -alpha, depth - 1, 1, childRuns);
+                v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
         }
-        if (shared.stop.load(std::memory_order_relaxed))
+        if (halt.load(std::memory_order_relaxed))
             return best;
         rm.score = -Infinite;
         if (v > best)
@@ -492,7 +543,7 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
         int v = 0;
         for (;;) {
             v = searchRoot(depth, alpha, beta);
-            if (shared.stop.load(std::memory_order_relaxed))
+            if (halt.load(std::memory_order_relaxed))
                 return;
             if (v <= alpha && alpha > -Infinite) {
                 beta = (alpha + beta) / 2;
@@ -515,7 +566,7 @@ void MasterSearch::Worker::iterate(int maxDepth, const std::function<bool(int)>&
         // A win or a loss within the depth searched is proven: deeper
         // iterations would only find it again, an analysis without end too.
         if (id == 0 && std::abs(v) >= Decided && depth > Score::Loss - std::abs(v) + 1) {
-            shared.stop = true;
+            shared.stopAll();
             return;
         }
     }
@@ -533,6 +584,13 @@ void MasterSearch::newGame()
     firstOfGame = true;
 }
 
+void MasterSearch::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
+{
+    clockRemaining = std::max<qint64>(0, remainingMs);
+    clockMovesToGo = movesToGo;
+    clockIncrement = incMs;
+}
+
 void MasterSearch::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
@@ -548,20 +606,10 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     if (line.empty())
         return -1;
     Shared shared(rules, table);
-    shared.root = line.back();
-    shared.giveAway = statistic.giveAway;
-    shared.size = shared.root.size;
-    shared.gambit = shared.root.isGambit();
+    shared.setRoot(line.back(), statistic.giveAway);
+    shared.selective = selective;
     // The give-away game keeps the game's evaluation and its sign rule.
     shared.learned = learnedOn && !shared.giveAway ? LearnedEvaluation::builtIn(rules, shared.size) : nullptr;
-    const RuleSet::Draws& draws = shared.set.draws;
-    shared.quietLimit = draws.kingMoves    ? DrawRule::limitPlies(DrawRule::KingMoves)
-                        : draws.quietMoves ? DrawRule::limitPlies(DrawRule::QuietMoves)
-                                           : 0;
-    if (!shared.giveAway && draws.shortEndings) {
-        shared.endingLimit[DrawRule::ThreeAgainstKing] = DrawRule::limitPlies(DrawRule::ThreeAgainstKing);
-        shared.endingLimit[DrawRule::TwoAgainstKing] = DrawRule::limitPlies(DrawRule::TwoAgainstKing);
-    }
     Moves moves;
     shared.generator.list(shared.root, moves);
     if (moves.isEmpty()) {
@@ -598,14 +646,19 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         maxDepth = std::min(MaxDepth, statistic.getReqDepth());
     if (shared.rootMoves.size() == 1)
         maxDepth = std::min(maxDepth, 4);
-    // The time of this move: the move time and half the bank, as the levels
-    // count it, so that over a game the player uses its time per move.
-    const qint64 perMove = statistic.getReqTime() >= 1 ? statistic.getMoveTime() : -1;
-    const qint64 moveTime = perMove < 0 ? -1
-                                        : std::clamp(statistic.timeBank / 2 + perMove,
-                                                     perMove * thinkStatistic::LimitFloorPerSecond / 1000,
-                                                     perMove * thinkStatistic::LimitCeilingPerSecond / 1000);
-    const qint64 abandon = statistic.abandonTime();
+    // The time of this move: planned on the game clock when there is one,
+    // else on the move time and half the bank, so that over a game the
+    // player uses its time per move, within the ceiling.
+    const bool timed = statistic.getReqTime() >= 1;
+    const bool onClock = timed && clockRemaining >= 0;
+    TimeManager time;
+    if (onClock)
+        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, int(line.size() - 1) / 2);
+    else if (timed)
+        time.planMoveTime(statistic.getMoveTime(), statistic.timeBank, statistic.getCeiling());
+    clockRemaining = -1;
+    const qint64 abandon = !onClock ? statistic.abandonTime()
+                                    : time.hardLimit() - std::min(thinkStatistic::AbandonMarginMs, time.hardLimit() / 100);
     const qint64 nodeLimit = statistic.getNodeLimit();
     shared.nodeLimit = nodeLimit;
     if (nodeLimit != thinkStatistic::NoLimit)
@@ -650,12 +703,22 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         return sum;
     };
     Worker& main = *workers[0];
+    // A node budget ends the search only once the main thread has completed
+    // an iteration (one ply takes next to nothing): a move played unsearched
+    // would be the first one listed. The hard time limit and BREAK end it at
+    // once, for a position whose first ply alone would take minutes.
     main.check = [&] {
         if (processEvents)
             processEvents();
         if (breakFlag)
             return true;
-        if (totalNodes() >= nodeLimit || (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon)) {
+        if (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon) {
+            statistic.limitStopped = true;
+            return true;
+        }
+        if (main.completedDepth == 0)
+            return false;
+        if (shared.budgetSpent || totalNodes() >= nodeLimit) {
             statistic.limitStopped = true;
             return true;
         }
@@ -681,25 +744,31 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
                      .arg(ms)
                      .arg(pv));
         }
+        if (shared.budgetSpent)
+            return false;
         // A won or lost game whose end lies within the searched depth is settled.
         const int s = main.completedScore;
         if (std::abs(s) > Decided && Score::Loss - std::abs(s) < depth)
             return false;
-        // The next iteration takes a few times longer than all so far.
-        return moveTime < 0 || ms < moveTime * 9 / 20;
+        return !timed || time.startNext(ms, main.rootMoves[0].index, s);
     };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i)
-        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] { w->iterate(maxDepth, nullptr); });
+        helpers.emplace_back([w = workers[size_t(i)].get(), maxDepth] {
+            w->iterate(maxDepth, nullptr);
+            w->returned = true;
+        });
+    if (beforeMainSearch)
+        beforeMainSearch([&] { return std::all_of(workers.begin() + 1, workers.end(), [](const auto& w) { return w->returned.load(); }); });
     main.iterate(maxDepth, afterIteration);
-    shared.stop = true;
+    shared.stopAll();
     for (std::thread& t : helpers)
         t.join();
     for (auto& w : workers)
         w->nodes.store(w->localNodes, std::memory_order_relaxed);
 
-    // Step 6. The last completed iteration decides; without one (the helpers
-    // may spend a small budget first), the first move, which is then the line.
+    // Step 6. The last completed iteration decides; without one (BREAK at
+    // once), the first move, which is then the line.
     if (main.completedDepth == 0)
         main.completedPv.assign(1, main.rootMoves[0].move);
     const Move chosen = main.completedPv[0];
@@ -730,4 +799,15 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     statistic.lastTime = int(statistic.elapsed());
     statistic.stop(int(shared.rootMoves.size()));
     return index;
+}
+
+std::function<int(const Position&)> MasterSearch::leafScore(const Position& root) const
+{
+    auto table = std::make_shared<TTable>(1);
+    auto shared = std::make_shared<Shared>(rules, *table);
+    shared->setRoot(root, statistic.giveAway);
+    shared->learned = learnedOn && !shared->giveAway ? LearnedEvaluation::builtIn(rules, shared->size) : nullptr;
+    auto worker = std::make_shared<Worker>(*shared, 0, rules);
+    worker->evaluation.prepare(shared->size, shared->gambit);
+    return [table, shared, worker](const Position& p) { return worker->evaluate(p); };
 }

@@ -32,12 +32,19 @@ public:
 
     void newGame();
     void setThreads(int n);
+    // The table's size in megabytes; it starts empty.
+    void setTableSize(int megabytes) { table.resize(megabytes); }
+    int tableSize() const { return table.megabytes(); }
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
     // Whether the search uses the learned evaluation where it has one for the
     // game (by default it does), or the game's evaluation.
     void setLearnedEvaluation(bool on) { learnedOn = on; }
     int threads() const { return threadCount; }
+    // The game clock for the next move only: remainingMs for movesToGo moves
+    // (0: the rest of the game), incMs added each move. The move is then
+    // planned on it, not on the statistic's move time.
+    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
 
     // The move for line.back(), as an index into MoveGenerator(rules).list (and
     // describe) of that position, -1 when it has none. line holds the game's
@@ -52,6 +59,18 @@ public:
     // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
     std::function<void(const QString&)> info;
 
+    // Tests: false makes the search a plain full-width alpha-beta to the
+    // depth it is given, captures played out: no reduction, extension or
+    // pruning, and the table cuts only with results of the same depth.
+    void setSelective(bool on) { selective = on; }
+    // Tests: called on the calling thread just before the main thread's first
+    // iteration, with a test of whether every helper thread has returned; a
+    // test that waits there lets the helpers spend a node budget first.
+    std::function<void(const std::function<bool()>& helpersDone)> beforeMainSearch;
+    // Tests: the score the search gives p at a leaf of a search from root,
+    // for p's side to move.
+    std::function<int(const Position& p)> leafScore(const Position& root) const;
+
 private:
     struct Worker;
     struct Shared;
@@ -63,6 +82,10 @@ private:
     bool useTables = false;
     bool learnedOn = true;
     bool firstOfGame = true;
+    bool selective = true;
+    qint64 clockRemaining = -1; // no clock
+    int clockMovesToGo = 0;
+    qint64 clockIncrement = 0;
     std::atomic<bool> breakFlag{false};
 };
 

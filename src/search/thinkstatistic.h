@@ -57,6 +57,16 @@ public:
     }
     void setReqDepth(int plies);
     int getReqDepth() const { return reqDepth; }
+    // After setReqDepth: a hard limit for the depth's search too, in
+    // milliseconds (0 or less: none, as setReqDepth leaves it). A tool's fixed
+    // depth is bounded so; the game's own depth levels are not.
+    void setDepthCeiling(qint64 ms)
+    {
+        if (reqDepth > 0)
+            ceilingMs = ms > 0 ? ms : NoLimit;
+    }
+    // Whether the hard time limit (not the node budget) ended the search.
+    bool timeStopped() const { return limitStopped && ceilingMs != NoLimit && elapsed() >= abandonTime(); }
     // The search stops once it has counted this many nodes; 0 or less: no budget.
     void setNodeLimit(qint64 n) { nodeLimit = n > 0 ? n : NoLimit; }
     qint64 getNodeLimit() const { return nodeLimit; }

@@ -22,16 +22,29 @@ int depthOf(quint64 d) { return int(qint8(quint8(d >> 48))); }
 TTable::Bound boundOf(quint64 d) { return TTable::Bound((d >> 56) & 3); }
 quint8 generationOf(quint64 d) { return quint8(d >> 58); }
 
+quint64 rotate(quint64 x, int r)
+{
+    return (x << r) | (x >> (64 - r));
+}
+
 } // namespace
 
 TTable::TTable(int megabytes)
 {
+    resize(megabytes);
+}
+
+void TTable::resize(int megabytes)
+{
     quint64 count = 1;
-    const quint64 want = (quint64(megabytes) << 20) / sizeof(Bucket);
+    requested = std::clamp(megabytes, 1, MaxMegabytes);
+    const quint64 want = (quint64(requested) << 20) / sizeof(Bucket);
     while (count * 2 <= want)
         count *= 2;
+    buckets.reset();
     buckets.reset(new Bucket[count]);
     mask = count - 1;
+    generation = 0;
 }
 
 void TTable::clear()
@@ -46,11 +59,16 @@ void TTable::clear()
 
 quint64 TTable::key(const Position& p)
 {
+    // Each word through its own odd multiplier and rotation, then one
+    // finalising round: a few instructions at every node, and every bit of
+    // the position still reaches the index and the signature.
     const quint64 high = quint64(p.white >> 64) | (quint64(p.black >> 64) << 20) | (quint64(p.kings >> 64) << 40);
-    quint64 k = mix(high ^ (p.whiteToMove ? 0x9E3779B97F4A7C15ULL : 0));
-    k = mix(k ^ quint64(p.white));
-    k = mix(k + quint64(p.black));
-    k = mix(k ^ quint64(p.kings));
+    quint64 k = quint64(p.white) * 0x9E3779B97F4A7C15ULL;
+    k ^= rotate(quint64(p.black) * 0xC2B2AE3D27D4EB4FULL, 21);
+    k ^= rotate(quint64(p.kings) * 0x165667B19E3779F9ULL, 42);
+    k ^= rotate(high * 0xD6E8FEB86659FD93ULL, 11);
+    k ^= p.whiteToMove ? 0x27D4EB2F165667C5ULL : 0;
+    k = mix(k);
     // 0 marks an empty entry.
     return k ? k : 1;
 }

@@ -20,7 +20,9 @@ class TTable {
 public:
     enum Bound : quint8 { NoBound = 0, Upper = 1, Lower = 2, Exact = 3 };
     static constexpr int NoMove = 0xFFFF;
-    static constexpr int DefaultMegabytes = 32;
+    // On one thread at 5 s a move, 8 MB reached depth 19 sooner than 32 or 128.
+    static constexpr int DefaultMegabytes = 8;
+    static constexpr int MaxMegabytes = 4096;
 
     struct Hit {
         int score = 0;
@@ -32,10 +34,17 @@ public:
     explicit TTable(int megabytes = DefaultMegabytes);
 
     void clear();
+    // A table of about this many megabytes (a power of two buckets, the
+    // largest that fits, 1 to MaxMegabytes), empty.
+    void resize(int megabytes);
+    // The size asked for.
+    int megabytes() const { return requested; }
     // A new search: entries of earlier ones give way to its results first.
     void newSearch() { generation = quint8((generation + 1) & GenerationMask); }
 
     bool probe(quint64 key, Hit& hit) const;
+    // Asks for key's bucket ahead of the probe.
+    void prefetch(quint64 key) const { __builtin_prefetch(&buckets[key & mask]); }
     void store(quint64 key, int score, int move, int depth, Bound bound);
 
     // The position's key: its three sets and the side to move, mixed.
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<Bucket[]> buckets;
     quint64 mask = 0;
     quint8 generation = 0;
+    int requested = 0;
 };
 
 #endif

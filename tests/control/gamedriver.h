@@ -2,15 +2,17 @@
 #define TAVELO_GAMEDRIVER_H
 
 // Drives a real Draughts window offscreen: presses at square centres on the
-// view's viewport, clicks on its buttons, animation stepped by hand.
+// view's viewport, clicks on its buttons, animation stepped by hand. What the
+// game is, the tests read from its controller; what the board shows, from its scene.
 
 #include "board.h"
 #include "boardmetrics.h"
+#include "boardscene.h"
 #include "draughts.h"
 #include "drcanvas.h"
 #include "drcanvaspiece.h"
 #include "formsettings.h"
-#include "gamehist.h"
+#include "gamecontroller.h"
 #include "mycanvasview.h"
 #include "recordingseam.h"
 
@@ -34,8 +36,8 @@ inline std::unique_ptr<Draughts> makeGame(int period = 0)
 }
 
 // The internal faults a game must never report.
-inline const char* const faultTexts[] = {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "level>1",
-                                         "still busy", "no move given", "type == 0"};
+inline const char* const faultTexts[] = {"visible==captured", "(bx!=dstBX) || (by!=dstBY)", "still busy",
+                                         "no move given", "type == 0"};
 
 // The first internal fault the seam recorded, or an empty string.
 inline QString firstFault(const RecordingSeam& seam)
@@ -95,11 +97,47 @@ private slots:
     }
 };
 
-// Both sides played by people, as the settings leave it with White to move.
+inline GameController* control(Draughts* g)
+{
+    return g->controller();
+}
+
+inline const Game& game(Draughts* g)
+{
+    return g->controller()->game();
+}
+
+// The position shown by the game, and the number of positions of its line.
+inline const Position& shown(Draughts* g)
+{
+    return game(g).position();
+}
+inline int positions(Draughts* g)
+{
+    return game(g).plies() + 1;
+}
+
+// From a move chosen until the board has shown it.
+inline bool inFlight(Draughts* g)
+{
+    return control(g)->state() == GameController::State::ShowingMove;
+}
+
+inline DrCanvas* canvas(Draughts* g)
+{
+    return g->scene()->canvas();
+}
+
+// What the board shows on the square, without the engine's quiet-move mark.
+inline int cell(Draughts* g, int x, int y)
+{
+    return g->scene()->cells.cells[x][y] & (CellPieceBits | CellTaken);
+}
+
+// Both sides played by people.
 inline void humanHuman(Draughts* g)
 {
-    g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-    g->whiteIsComputer = g->blackIsComputer = 0;
+    control(g)->setPlayers(Settings::HumanHuman);
 }
 
 // The squares of the board carrying the mark, column by column.
@@ -108,7 +146,7 @@ inline QList<XY> marked(Draughts* g, MarkType kind)
     QList<XY> out;
     for (int c = 0; c < g->metrics->bsize; ++c)
         for (int r = 0; r < g->metrics->bsize; ++r)
-            if (g->canvas->isMarked(c, r) == kind)
+            if (canvas(g)->isMarked(c, r) == kind)
                 out.append(XY(c, r));
     return out;
 }
@@ -132,12 +170,12 @@ inline void press(Draughts* g, int bx, int by)
     QTest::mouseClick(g->view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), squareCentre(g, bx, by));
 }
 
-// Steps the animation until the move is applied; false if it never ends.
+// Steps the animation until the move is shown; false if it never ends.
 inline bool finishMove(Draughts* g, int maxSteps = 2000)
 {
-    for (int i = 0; i < maxSteps && g->moveInFlight; ++i)
-        g->canvas->advance();
-    return !g->moveInFlight;
+    for (int i = 0; i < maxSteps && inFlight(g); ++i)
+        canvas(g)->advance();
+    return !inFlight(g);
 }
 
 inline void click(QPushButton* b)
@@ -174,8 +212,8 @@ inline void runSettings(Draughts* g, int rules, int size, int level, int players
     g->dialogRunner = nullptr;
 }
 
-// Empties the board, sets the given pieces and side, records it as the
-// game's start and dispatches the turn.
+// A game from a set-up position of the board's size: the given pieces and
+// side; the players stay.
 struct Piece {
     int x;
     int y;
@@ -183,14 +221,12 @@ struct Piece {
 };
 inline void setPosition(Draughts* g, const QList<Piece>& ps, bool whiteToMove)
 {
-    g->trashAllPieces();
+    board b(g->metrics->bsize);
+    b.clear();
     for (const Piece& p : ps)
-        g->gameBoard->cells[p.x][p.y] = static_cast<unsigned char>(p.code);
-    g->gameBoard->whiteToMove = whiteToMove;
-    g->CreateCanvasPieces(g->canvas, g->gameBoard);
-    g->history->clear();
-    g->history->insert(g->gameBoard);
-    g->DoPlayerMove();
+        b.cells[p.x][p.y] = static_cast<unsigned char>(p.code);
+    b.whiteToMove = whiteToMove;
+    control(g)->startFrom(Position(b));
 }
 
 // The same pieces on the same squares; marks aside.
@@ -203,35 +239,44 @@ inline bool samePieces(const board& a, const board& b)
     return true;
 }
 
-// The piece items show the position exactly; the reason otherwise.
-inline QString piecesDisagree(Draughts* g)
+// The piece items show the board's cells exactly; the reason otherwise.
+inline QString itemsDisagree(Draughts* g)
 {
+    BoardScene* s = g->scene();
     int visibleItems = 0;
     for (int c = 0; c < MaxBoardSize; ++c)
         for (int r = 0; r < MaxBoardSize; ++r) {
-            // The quiet-move mark is the engine's; the item need not follow it.
-            const int cell = g->gameBoard->cells[c][r] & (CellPieceBits | CellTaken);
-            DrCanvasPiece* p = g->pieces[c][r];
-            if ((cell != 0) != (p != nullptr))
-                return QStringLiteral("cell %1,%2 code %3 item %4").arg(c).arg(r).arg(cell).arg(p != nullptr);
+            const int code = cell(g, c, r);
+            DrCanvasPiece* p = s->pieces[c][r];
+            if ((code != 0) != (p != nullptr))
+                return QStringLiteral("cell %1,%2 code %3 item %4").arg(c).arg(r).arg(code).arg(p != nullptr);
             if (!p)
                 continue;
             ++visibleItems;
-            if (!p->isVisible() || (p->getType() & (CellPieceBits | CellTaken)) != cell || p->bx != c || p->by != r)
+            if (!p->isVisible() || (p->getType() & (CellPieceBits | CellTaken)) != code || p->bx != c || p->by != r)
                 return QStringLiteral("item on %1,%2: visible %3 type %4 at %5,%6 for code %7")
-                    .arg(c).arg(r).arg(p->isVisible()).arg(p->getType()).arg(p->bx).arg(p->by).arg(cell);
+                    .arg(c).arg(r).arg(p->isVisible()).arg(p->getType()).arg(p->bx).arg(p->by).arg(code);
         }
-    for (DrCanvasPiece* p : g->trash)
+    for (DrCanvasPiece* p : s->trash)
         if (p->isVisible())
             return QStringLiteral("visible item in trash");
     int onCanvas = 0;
-    for (QGraphicsItem* item : g->canvas->items())
+    for (QGraphicsItem* item : canvas(g)->items())
         if (dynamic_cast<DrCanvasPiece*>(item))
             ++onCanvas;
-    if (onCanvas != visibleItems + int(g->trash.size()))
+    if (onCanvas != visibleItems + int(s->trash.size()))
         return QStringLiteral("%1 items on the canvas, %2 shown, %3 in trash")
-            .arg(onCanvas).arg(visibleItems).arg(g->trash.size());
+            .arg(onCanvas).arg(visibleItems).arg(s->trash.size());
     return QString();
+}
+
+// The board shows the game: its items show its cells and, unless a move is
+// being shown, its cells are the game's position; the reason otherwise.
+inline QString piecesDisagree(Draughts* g)
+{
+    if (!inFlight(g) && !samePieces(g->scene()->cells, shown(g).view()))
+        return QStringLiteral("the board does not show the game's position");
+    return itemsDisagree(g);
 }
 
 } // namespace driver

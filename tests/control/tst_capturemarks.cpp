@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(2, 2), XY(6, 2)}));
         press(g, pressed.x, pressed.y);
         QCOMPARE(marked(g, MarkChoice), offered);
-        QVERIFY(!g->moveInFlight);
+        QVERIFY(!inFlight(g));
     }
 
     // Black's turn after the capture marks Black's man that can take back
@@ -73,7 +73,7 @@ private slots:
         };
         click(g->btnForce);
         seam->onBeep = nullptr;
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         QCOMPARE(seen, 0);
     }
 };

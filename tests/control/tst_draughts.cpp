@@ -2,30 +2,13 @@
 // clicks on the buttons, animation stepped by hand.
 #include "gamedriver.h"
 
-#include <cstring>
-
 using namespace driver;
 
 namespace {
 
-// The players mode as the settings leave it with White to move.
-void setPlayers(Draughts* g, Draughts::Players mode)
-{
-    g->settingsDialog->cmbPlayers->setCurrentIndex(mode);
-    g->whiteIsComputer = mode == Draughts::ComputerComputer ? 1 : 0;
-    g->blackIsComputer = mode == Draughts::HumanHuman ? 0 : 1;
-}
-
-
-// What the cell holds, without the engine's quiet-move mark.
-int cell(Draughts* g, int x, int y)
-{
-    return g->gameBoard->cells[x][y] & (CellPieceBits | CellTaken);
-}
-
 QList<XY> entered(Draughts* g)
 {
-    return QList<XY>(g->enteredSquares.begin(), g->enteredSquares.end());
+    return QList<XY>(control(g)->human().enteredSquares().begin(), control(g)->human().enteredSquares().end());
 }
 
 } // namespace
@@ -40,18 +23,18 @@ private slots:
         QCOMPARE(g->labelScore->text(), QStringLiteral("20/20"));
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         QVERIFY(g->lblThinking->isVisible());
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->whiteIsComputer, 0);
-        QCOMPARE(g->blackIsComputer, 1);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(int(control(g)->isComputer(true)), 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
         QCOMPARE(g->metrics->getW(), 230);
         QCOMPARE(g->view->pos(), QPoint((240 - g->view->width()) / 2, 0));
         QVERIFY(!g->btnPrev->isEnabled());
         QVERIFY(!g->btnFwd->isEnabled());
         QVERIFY(!g->btnBreak->isVisible());
         QVERIFY(g->btnAbout->isVisible());
-        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(positions(g), 1);
         QCOMPARE(piecesDisagree(g), QString());
-        QVERIFY(g->trash.isEmpty());
+        QVERIFY(g->scene()->trash.isEmpty());
         QVERIFY(seam->messages.isEmpty());
     }
 
@@ -62,13 +45,13 @@ private slots:
         QCOMPARE(entered(g), (QList<XY>{XY(1, 3)}));
         QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(0, 4), XY(2, 4)}));
         press(g, 2, 4);
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         QVERIFY(finishMove(g));
         QCOMPARE(cell(g, 2, 4), int(WhiteMan));
         QCOMPARE(cell(g, 1, 3), 0);
-        QVERIFY(!g->gameBoard->whiteToMove);
-        QCOMPARE(g->gameBoard->plyCount, 1);
-        QCOMPARE(g->history->positions.size(), 2);
+        QVERIFY(!shown(g).whiteToMove);
+        QCOMPARE(shown(g).plyCount, 1);
+        QCOMPARE(positions(g), 2);
         QVERIFY(g->btnPrev->isEnabled());
         QVERIFY(!g->btnFwd->isEnabled());
         QVERIFY(marked(g, MarkChoice).isEmpty());
@@ -99,11 +82,11 @@ private slots:
         humanHuman(g);
         for (const XY& p : presses)
             press(g, p.x, p.y);
-        QVERIFY(!g->moveInFlight);
+        QVERIFY(!inFlight(g));
         QCOMPARE(entered(g), entry);
         QCOMPARE(marked(g, MarkChoice), offered);
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 1);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 1);
     }
 
     void captureOnePressPerSquare()
@@ -111,22 +94,22 @@ private slots:
         humanHuman(g);
         setPosition(g, {{2, 2, WhiteMan}, {3, 3, BlackMan}, {5, 5, BlackMan}, {9, 9, BlackMan}}, true);
         QCOMPARE(g->lblThinking->text(), QStringLiteral("You Must Capture"));
-        const int kept = int(g->trash.size());
+        const int kept = int(g->scene()->trash.size());
         press(g, 2, 2);
         QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(4, 4)});
         press(g, 4, 4);
         QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(6, 6)});
         QCOMPARE(cell(g, 2, 2), int(WhiteMan)); // nothing moves before the whole path
         press(g, 6, 6);
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         // While it flies, the taken pieces carry the taken mark.
         QCOMPARE(cell(g, 3, 3), BlackMan | CellTaken);
-        QCOMPARE(g->pieces[5][5]->getType(), BlackMan | CellTaken);
+        QCOMPARE(g->scene()->pieces[5][5]->getType(), BlackMan | CellTaken);
         QVERIFY(finishMove(g));
         QCOMPARE(cell(g, 6, 6), int(WhiteMan));
         QCOMPARE(cell(g, 3, 3), 0);
         QCOMPARE(cell(g, 5, 5), 0);
-        QCOMPARE(int(g->trash.size()), kept + 2);
+        QCOMPARE(int(g->scene()->trash.size()), kept + 2);
         QCOMPARE(g->labelScore->text(), QStringLiteral("1/1"));
         QCOMPARE(piecesDisagree(g), QString());
     }
@@ -139,9 +122,9 @@ private slots:
         press(g, 2, 2);
         press(g, 4, 4);
         press(g, 6, 6);
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         for (int i = 0; i < 3; ++i)
-            g->canvas->advance();
+            canvas(g)->advance();
         g->resize(240, 310);
         g->resize(240, 320);
         QVERIFY(finishMove(g));
@@ -180,9 +163,9 @@ private slots:
         press(g, 6, 2);
         press(g, 4, 0);
         QCOMPARE(marked(g, MarkChoice), QList<XY>{XY(2, 2)});
-        QVERIFY(!g->moveInFlight);
+        QVERIFY(!inFlight(g));
         press(g, 2, 2); // offered although the moving man stands there
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         QVERIFY(finishMove(g));
         QCOMPARE(cell(g, 2, 2), int(WhiteMan));
         QCOMPARE(g->labelScore->text(), QStringLiteral("1/1"));
@@ -228,20 +211,20 @@ private slots:
         setPosition(g, position, white);
         for (const XY& sq : path)
             press(g, sq.x, sq.y);
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         const XY to = path.last();
         // Crowned only once the animation is over.
-        const int during = g->pieces[path.first().x][path.first().y]->getType();
+        const int during = g->scene()->pieces[path.first().x][path.first().y]->getType();
         QCOMPARE(during, position.first().code);
         QVERIFY(finishMove(g));
         QCOMPARE(cell(g, to.x, to.y), code);
-        QCOMPARE(g->pieces[to.x][to.y]->getType() & CellPieceBits, code);
+        QCOMPARE(g->scene()->pieces[to.x][to.y]->getType() & CellPieceBits, code);
         QCOMPARE(piecesDisagree(g), QString());
         // The history keeps the position the rules made of the move.
         g->histPrev();
         g->histFwd();
         QCOMPARE(cell(g, to.x, to.y), code);
-        QCOMPARE(g->pieces[to.x][to.y]->getType() & CellPieceBits, code);
+        QCOMPARE(g->scene()->pieces[to.x][to.y]->getType() & CellPieceBits, code);
         QCOMPARE(piecesDisagree(g), QString());
     }
 
@@ -250,28 +233,28 @@ private slots:
         humanHuman(g);
         click(g->btnNewGame); // nothing played yet: no question
         QVERIFY(seam->messages.isEmpty());
-        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(positions(g), 1);
 
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         seam->answer = UiSeam::Cancel;
         click(g->btnNewGame);
         QVERIFY(seam->shown("confirm", "confirm NewGame"));
-        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(positions(g), 2);
         QCOMPARE(cell(g, 2, 4), int(WhiteMan));
-        QVERIFY(!g->gameBoard->whiteToMove);
+        QVERIFY(!shown(g).whiteToMove);
         QVERIFY(g->btnPrev->isEnabled());
 
         seam->reset();
         seam->answer = UiSeam::Ok;
         click(g->btnNewGame);
         QVERIFY(seam->shown("confirm", "confirm NewGame"));
-        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(positions(g), 1);
         QCOMPARE(cell(g, 1, 3), int(WhiteMan));
-        QVERIFY(g->gameBoard->whiteToMove);
+        QVERIFY(shown(g).whiteToMove);
         QVERIFY(!g->btnPrev->isEnabled());
         QCOMPARE(piecesDisagree(g), QString());
         // Human-Human survives a new game: it is the settings' players mode.
-        QCOMPARE(g->blackIsComputer, 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
     }
 
     void historyBackForthAndBranch()
@@ -280,12 +263,12 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         QVERIFY(playPath(g, {XY(6, 6), XY(7, 5)}));
         QVERIFY(playPath(g, {XY(3, 3), XY(4, 4)}));
-        QCOMPARE(g->history->positions.size(), 4);
+        QCOMPARE(positions(g), 4);
 
         click(g->btnPrev);
         click(g->btnPrev);
-        QVERIFY(!g->gameBoard->whiteToMove);
-        QCOMPARE(g->gameBoard->plyCount, 1);
+        QVERIFY(!shown(g).whiteToMove);
+        QCOMPARE(shown(g).plyCount, 1);
         QCOMPARE(cell(g, 6, 6), int(BlackMan));
         QVERIFY(g->btnFwd->isEnabled());
         QVERIFY(g->btnPrev->isEnabled());
@@ -293,12 +276,12 @@ private slots:
 
         click(g->btnFwd);
         QCOMPARE(cell(g, 7, 5), int(BlackMan));
-        QVERIFY(g->gameBoard->whiteToMove);
+        QVERIFY(shown(g).whiteToMove);
         click(g->btnPrev);
 
         // A different move from here drops the old continuation.
         QVERIFY(playPath(g, {XY(8, 6), XY(9, 5)}));
-        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(positions(g), 3);
         QVERIFY(!g->btnFwd->isEnabled());
         QCOMPARE(cell(g, 6, 6), int(BlackMan));
         QCOMPARE(cell(g, 9, 5), int(BlackMan));
@@ -309,16 +292,16 @@ private slots:
         QVERIFY(!g->btnPrev->isEnabled());
         g->histPrev();
         QVERIFY(!g->btnPrev->isEnabled());
-        QCOMPARE(g->gameBoard->plyCount, 0);
+        QCOMPARE(shown(g).plyCount, 0);
         // Forward at the end clears marks and nothing else.
         click(g->btnFwd);
         click(g->btnFwd);
-        const board before = *g->gameBoard;
+        const Position before = shown(g);
         press(g, 2, 4);
         QCOMPARE(marked(g, MarkChoice), (QList<XY>{XY(1, 5), XY(3, 5)}));
         g->histFwd();
         QVERIFY(marked(g, MarkChoice).isEmpty());
-        QCOMPARE(std::memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        QVERIFY(shown(g).samePosition(before));
         QCOMPARE(piecesDisagree(g), QString());
     }
 
@@ -335,18 +318,18 @@ private slots:
         QTest::addColumn<int>("blackIsComputer");
         QTest::addColumn<bool>("computerMoves");
         // The human takes Black, the side to move in position 1.
-        const int hc = Draughts::HumanComputer;
+        const int hc = Settings::HumanComputer;
         QTest::newRow("H-C << from the last") << hc << false << 2 << 1 << 1 << 0 << false;
         QTest::newRow("H-C << on the first") << hc << false << 0 << 0 << 0 << 1 << false;
         QTest::newRow("H-C >> from the first") << hc << true << 0 << 1 << 1 << 0 << false;
         QTest::newRow("H-C >> on the last") << hc << true << 2 << 2 << 0 << 1 << false;
-        const int hh = Draughts::HumanHuman;
+        const int hh = Settings::HumanHuman;
         QTest::newRow("H-H << from the last") << hh << false << 2 << 1 << 0 << 0 << false;
         QTest::newRow("H-H << on the first") << hh << false << 0 << 0 << 0 << 0 << false;
         QTest::newRow("H-H >> from the first") << hh << true << 0 << 1 << 0 << 0 << false;
         QTest::newRow("H-H >> on the last") << hh << true << 2 << 2 << 0 << 0 << false;
         // The computer plays both sides: a restored position is its turn at once.
-        const int cc = Draughts::ComputerComputer;
+        const int cc = Settings::ComputerComputer;
         QTest::newRow("C-C << from the last") << cc << false << 2 << 1 << 1 << 1 << true;
         QTest::newRow("C-C << on the first") << cc << false << 0 << 0 << 1 << 1 << false;
         QTest::newRow("C-C >> from the first") << cc << true << 0 << 1 << 1 << 1 << true;
@@ -367,8 +350,8 @@ private slots:
         QVERIFY(playPath(g, {XY(6, 6), XY(7, 5)}));
         for (int k = 2; k > from; --k)
             click(g->btnPrev);
-        QCOMPARE(g->gameBoard->plyCount, from);
-        setPlayers(g, Draughts::Players(mode));
+        QCOMPARE(shown(g).plyCount, from);
+        control(g)->setPlayers(Settings::Players(mode));
         const XY piece = from == 0 ? XY(1, 3) : XY(2, 4);
         press(g, piece.x, piece.y);
         QCOMPARE(marked(g, MarkChoice).size(), 2);
@@ -379,17 +362,19 @@ private slots:
         else
             g->histPrev();
 
-        QCOMPARE(g->gameBoard->plyCount, to);
-        QCOMPARE(g->history->positions.size(), 3);
-        QCOMPARE(g->whiteIsComputer, whiteIsComputer);
-        QCOMPARE(g->blackIsComputer, blackIsComputer);
-        QCOMPARE(g->moveInFlight, computerMoves);
+        QCOMPARE(positions(g), 3);
+        QCOMPARE(int(control(g)->isComputer(true)), whiteIsComputer);
+        QCOMPARE(int(control(g)->isComputer(false)), blackIsComputer);
+        QCOMPARE(inFlight(g), computerMoves);
         if (computerMoves) {
+            // Its move from the restored position is played and being shown.
+            QCOMPARE(game(g).cursor(), to + 1);
             QCOMPARE(g->lblThinking->text(), QStringLiteral("*** THINKING ***"));
             QVERIFY(!g->btnPrev->isEnabled());
             QVERIFY(!g->btnFwd->isEnabled());
             return;
         }
+        QCOMPARE(game(g).cursor(), to);
         QVERIFY(marked(g, MarkChoice).isEmpty());
         QVERIFY(marked(g, MarkPath).isEmpty());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
@@ -397,7 +382,6 @@ private slots:
         QCOMPARE(g->btnFwd->isEnabled(), to < 2);
         if (to != from) {
             QVERIFY(entered(g).isEmpty());
-            QVERIFY(samePieces(*g->gameBoard, g->history->positions[to]));
             QCOMPARE(piecesDisagree(g), QString());
         }
     }
@@ -411,11 +395,10 @@ private slots:
         g->setLevel(0);
         press(g, 1, 3);
         press(g, 2, 4);
-        QVERIFY(g->moveInFlight);
-        QTRY_COMPARE_WITH_TIMEOUT(g->history->positions.size(), 3, 20000);
-        QVERIFY(!g->moveInFlight);
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->gameBoard->plyCount, 2);
+        QVERIFY(inFlight(g));
+        QTRY_VERIFY_WITH_TIMEOUT(positions(g) == 3 && !inFlight(g), 20000);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(shown(g).plyCount, 2);
         QCOMPARE(cell(g, 2, 4), int(WhiteMan));
         QCOMPARE(g->labelScore->text(), QStringLiteral("20/20"));
         QCOMPARE(piecesDisagree(g), QString());
@@ -447,16 +430,16 @@ private slots:
         g->setLevel(0);
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         // The computer's reply was searched and animated inside the same steps.
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
         QVERIFY(g->lblThinking->text() == QStringLiteral("Your Move")
                 || g->lblThinking->text() == QStringLiteral("You Must Capture"));
 
         click(g->btnPrev);
-        QVERIFY(!g->gameBoard->whiteToMove);
-        QCOMPARE(g->whiteIsComputer, 1);
-        QCOMPARE(g->blackIsComputer, 0);
-        QVERIFY(!g->moveInFlight);
+        QVERIFY(!shown(g).whiteToMove);
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
+        QVERIFY(!inFlight(g));
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         QCOMPARE(piecesDisagree(g), QString());
     }
@@ -468,7 +451,7 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         press(g, 0, 6);
         press(g, 1, 5);
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         for (QPushButton* b : {g->btnPrev, g->btnFwd, g->btnForce, g->btnSettings, g->btnNewGame})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         // Called directly all the same: nothing happens.
@@ -484,16 +467,17 @@ private slots:
         g->newGame();
         g->userInput(3, 3, false);
         QVERIFY(!asked);
-        QVERIFY(g->gameBoard->whiteToMove); // flipped when the move was chosen
-        QCOMPARE(g->history->positions.size(), 2);
-        QCOMPARE(g->blackIsComputer, 0);
-        g->canvas->advance();
+        // Played in the position it was chosen in; the board is still showing it.
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
+        canvas(g)->advance();
         press(g, 3, 3);
         QVERIFY(finishMove(g));
         QCOMPARE(cell(g, 1, 5), int(BlackMan));
         QCOMPARE(cell(g, 0, 6), 0);
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
         for (QPushButton* b : {g->btnPrev, g->btnForce, g->btnSettings, g->btnNewGame})
             QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!g->btnFwd->isEnabled());
@@ -505,14 +489,14 @@ private slots:
     // Presses chosen to end the game: White gives its men away on a 6-square board.
     void humanHumanToGameOver()
     {
-        runSettings(g, -1, 0, -1, Draughts::HumanHuman);
+        runSettings(g, -1, 0, -1, Settings::HumanHuman);
         QCOMPARE(g->metrics->bsize, 6);
         QCOMPARE(g->labelScore->text(), QStringLiteral("6/6"));
         int plies = 0;
         while (!seam->shown("Game Over", "Game Over\nBlack wins") && plies < 200) {
             // White plays the last listed move, Black the first: the game runs out quickly.
-            QVERIFY(!g->moves.isEmpty());
-            const LegalMove m = g->gameBoard->whiteToMove ? g->moves.last() : g->moves.first();
+            QVERIFY(!game(g).legalMoves().isEmpty());
+            const LegalMove m = shown(g).whiteToMove ? game(g).legalMoves().last() : game(g).legalMoves().first();
             QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
             QCOMPARE(piecesDisagree(g), QString());
             ++plies;
@@ -521,19 +505,20 @@ private slots:
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
         QVERIFY(!g->btnForce->isEnabled());
         // After the end, presses and Force Move do nothing; NewGame asks first.
-        const board before = *g->gameBoard;
+        const Position before = shown(g);
         for (int c = 0; c < 6; ++c)
             for (int r = 0; r < 6; ++r)
                 if ((c + r) % 2 == 0)
                     press(g, c, r);
         g->btnForce->setEnabled(true);
         click(g->btnForce);
-        QVERIFY(!g->moveInFlight);
-        QCOMPARE(std::memcmp(before.cells, g->gameBoard->cells, sizeof before.cells), 0);
+        QVERIFY(!inFlight(g));
+        QVERIFY(shown(g).samePosition(before));
+        QCOMPARE(positions(g), plies + 1);
         seam->reset();
         click(g->btnNewGame);
         QVERIFY(seam->shown("confirm", "confirm NewGame"));
-        QCOMPARE(g->history->positions.size(), 1);
+        QCOMPARE(positions(g), 1);
         QCOMPARE(g->labelScore->text(), QStringLiteral("6/6"));
     }
 };

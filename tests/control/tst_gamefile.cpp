@@ -1,6 +1,7 @@
 // Games saved to PDN files and opened from them, as the user does it: the
-// game on the board, its history, its rules and who plays.
+// game on the board, its line of moves, its rules and who plays.
 #include "gamedriver.h"
+#include "game.h"
 #include "gamelistdialog.h"
 #include "movegen.h"
 #include "pdn.h"
@@ -23,13 +24,13 @@ namespace {
 bool playMoves(Draughts* g, int plies)
 {
     for (int i = 0; i < plies; ++i) {
-        const LegalMoves legal = MoveGenerator(g->rules).describe(Position(*g->gameBoard));
+        const LegalMoves legal = game(g).legalMoves();
         if (legal.isEmpty())
             return true;
         const int n = int(legal.size());
         const LegalMove& m = legal[(i * 7 + 3) % n];
-        const int before = int(g->history->positions.size());
-        if (!playPath(g, QList<XY>(m.path.begin(), m.path.end())) || g->history->positions.size() != before + 1)
+        const int before = int(positions(g));
+        if (!playPath(g, QList<XY>(m.path.begin(), m.path.end())) || positions(g) != before + 1)
             return false;
     }
     return true;
@@ -60,11 +61,20 @@ void chooseGame(Draughts* g, int rules, int size, bool giveAway)
         pick(s->cmbRules, rules);
         pick(s->cmbSize, size);
         s->chGiveAway->setChecked(giveAway);
-        s->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
+        s->cmbPlayers->setCurrentIndex(Settings::HumanHuman);
         return int(QDialog::Accepted);
     };
     click(g->btnSettings);
     g->dialogRunner = nullptr;
+}
+
+// The game's positions, the start first.
+QList<board> lineOf(Draughts* g)
+{
+    QList<board> line;
+    for (int i = 0; i <= game(g).plies(); ++i)
+        line.append(game(g).position(i).view());
+    return line;
 }
 
 // The positions agree, ply counts too; the reason otherwise.
@@ -145,12 +155,11 @@ private slots:
         // A move by the computer at "Easy 1", then one by White: each side is
         // named after the player of its last move.
         g->setLevel(0);
-        g->settingsDialog->levelIdx = 0;
         click(g->btnForce);
         QVERIFY(finishMove(g));
         humanHuman(g);
         QVERIFY(playMoves(g, 1));
-        const QList<board> played = g->history->positions;
+        const QList<board> played = lineOf(g);
         QCOMPARE(played.size(), 8);
 
         const QString path = file("game.pdn");
@@ -168,32 +177,33 @@ private slots:
         // Another game on another board, then the file.
         chooseGame(g, rules == 0 ? 1 : 0, size == 2 ? 1 : 2, !giveAway);
         QVERIFY(playMoves(g, 2));
-        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::ComputerComputer);
+        control(g)->setPlayers(Settings::ComputerComputer);
         seam->reset();
         QVERIFY(g->openGameFile(path));
         QVERIFY(seam->shown("confirm", "confirm Open"));
-        QCOMPARE(int(g->rules), rules);
-        QCOMPARE(g->settingsDialog->rulesIdx, rules);
-        QCOMPARE(g->settingsDialog->sizeIdx, size);
+        QCOMPARE(int(game(g).rules()), rules);
+        QCOMPARE(int(control(g)->settings().rules), rules);
+        QCOMPARE(control(g)->settings().size, played.first().size);
         QCOMPARE(g->metrics->bsize, played.first().size);
-        QCOMPARE(g->statistic->giveAway, giveAway);
-        QCOMPARE(g->settingsDialog->giveAway, giveAway);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
-        QCOMPARE(g->whiteIsComputer + g->blackIsComputer, 0);
-        QCOMPARE(sameLine(g->history->positions, played), QString());
-        QCOMPARE(g->history->current, 0);
+        QCOMPARE(control(g)->computer().engine().statistic().giveAway, giveAway);
+        QCOMPARE(control(g)->settings().giveAway, giveAway);
+        QCOMPARE(game(g).giveAway(), giveAway);
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanHuman));
+        QCOMPARE(int(control(g)->isComputer(true)) + int(control(g)->isComputer(false)), 0);
+        QCOMPARE(sameLine(lineOf(g), played), QString());
+        QCOMPARE(game(g).cursor(), 0);
         QVERIFY(!g->btnPrev->isEnabled());
         QVERIFY(g->btnFwd->isEnabled());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
 
         for (int i = 1; i < played.size(); ++i) {
             click(g->btnFwd);
-            QCOMPARE(g->history->current, i);
-            QVERIFY(samePieces(*g->gameBoard, played[i]));
-            QCOMPARE(bool(g->gameBoard->whiteToMove), bool(played[i].whiteToMove));
+            QCOMPARE(game(g).cursor(), i);
+            QVERIFY(samePieces(g->scene()->cells, played[i]));
+            QCOMPARE(bool(shown(g).whiteToMove), bool(played[i].whiteToMove));
             QCOMPARE(piecesDisagree(g), QString());
         }
-        QVERIFY(!g->moveInFlight); // nobody moved by himself
+        QVERIFY(!inFlight(g)); // nobody moved by himself
         QVERIFY(g->saveGameFile(file("again.pdn")));
         QCOMPARE(readAll(file("again.pdn")), text);
     }
@@ -206,13 +216,13 @@ private slots:
         QVERIFY(g->openGameFile(file("foreign.pdn")));
         for (int i = 0; i < 4; ++i)
             click(g->btnFwd);
-        QVERIFY(g->gameBoard->whiteToMove);
-        const LegalMoves legal = MoveGenerator(g->rules).describe(Position(*g->gameBoard));
+        QVERIFY(shown(g).whiteToMove);
+        const LegalMoves legal = game(g).legalMoves();
         const LegalMove m = legal.first();
         const QString text = pdn::moveText(m, legal, 10);
         QVERIFY(text != QLatin1String("37-32"));
         QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
-        QCOMPARE(g->history->positions.size(), 6);
+        QCOMPARE(positions(g), 6);
         QVERIFY(!g->btnFwd->isEnabled());
         QVERIFY(g->saveGameFile(file("branch.pdn")));
         const QString saved = readAll(file("branch.pdn"));
@@ -228,18 +238,20 @@ private slots:
         chooseGame(g, 1, 1, false); // American on 8: the file's type says otherwise
         writeFile(file("foreign.pdn"), Foreign);
         QVERIFY(g->openGameFile(file("foreign.pdn")));
-        QCOMPARE(g->rules, Rules::International);
+        QCOMPARE(game(g).rules(), Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
-        QCOMPARE(g->history->positions.size(), 6);
-        QCOMPARE(g->history->players,
-                 (QStringList{"", "Weiss, A.", "Schwarz, B.", "Weiss, A.", "Schwarz, B.", "Weiss, A."}));
+        QCOMPARE(positions(g), 6);
+        QStringList movers;
+        for (int i = 1; i <= game(g).plies(); ++i)
+            movers << game(g).mover(i);
+        QCOMPARE(movers, (QStringList{"Weiss, A.", "Schwarz, B.", "Weiss, A.", "Schwarz, B.", "Weiss, A."}));
 
         QList<pdn::Text> games;
         QString error;
         QVERIFY(pdn::read(QString::fromLatin1(Foreign), games, error));
-        const pdn::Replay r = pdn::replay(games.first());
-        QVERIFY(r.ok);
-        QVERIFY(g->history->positions.last().samePosition(r.final));
+        Game read;
+        QVERIFY(Game::fromPdn(games.first(), read, error));
+        QVERIFY(game(g).position(game(g).plies()).samePosition(read.position(read.plies())));
 
         QVERIFY(g->saveGameFile(file("kept.pdn")));
         QCOMPARE(readAll(file("kept.pdn")), QStringLiteral("[Event \"Club {evening}\"]\n"
@@ -274,15 +286,15 @@ private slots:
         };
         QVERIFY(g->openGameFile(path));
         QCOMPARE(lines, (QStringList{"1. First, A - B, 1-1", "2. Second, C - ?, *"}));
-        QCOMPARE(g->rules, Rules::American);
+        QCOMPARE(game(g).rules(), Rules::American);
         QCOMPARE(g->metrics->bsize, 8);
-        QCOMPARE(g->history->positions.size(), 3);
-        QVERIFY(!g->history->positions.first().whiteToMove); // checkers: Black first
+        QCOMPARE(positions(g), 3);
+        QVERIFY(!lineOf(g).first().whiteToMove); // checkers: Black first
 
         g->dialogRunner = [](QDialog*) { return int(QDialog::Rejected); };
-        const QList<board> before = g->history->positions;
+        const QList<board> before = lineOf(g);
         QVERIFY(!g->openGameFile(path));
-        QCOMPARE(sameLine(g->history->positions, before), QString());
+        QCOMPARE(sameLine(lineOf(g), before), QString());
         QVERIFY(seam->messages.isEmpty());
 
         bool listed = false;
@@ -292,8 +304,8 @@ private slots:
         };
         QVERIFY(g->openGameFile(path, true));
         QVERIFY(!listed);
-        QCOMPARE(g->rules, Rules::International);
-        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(game(g).rules(), Rules::International);
+        QCOMPARE(positions(g), 2);
         g->dialogRunner = nullptr;
     }
 
@@ -325,8 +337,8 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QVERIFY(playMoves(g, 3));
-        const QList<board> before = g->history->positions;
-        const board shown = *g->gameBoard;
+        const QList<board> before = lineOf(g);
+        const board before_shown = shown(g).view();
         const QString path = file("bad.pdn");
         QFile::remove(path);
         if (!content.isNull())
@@ -337,16 +349,16 @@ private slots:
         QCOMPARE(seam->messages.first().caption, QStringLiteral("Open game"));
         QVERIFY2(seam->messages.first().text.contains(QDir::toNativeSeparators(path) + message),
                  qPrintable(seam->messages.first().text));
-        QCOMPARE(sameLine(g->history->positions, before), QString());
-        QCOMPARE(g->history->current, 3);
-        QVERIFY(samePieces(*g->gameBoard, shown));
-        QCOMPARE(g->rules, Rules::International);
+        QCOMPARE(sameLine(lineOf(g), before), QString());
+        QCOMPARE(game(g).cursor(), 3);
+        QVERIFY(samePieces(shown(g).view(), before_shown));
+        QCOMPARE(game(g).rules(), Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
         QCOMPARE(piecesDisagree(g), QString());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         // The game goes on.
         QVERIFY(playMoves(g, 1));
-        QCOMPARE(g->history->positions.size(), 5);
+        QCOMPARE(positions(g), 5);
     }
 
     // A save that cannot be written says so, and the game goes on.
@@ -360,7 +372,7 @@ private slots:
         QVERIFY2(seam->messages.first().text.startsWith("cannot write " + QDir::toNativeSeparators(path)),
                  qPrintable(seam->messages.first().text));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(positions(g), 3);
     }
 
     // The end of the game gives the result: a side without a move, a draw rule.
@@ -375,7 +387,7 @@ private slots:
     {
         QFETCH(bool, giveAway);
         QFETCH(QString, result);
-        g->statistic->giveAway = giveAway;
+        control(g)->setGiveAway(giveAway);
         setPosition(g, {{4, 4, WhiteMan}, {5, 5, BlackMan}}, true);
         QVERIFY(playPath(g, {XY(4, 4), XY(6, 6)}));
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Game Over"));
@@ -407,7 +419,7 @@ private slots:
         // Cancelled: nothing is written, nothing is opened.
         g->dialogRunner = [](QDialog*) { return int(QDialog::Rejected); };
         g->openGame();
-        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(positions(g), 2);
         QVERIFY(seam->messages.isEmpty());
         g->dialogRunner = nullptr;
     }

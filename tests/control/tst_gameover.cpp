@@ -1,5 +1,5 @@
-// How a game ends: the side without a move, the draw rules read from the
-// history, and the result named in the Game Over box.
+// How a game ends in the window: the side without a move, the draw rules
+// counted along the game's line, and the result named in the Game Over box.
 #include "drawrule.h"
 #include "gamedriver.h"
 #include "lockedposition.h"
@@ -30,14 +30,23 @@ QStringList gameOverTexts(const RecordingSeam& seam)
     return out;
 }
 
+// The game's positions up to the one shown.
+QList<board> lineToCursor(Draughts* g)
+{
+    QList<board> line;
+    for (int i = 0; i <= game(g).cursor(); ++i)
+        line.append(game(g).position(i).view());
+    return line;
+}
+
 // On 10 squares White's king steps between 08 and 19, Black's between 91 and
 // 80: on the edges, where no king can ever take the other.
 bool kingPly(Draughts* g)
 {
-    const bool white = g->gameBoard->whiteToMove;
+    const bool white = shown(g).whiteToMove;
     const XY a = white ? XY(0, 8) : XY(9, 1);
     const XY b = white ? XY(1, 9) : XY(8, 0);
-    const XY from = g->gameBoard->cells[a.x][a.y] ? a : b;
+    const XY from = shown(g).cell(a.x, a.y) ? a : b;
     return playPath(g, {from, from == a ? b : a});
 }
 
@@ -86,11 +95,11 @@ bool freshKingWalk(Rules rules, QList<board>& line, int n, QList<QList<XY>>& pat
 // Plays a man's move of the side to move that leaves the other side nothing to take.
 bool manPly(Draughts* g)
 {
-    const board b = *g->gameBoard;
-    for (const LegalMove& m : MoveGenerator(g->rules).describe(Position(b))) {
+    const board b = shown(g).view();
+    for (const LegalMove& m : game(g).legalMoves()) {
         if (!(b.cells[m.path.first().x][m.path.first().y] & CellMan) || !m.taken.isEmpty())
             continue;
-        if (quietReplies(g->rules, MoveGenerator::played(b, m)))
+        if (quietReplies(game(g).rules(), MoveGenerator::played(b, m)))
             return playPath(g, {m.path.first(), m.path.last()});
     }
     return false;
@@ -99,9 +108,9 @@ bool manPly(Draughts* g)
 // n such king moves from the position shown, as the squares to press; empty if there are none.
 QList<QList<XY>> freshKingMoves(Draughts* g, int n)
 {
-    QList<board> line = g->history->positions.mid(0, g->history->current + 1);
+    QList<board> line = lineToCursor(g);
     QList<QList<XY>> paths;
-    freshKingWalk(g->rules, line, n, paths);
+    freshKingWalk(game(g).rules(), line, n, paths);
     return paths;
 }
 
@@ -164,9 +173,9 @@ private slots:
         QFETCH(bool, computerToMove);
         QFETCH(QString, result);
         humanHuman(g);
-        g->statistic->giveAway = giveAway;
+        control(g)->setGiveAway(giveAway);
         if (computerToMove)
-            g->blackIsComputer = 1;
+            control(g)->setPlayers(Settings::HumanComputer); // White to move: the computer takes Black
         // The side to move has lost its last piece.
         setPosition(g, {whiteToMove ? Piece{9, 9, BlackMan} : Piece{0, 0, WhiteMan}}, whiteToMove);
         QCOMPARE(gameOverTexts(*seam), QStringList{"Game Over\n" + result});
@@ -185,7 +194,7 @@ private slots:
     {
         QFETCH(bool, giveAway);
         humanHuman(g);
-        g->statistic->giveAway = giveAway;
+        control(g)->setGiveAway(giveAway);
         setPosition(g, {{0, 8, WhiteKing}, {9, 1, BlackKing}}, true);
         const QList<QList<XY>> walk = freshKingMoves(g, 10);
         QCOMPARE(walk.size(), 10);
@@ -221,9 +230,9 @@ private slots:
         seam->reset();
         click(g->btnPrev);
         click(g->btnPrev);
-        QVERIFY(g->gameBoard->whiteToMove);
+        QVERIFY(shown(g).whiteToMove);
         QVERIFY(manPly(g));
-        QCOMPARE(g->history->positions.size(), 50);
+        QCOMPARE(positions(g), 50);
         walk = freshKingMoves(g, 50);
         QCOMPARE(walk.size(), 50);
         QVERIFY(playPaths(g, walk.mid(0, 49)));
@@ -235,7 +244,7 @@ private slots:
     // American rules count 40 moves each.
     void americanFortyMoves()
     {
-        runSettings(g, 1, -1, -1, Draughts::HumanHuman);
+        runSettings(g, 1, -1, -1, Settings::HumanHuman);
         kingsAndMen();
         const QList<QList<XY>> walk = freshKingMoves(g, 80);
         QCOMPARE(walk.size(), 80);
@@ -260,8 +269,8 @@ private slots:
     {
         QFETCH(int, rules);
         QFETCH(bool, giveAway);
-        runSettings(g, rules, -1, -1, Draughts::HumanHuman);
-        g->statistic->giveAway = giveAway;
+        runSettings(g, rules, -1, -1, Settings::HumanHuman);
+        control(g)->setGiveAway(giveAway);
         kingsAndMen();
         for (int ply = 0; ply < 7; ++ply)
             QVERIFY(kingPly(g));
@@ -280,17 +289,16 @@ private:
     // The computer on both sides, Polish rules on 8 squares at "Easy 1".
     void computerComputer()
     {
-        runSettings(g, 2, 1, 0, Draughts::HumanHuman);
+        runSettings(g, 2, 1, 0, Settings::HumanHuman);
         QCOMPARE(g->metrics->bsize, 8);
-        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::ComputerComputer);
-        g->whiteIsComputer = g->blackIsComputer = 1;
+        control(g)->setPlayers(Settings::ComputerComputer);
     }
     // Runs the computer's moves until a Game Over box; its texts.
     QStringList runToTheEnd(int maxPlies)
     {
-        for (int step = 0; step < 200000 && gameOverTexts(*seam).isEmpty() && g->gameBoard->plyCount <= maxPlies;
+        for (int step = 0; step < 200000 && gameOverTexts(*seam).isEmpty() && shown(g).plyCount <= maxPlies;
              ++step)
-            g->canvas->advance();
+            canvas(g)->advance();
         return gameOverTexts(*seam);
     }
 
@@ -306,12 +314,12 @@ private slots:
         setPosition(g, ps, true);
         const QStringList texts = runToTheEnd(60);
         QCOMPARE(texts.size(), 1);
-        const DrawRule::Kind kind = DrawRule::check(Rules::Polish, false, g->history->positions);
+        const DrawRule::Kind kind = DrawRule::check(Rules::Polish, false, lineToCursor(g));
         QCOMPARE(texts.first(), QStringLiteral("Game Over\n") + DrawRule::resultText(kind));
         if (kind == DrawRule::Repetition)
-            QVERIFY(g->gameBoard->plyCount < DrawRule::limitPlies(DrawRule::KingMoves));
+            QVERIFY(shown(g).plyCount < DrawRule::limitPlies(DrawRule::KingMoves));
         else
-            QCOMPARE(g->gameBoard->plyCount, DrawRule::limitPlies(DrawRule::KingMoves));
+            QCOMPARE(shown(g).plyCount, DrawRule::limitPlies(DrawRule::KingMoves));
     }
 
     // Nothing moves but a king a side, each between two squares: the computer
@@ -327,7 +335,7 @@ private slots:
                     ps += Piece{x, y, locked.cells[x][y]};
         setPosition(g, ps, true);
         QCOMPARE(runToTheEnd(20), QStringList{repeated});
-        QCOMPARE(g->gameBoard->plyCount, 8);
+        QCOMPARE(shown(g).plyCount, 8);
     }
 
     // Two kings against one, in the open: drawn in 5 moves each, or won at a
@@ -342,7 +350,7 @@ private slots:
         QVERIFY2(texts.first().startsWith(QLatin1String("Game Over\nDraw: 5 moves each"))
                      || texts.first().endsWith(QLatin1String(" wins")),
                  qPrintable(texts.first()));
-        QVERIFY(g->gameBoard->plyCount <= 2 * DrawRule::limitPlies(DrawRule::TwoAgainstKing) + 1);
+        QVERIFY(shown(g).plyCount <= 2 * DrawRule::limitPlies(DrawRule::TwoAgainstKing) + 1);
     }
 };
 

@@ -45,17 +45,17 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         QVERIFY(playPath(g, {XY(2, 6), XY(3, 5)}));
         key(Qt::Key_Left);
-        QCOMPARE(g->history->current, 1);
-        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(game(g).cursor(), 1);
+        QVERIFY(!shown(g).whiteToMove);
         key(Qt::Key_Left);
-        QCOMPARE(g->history->current, 0);
+        QCOMPARE(game(g).cursor(), 0);
         QVERIFY(!g->btnPrev->isEnabled());
         key(Qt::Key_Left); // the button is disabled on the first position
-        QCOMPARE(g->history->current, 0);
+        QCOMPARE(game(g).cursor(), 0);
         key(Qt::Key_Right);
         key(Qt::Key_Right);
-        QCOMPARE(g->history->current, 2);
-        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(game(g).cursor(), 2);
+        QVERIFY(shown(g).whiteToMove);
         QCOMPARE(piecesDisagree(g), QString());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
     }
@@ -65,8 +65,8 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         key(Qt::Key_N, Qt::ControlModifier);
         QVERIFY(seam->shown("confirm", "confirm NewGame"));
-        QCOMPARE(g->history->positions.size(), 1);
-        QVERIFY(g->gameBoard->whiteToMove);
+        QCOMPARE(positions(g), 1);
+        QVERIFY(shown(g).whiteToMove);
         seam->reset();
         key(Qt::Key_N); // N alone is no command
         QVERIFY(seam->messages.isEmpty());
@@ -84,13 +84,13 @@ private slots:
         QVERIFY(playPath(g, {XY(2, 6), XY(3, 5)}));
         key(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(fileDialogs, 2);
-        QCOMPARE(g->history->positions.size(), 2);
-        QCOMPARE(g->history->current, 0);
+        QCOMPARE(positions(g), 2);
+        QCOMPARE(game(g).cursor(), 0);
         // No file chosen: nothing happens.
         fileAnswer.clear();
         seam->reset();
         key(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(positions(g), 2);
         QVERIFY(seam->messages.isEmpty());
     }
 
@@ -98,11 +98,11 @@ private slots:
     {
         g->setLevel(0);
         key(Qt::Key_F);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
-        QCOMPARE(g->whiteIsComputer, 1);
-        QVERIFY(g->moveInFlight);
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanComputer));
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QVERIFY(inFlight(g));
         QVERIFY(finishMove(g));
-        QVERIFY(!g->gameBoard->whiteToMove);
+        QVERIFY(!shown(g).whiteToMove);
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
     }
 
@@ -124,7 +124,7 @@ private slots:
             // does not hang.
             if (pressed) {
                 if (++after == GiveUp)
-                    g->player->breakThinking();
+                    control(g)->computer().engine().breakThinking();
                 return;
             }
             pressed = true;
@@ -135,9 +135,9 @@ private slots:
             key(Qt::Key_F);
             key(Qt::Key_S, Qt::ControlModifier);
             key(Qt::Key_O, Qt::ControlModifier);
-            cursor = g->history->current;
+            cursor = game(g).cursor();
             messages = int(seam->messages.size());
-            players = QStringLiteral("%1%2").arg(g->whiteIsComputer).arg(g->blackIsComputer);
+            players = QStringLiteral("%1%2").arg(int(control(g)->isComputer(true))).arg(int(control(g)->isComputer(false)));
             key(Qt::Key_Escape);
         };
         click(g->btnForce);
@@ -148,15 +148,15 @@ private slots:
         QCOMPARE(fileDialogs, 0);
         QCOMPARE(players, QStringLiteral("01"));
         QVERIFY2(after < GiveUp, "Escape did not stop the search");
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanComputer));
         QVERIFY(finishMove(g));
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
 
         // The human's turn: BREAK is hidden.
         key(Qt::Key_Escape);
-        QCOMPARE(g->whiteIsComputer, 0);
-        QCOMPARE(g->blackIsComputer, 1);
+        QCOMPARE(int(control(g)->isComputer(true)), 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
     }
 
     // While a move flies, each command's button is disabled and its key does nothing.
@@ -179,17 +179,17 @@ private slots:
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
         press(g, 2, 6);
         press(g, 3, 5);
-        QVERIFY(g->moveInFlight);
-        g->canvas->advance();
+        QVERIFY(inFlight(g));
+        canvas(g)->advance();
         seam->reset();
         this->key(key, Qt::KeyboardModifiers(modifiers));
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
         QVERIFY(seam->messages.isEmpty());
         QCOMPARE(fileDialogs, 0);
-        QCOMPARE(g->history->current, 1);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanHuman));
+        QCOMPARE(game(g).cursor(), 2); // the move in flight is played
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanHuman));
         QVERIFY(finishMove(g));
-        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(positions(g), 3);
         QCOMPARE(piecesDisagree(g), QString());
     }
 

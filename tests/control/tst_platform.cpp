@@ -6,6 +6,7 @@
 #include "drcanvas.h"
 #include "fabout.h"
 #include "formsettings.h"
+#include "gamecontroller.h"
 #include "widgetseam.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,13 +37,16 @@ void answerLater(QMessageBox::StandardButton which, QString* caption = nullptr)
     });
 }
 
-void closeDialogLater(bool accept, QWidget** seen)
+// `choose` picks in the dialog first, as the user would.
+void closeDialogLater(bool accept, QWidget** seen, std::function<void(QDialog*)> choose = nullptr)
 {
     QTimer::singleShot(0, [=] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!d)
             return;
         *seen = d;
+        if (choose)
+            choose(d);
         if (accept)
             d->accept();
         else
@@ -143,11 +148,13 @@ private slots:
         Draughts game;
         game.show();
         QWidget* seen = nullptr;
-        game.settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-        closeDialogLater(true, &seen);
+        closeDialogLater(true, &seen, [](QDialog* d) {
+            if (auto* s = qobject_cast<formsettings*>(d))
+                s->cmbPlayers->setCurrentIndex(Settings::HumanHuman);
+        });
         QTest::mouseClick(game.btnSettings, Qt::LeftButton);
         QCOMPARE(seen, static_cast<QWidget*>(game.settingsDialog));
-        QCOMPARE(game.blackIsComputer, 0);
+        QVERIFY(!game.controller()->isComputer(false));
 
         seen = nullptr;
         closeDialogLater(false, &seen);

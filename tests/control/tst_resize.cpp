@@ -32,7 +32,7 @@ class tst_resize : public GameTest {
         QCOMPARE(view.x(), (g->width() - view.width()) / 2);
         QCOMPARE(view.y(), 0);
         const int n = g->metrics->bsize;
-        QCOMPARE(g->canvas->sceneRect(), QRectF(0, 0, n * g->metrics->SquareWidthB(), n * g->metrics->SquareHeightB()));
+        QCOMPARE(canvas(g)->sceneRect(), QRectF(0, 0, n * g->metrics->SquareWidthB(), n * g->metrics->SquareHeightB()));
         QCOMPARE(g->view->size(), g->view->sizeHint());
         QCOMPARE(piecesDisagree(g), QString());
     }

@@ -48,12 +48,12 @@ private slots:
         // From the other engine, so the level has to set it.
         g->setLevel(master ? 0 : levels::Master);
         g->setLevel(index);
-        QCOMPARE(g->player->engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
-        QCOMPARE(g->statistic->randRange, randRange);
+        QCOMPARE(control(g)->computer().engine().engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
+        QCOMPARE(control(g)->computer().engine().statistic().randRange, randRange);
         if (depth > 0)
-            QCOMPARE(g->statistic->getReqDepth(), depth);
+            QCOMPARE(control(g)->computer().engine().statistic().getReqDepth(), depth);
         else
-            QCOMPARE(g->statistic->getReqTime(), seconds);
+            QCOMPARE(control(g)->computer().engine().statistic().getReqTime(), seconds);
         QVERIFY(seam->messages.isEmpty());
     }
 
@@ -71,7 +71,7 @@ private slots:
         }
         QCOMPARE(shown, expected);
         QCOMPARE(levels::Count, int(expected.size()));
-        QCOMPARE(g->player->threads(), std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+        QCOMPARE(control(g)->computer().engine().threads(), std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
     }
 
     void outOfRangeIndices()
@@ -81,15 +81,15 @@ private slots:
         g->setLevel(levels::Count);
         QVERIFY(seam->shown("Draughts::setLevel", "unknown value, using default"));
         QCOMPARE(seam->messages.last().kind, UiSeam::Critical);
-        QCOMPARE(g->statistic->getReqTime(), 5);
-        QCOMPARE(g->statistic->randRange, 1);
-        QCOMPARE(g->player->engine(), ComputerPlayer::Engine::Classic);
+        QCOMPARE(control(g)->computer().engine().statistic().getReqTime(), 5);
+        QCOMPARE(control(g)->computer().engine().statistic().randRange, 1);
+        QCOMPARE(control(g)->computer().engine().engine(), ComputerPlayer::Engine::Classic);
         QCOMPARE(g->settingsDialog->cmbLevel->currentIndex(), 3);
 
         g->setRules(-1);
         QVERIFY(seam->shown("Draughts::setRules", "unknown rules, using international"));
-        QCOMPARE(g->rules, Rules::International);
-        QCOMPARE(g->player->rules(), Rules::International);
+        QCOMPARE(game(g).rules(), Rules::International);
+        QCOMPARE(control(g)->computer().engine().rules(), Rules::International);
 
         g->setBSize(4);
         QVERIFY(seam->shown("Draughts::setBSize", "unknown size, using international"));
@@ -107,23 +107,22 @@ private slots:
     void rulesMidGameKeepThePosition()
     {
         QFETCH(int, rules);
-        g->settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-        g->whiteIsComputer = g->blackIsComputer = 0;
+        humanHuman(g);
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
-        const board before = *g->gameBoard;
+        const Position before = shown(g);
         runSettings(g, rules == 0 ? 1 : rules, -1, -1, -1);
         if (rules == 0)
             runSettings(g, 0, -1, -1, -1);
-        QCOMPARE(int(g->rules), rules);
-        QCOMPARE(int(g->player->rules()), rules);
-        QVERIFY(samePieces(before, *g->gameBoard));
-        QCOMPARE(g->history->positions.size(), 2);
-        QVERIFY(!g->gameBoard->whiteToMove);
+        QCOMPARE(int(game(g).rules()), rules);
+        QCOMPARE(int(control(g)->computer().engine().rules()), rules);
+        QVERIFY(shown(g).samePosition(before));
+        QCOMPARE(positions(g), 2);
+        QVERIFY(!shown(g).whiteToMove);
         QVERIFY(seam->messages.isEmpty());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         // The next move is listed by the new rules: a man moves one step forward either way.
         QVERIFY(playPath(g, {XY(0, 6), XY(1, 5)}));
-        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(positions(g), 3);
     }
 
     void boardSize_data()
@@ -143,25 +142,25 @@ private slots:
         QFETCH(QString, score);
         g->setLevel(0);
         QVERIFY(playPath(g, {XY(1, 3), XY(2, 4)}));
-        QCOMPARE(g->history->positions.size(), 3);
+        QCOMPARE(positions(g), 3);
         runSettings(g, 2, index, -1, -1);
         QVERIFY(!seam->shown("confirm", "confirm NewGame"));
         QCOMPARE(g->metrics->bsize, squares);
-        QCOMPARE(g->player->rules(), Rules::Polish);
+        QCOMPARE(control(g)->computer().engine().rules(), Rules::Polish);
         QCOMPARE(g->labelScore->text(), score);
-        QCOMPARE(g->history->positions.size(), 1);
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->canvas->metrics, g->metrics);
-        QCOMPARE(g->view->scene(), g->canvas);
+        QCOMPARE(positions(g), 1);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(canvas(g)->metrics, g->metrics);
+        QCOMPARE(g->view->scene(), canvas(g));
         QCOMPARE(g->view->pos().y(), 0);
         QCOMPARE(g->view->pos().x(), (g->width() - g->view->width()) / 2);
         QVERIFY(g->view->isVisible());
         QCOMPARE(piecesDisagree(g), QString());
         // The new board plays: White's first man of the front row steps forward.
-        QVERIFY(!g->moves.isEmpty());
-        const LegalMove m = g->moves.first();
+        QVERIFY(!game(g).legalMoves().isEmpty());
+        const LegalMove m = game(g).legalMoves().first();
         QVERIFY(playPath(g, QList<XY>(m.path.begin(), m.path.end())));
-        QVERIFY(g->gameBoard->whiteToMove); // the computer answered
+        QVERIFY(shown(g).whiteToMove); // the computer answered
         QCOMPARE(piecesDisagree(g), QString());
     }
 
@@ -187,12 +186,13 @@ private slots:
         QCOMPARE(d->cmbLevel->currentIndex(), 3);
         QCOMPARE(d->cmbPlayers->currentIndex(), 0);
         QVERIFY(!d->chGiveAway->isChecked());
-        QCOMPARE(g->player->rules(), Rules::International);
+        QCOMPARE(control(g)->computer().engine().rules(), Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
-        QCOMPARE(g->statistic->getReqTime(), 5);
-        QVERIFY(!g->statistic->giveAway);
+        QCOMPARE(control(g)->computer().engine().statistic().getReqTime(), 5);
+        QVERIFY(!control(g)->computer().engine().statistic().giveAway);
+        QVERIFY(!game(g).giveAway());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
-        QVERIFY(!g->moveInFlight);
+        QVERIFY(!inFlight(g));
     }
 
     void acceptedGiveAwayAndDialogStateOnOpening()
@@ -208,17 +208,18 @@ private slots:
         click(g->btnSettings);
         g->dialogRunner = nullptr;
         QCOMPARE(rulesOnOpening, 0);
-        QVERIFY(g->statistic->giveAway);
-        QVERIFY(d->giveAway);
+        QVERIFY(control(g)->computer().engine().statistic().giveAway);
+        QVERIFY(game(g).giveAway());
+        QVERIFY(control(g)->settings().giveAway);
     }
 
     // Accepting "Computer-Computer" while a human is to move: the computer moves at once.
     void computerComputerOnSixSquares()
     {
-        runSettings(g, -1, 0, 0, Draughts::ComputerComputer);
-        QCOMPARE(g->whiteIsComputer, 1);
-        QCOMPARE(g->blackIsComputer, 1);
-        QVERIFY(g->moveInFlight);
+        runSettings(g, -1, 0, 0, Settings::ComputerComputer);
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
+        QVERIFY(inFlight(g));
         const auto over = [&] {
             for (const RecordingSeam::Message& m : seam->messages)
                 if (m.caption == QLatin1String("Game Over"))
@@ -226,18 +227,18 @@ private slots:
             return false;
         };
         int steps = 0;
-        while (!over() && g->gameBoard->plyCount < 300 && steps < 200000) {
-            const bool wasFlying = g->moveInFlight;
-            g->canvas->advance();
+        while (!over() && shown(g).plyCount < 300 && steps < 200000) {
+            const bool wasFlying = inFlight(g);
+            canvas(g)->advance();
             ++steps;
-            if (wasFlying && !g->moveInFlight && !over())
+            if (wasFlying && !inFlight(g) && !over())
                 QFAIL("a computer move stopped without a next turn");
-            if (g->moveInFlight && g->pieces[g->currentMove->path.first().x][g->currentMove->path.first().y]
-                    == nullptr)
+            const XY from = g->scene()->animatedMove().path.first();
+            if (inFlight(g) && g->scene()->pieces[from.x][from.y] == nullptr)
                 QFAIL("the moving piece has no item");
         }
-        QVERIFY(over() || g->gameBoard->plyCount >= 300);
-        if (!g->moveInFlight)
+        QVERIFY(over() || shown(g).plyCount >= 300);
+        if (!inFlight(g))
             QCOMPARE(piecesDisagree(g), QString());
         QVERIFY(seam->beeps > 0);
     }
@@ -246,34 +247,34 @@ private slots:
     // computer plays the side to move at once and the human then the other side.
     void forceMoveInHumanHuman()
     {
-        runSettings(g, -1, -1, 0, Draughts::HumanHuman);
+        runSettings(g, -1, -1, 0, Settings::HumanHuman);
         click(g->btnForce);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
-        QCOMPARE(g->whiteIsComputer, 1);
-        QCOMPARE(g->blackIsComputer, 0);
-        QVERIFY(g->moveInFlight);
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanComputer));
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
+        QVERIFY(inFlight(g));
         QVERIFY(finishMove(g));
-        QVERIFY(!g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 2);
+        QVERIFY(!shown(g).whiteToMove);
+        QCOMPARE(positions(g), 2);
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         // Black's move is the human's; White's reply the computer's again.
         QVERIFY(playPath(g, {XY(0, 6), XY(1, 5)}));
-        QVERIFY(!g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 4);
+        QVERIFY(!shown(g).whiteToMove);
+        QCOMPARE(positions(g), 4);
         QCOMPARE(piecesDisagree(g), QString());
     }
 
     // Force Move in Human-Human, the search broken off by BREAK from its own event processing.
     void forceMoveThenBreak()
     {
-        runSettings(g, -1, -1, 7, Draughts::HumanHuman);
-        QCOMPARE(g->whiteIsComputer, 0);
-        QCOMPARE(g->blackIsComputer, 0);
+        runSettings(g, -1, -1, 7, Settings::HumanHuman);
+        QCOMPARE(int(control(g)->isComputer(true)), 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
         int rounds = 0;
         bool checked = false;
         seam->onEvents = [&] {
             if (++rounds == GiveUp)
-                g->player->breakThinking(); // the test fails, but does not hang
+                control(g)->computer().engine().breakThinking(); // the test fails, but does not hang
             if (rounds != 3)
                 return;
             checked = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && g->lblThinking->isVisible()
@@ -289,27 +290,27 @@ private slots:
         QVERIFY(rounds >= 3);
         QVERIFY2(rounds < GiveUp, "BREAK did not stop the search");
         QVERIFY(checked);
-        QVERIFY(g->enteredSquares.isEmpty());
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QVERIFY(control(g)->human().enteredSquares().isEmpty());
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanComputer));
         // The computer keeps White, the side it was thinking for.
-        QCOMPARE(g->whiteIsComputer, 1);
-        QCOMPARE(g->blackIsComputer, 0);
-        QVERIFY(g->moveInFlight);
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QCOMPARE(int(control(g)->isComputer(false)), 0);
+        QVERIFY(inFlight(g));
         QVERIFY(!g->lblThinking->isVisible());
         QCOMPARE(g->view->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(finishMove(g));
-        QVERIFY(!g->gameBoard->whiteToMove);
+        QVERIFY(!shown(g).whiteToMove);
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         QVERIFY(!g->btnBreak->isVisible());
         QVERIFY(g->btnAbout->isVisible());
-        QCOMPARE(g->history->positions.size(), 2);
+        QCOMPARE(positions(g), 2);
         QCOMPARE(piecesDisagree(g), QString());
     }
 
     // Closing the window ends the program: a search that waits for BREAK must not outlive it.
     void closingTheWindowStopsTheSearch()
     {
-        runSettings(g, -1, -1, 7, Draughts::HumanHuman);
+        runSettings(g, -1, -1, 7, Settings::HumanHuman);
         int rounds = 0;
         seam->onEvents = [&] {
             ++rounds;
@@ -321,7 +322,7 @@ private slots:
         click(g->btnForce);
         seam->onEvents = nullptr;
         QVERIFY2(rounds < GiveUp, "the search ran on after the window had closed");
-        QVERIFY(g->moveInFlight);
+        QVERIFY(inFlight(g));
     }
 
     // Human-Computer: the reply is searched inside the animation step that ended the human's move.
@@ -332,7 +333,7 @@ private slots:
         int rounds = 0;
         seam->onEvents = [&] {
             if (++rounds == GiveUp)
-                g->player->breakThinking(); // the test fails, but does not hang
+                control(g)->computer().engine().breakThinking(); // the test fails, but does not hang
             if (rounds != 2)
                 return;
             thinking = g->lblThinking->text() == QStringLiteral("*** THINKING ***") && !g->btnPrev->isEnabled()
@@ -344,11 +345,11 @@ private slots:
         seam->onEvents = nullptr;
         QVERIFY2(rounds < GiveUp, "BREAK did not stop the search");
         QVERIFY(thinking);
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 3);
-        QCOMPARE(g->whiteIsComputer, 0);
-        QCOMPARE(g->blackIsComputer, 1);
-        QVERIFY(g->enteredSquares.isEmpty());
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
+        QCOMPARE(int(control(g)->isComputer(true)), 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
+        QVERIFY(control(g)->human().enteredSquares().isEmpty());
         QVERIFY(g->btnPrev->isEnabled());
         QVERIFY(g->btnSettings->isEnabled());
         QCOMPARE(piecesDisagree(g), QString());
@@ -357,17 +358,17 @@ private slots:
     // BREAK while the computer's move flies: the computer takes the next side too.
     void breakDuringTheComputersAnimation()
     {
-        runSettings(g, -1, 0, 0, Draughts::ComputerComputer);
-        QVERIFY(g->moveInFlight);
+        runSettings(g, -1, 0, 0, Settings::ComputerComputer);
+        QVERIFY(inFlight(g));
         QVERIFY(g->btnBreak->isVisible());
         click(g->btnBreak);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::HumanComputer));
+        QCOMPARE(int(control(g)->settings().players), int(Settings::HumanComputer));
         // Black is to move next and goes to the computer; the human takes White.
-        QCOMPARE(g->whiteIsComputer, 0);
-        QCOMPARE(g->blackIsComputer, 1);
+        QCOMPARE(int(control(g)->isComputer(true)), 0);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
         QVERIFY(finishMove(g));
-        QVERIFY(g->gameBoard->whiteToMove);
-        QCOMPARE(g->history->positions.size(), 3);
+        QVERIFY(shown(g).whiteToMove);
+        QCOMPARE(positions(g), 3);
         const QString prompt = g->lblThinking->text();
         QVERIFY2(prompt == QStringLiteral("Your Move") || prompt == QStringLiteral("You Must Capture"),
                  qPrintable(prompt));
@@ -405,13 +406,13 @@ private slots:
         QCOMPARE(g->metrics->getW(), 230);
         g->resize(240, 320);
         QCOMPARE(g->metrics->getW(), 224);
-        QCOMPARE(g->canvas->sceneRect(), QRectF(0, 0, 224, 224));
+        QCOMPARE(canvas(g)->sceneRect(), QRectF(0, 0, 224, 224));
         QCOMPARE(g->view->size(), g->view->sizeHint());
         QCOMPARE(g->view->pos(), QPoint((240 - g->view->width()) / 2, 0));
         QCOMPARE(piecesDisagree(g), QString());
         for (int c = 0; c < 8; ++c)
             for (int r = 0; r < 8; ++r)
-                if (DrCanvasPiece* p = g->pieces[c][r]) {
+                if (DrCanvasPiece* p = g->scene()->pieces[c][r]) {
                     QCOMPARE(p->w, 28);
                     QCOMPARE(p->pos(), QPointF(c * 28, (7 - r) * 28));
                 }

@@ -66,18 +66,18 @@ private slots:
                 for (int players = 0; players < 3; ++players) {
                     const QString where = QStringLiteral("rules %1 size %2 players %3").arg(rules).arg(size).arg(players);
                     // A Computer-Computer game runs on its own until BREAK hands a side over.
-                    for (int tries = 0; g->moveInFlight && tries < 10; ++tries) {
+                    for (int tries = 0; inFlight(g) && tries < 10; ++tries) {
                         if (g->btnBreak->isVisible())
                             click(g->btnBreak);
                         finishMove(g, 100000);
                     }
-                    QVERIFY2(!g->moveInFlight, qPrintable(where));
+                    QVERIFY2(!inFlight(g), qPrintable(where));
                     auto random = g->dialogRunner;
                     runSettings(g, rules, size, below(2), players);
                     g->dialogRunner = random;
 
                     for (int a = 0; a < ActionsPerSetting; ++a) {
-                        const int before = int(g->history->positions.size());
+                        const int before = int(positions(g));
                         const int kind = below(100);
                         if (kind < 45) {
                             // Anywhere on the view, the strip beside a shrunk board included.
@@ -86,22 +86,22 @@ private slots:
                         } else if (kind < 65) {
                             // A square that continues some listed move, so that moves get played.
                             QList<XY> offered;
-                            for (const LegalMove& m : g->moves) {
+                            for (const LegalMove& m : driver::game(g).legalMoves()) {
                                 XY next;
-                                if (!g->enteredSquares.isEmpty() && m.comparePart(&g->enteredSquares, next) == 1)
+                                if (!control(g)->human().enteredSquares().isEmpty() && m.comparePart(&control(g)->human().enteredSquares(), next) == 1)
                                     offered.append(next);
                             }
                             if (!offered.isEmpty()) {
                                 const XY sq = offered.at(below(int(offered.size())));
                                 press(g, sq.x, sq.y);
-                            } else if (!g->moves.isEmpty()) {
-                                const XY sq = g->moves.at(below(int(g->moves.size()))).path.first();
+                            } else if (!driver::game(g).legalMoves().isEmpty()) {
+                                const XY sq = driver::game(g).legalMoves().at(below(int(driver::game(g).legalMoves().size()))).path.first();
                                 press(g, sq.x, sq.y);
                             }
                         } else if (kind < 80) {
                             const int steps = 1 + below(40);
                             for (int s = 0; s < steps; ++s)
-                                g->canvas->advance();
+                                canvas(g)->advance();
                         } else if (kind < 97) {
                             QPushButton* b = buttons.at(below(int(buttons.size())));
                             if (b->isVisible() && b->isEnabled())
@@ -110,12 +110,12 @@ private slots:
                             g->resize(240, 310 + below(11));
                         }
 
-                        if (!g->moveInFlight) {
+                        if (!inFlight(g)) {
                             const QString disagreement = piecesDisagree(g);
                             QVERIFY2(disagreement.isEmpty(), qPrintable(where + QLatin1String(": ") + disagreement));
                         }
-                        if (int(g->history->positions.size()) > before)
-                            movesApplied += int(g->history->positions.size()) - before;
+                        if (int(positions(g)) > before)
+                            movesApplied += int(positions(g)) - before;
                     }
                     for (const char* text : faultTexts)
                         QVERIFY2(!seam.shownText(QString::fromLatin1(text)), qPrintable(where + QLatin1String(": ") + QLatin1String(text)));

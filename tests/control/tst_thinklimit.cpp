@@ -15,24 +15,24 @@ private slots:
     {
         // The clock jumps past four times "2 sec/move" early in the first search.
         qint64 now = 0;
-        g->statistic->setClock([&now] { return now; });
+        control(g)->computer().engine().statistic().setClock([&now] { return now; });
         int rounds = 0;
         seam->onEvents = [&] {
             if (++rounds == 2)
                 now = 9000;
         };
         // Accepting "Computer-Computer" while White is to move: the computer moves at once.
-        runSettings(g, -1, -1, 2, Draughts::ComputerComputer);
+        runSettings(g, -1, -1, 2, Settings::ComputerComputer);
         seam->onEvents = nullptr;
         QVERIFY(rounds >= 2);
-        QVERIFY(g->statistic->limitStopped);
-        QCOMPARE(g->settingsDialog->cmbPlayers->currentIndex(), int(Draughts::ComputerComputer));
-        QCOMPARE(g->whiteIsComputer, 1);
-        QCOMPARE(g->blackIsComputer, 1);
-        QVERIFY(g->moveInFlight);
-        QVERIFY(g->currentMove);
+        QVERIFY(control(g)->computer().engine().statistic().limitStopped);
+        QCOMPARE(int(control(g)->settings().players), int(Settings::ComputerComputer));
+        QCOMPARE(int(control(g)->isComputer(true)), 1);
+        QCOMPARE(int(control(g)->isComputer(false)), 1);
+        QVERIFY(inFlight(g));
+        QCOMPARE(positions(g), 2);
         // The next search would run on the stopped clock: back to the real one.
-        g->statistic->setClock(nullptr);
+        control(g)->computer().engine().statistic().setClock(nullptr);
         g->setLevel(0);
     }
 };

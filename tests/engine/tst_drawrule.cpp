@@ -237,7 +237,6 @@ void tst_drawrule::rules()
     QFETCH(DrawRule::Kind, expected);
     const QList<board> line = playLine(fixture::position(size, pieces), script);
     QCOMPARE(DrawRule::check(rules, giveAway, line), expected);
-    QCOMPARE(DrawRule::check(rules, giveAway, line.constData(), int(line.size())), expected);
 }
 
 // Read at a cursor inside the line, as a game stepped back with << reads it:

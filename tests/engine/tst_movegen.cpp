@@ -61,6 +61,27 @@ bool pathHolds(const LegalMove& m)
     return true;
 }
 
+// The leaves depth plies below p, from the list and play() alone; with
+// unique, without the captures isDuplicate() finds.
+quint64 listedLeaves(const MoveGenerator& gen, const Position& p, int depth, bool unique)
+{
+    Moves list;
+    gen.list(p, list);
+    quint64 n = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (unique && MoveGenerator::isDuplicate(list, i))
+            continue;
+        if (depth == 1) {
+            ++n;
+            continue;
+        }
+        Position next = p;
+        MoveGenerator::play(next, list[i]);
+        n += listedLeaves(gen, next, depth - 1, unique);
+    }
+    return n;
+}
+
 } // namespace
 
 class tst_movegen : public QObject {
@@ -69,6 +90,8 @@ class tst_movegen : public QObject {
 private slots:
     void listingsAgree_data();
     void listingsAgree();
+    void perftAgrees_data();
+    void perftAgrees();
     void play_data();
     void play();
     void duplicates();
@@ -145,6 +168,10 @@ void tst_movegen::listingsAgree_data()
     QTest::newRow("american kings") << A << 8 << "WK22 B33 B53 B51 B31 W66 BK77" << true << 3 << true;
     QTest::newRow("american crowning") << A << 8 << "W11 W22 W35 WK06 B44 B46 B57 BK77 B60" << false << 4 << false;
     QTest::newRow("american 10") << A << 10 << "W55 B66 B86 BK44 W13" << true << 3 << false;
+    // Single jumps that crown a man and take a king, with the kings' moves after.
+    QTest::newRow("single jumps, crown and king")
+        << I << 10 << "W57 B68 W46 W22 BK33 B24 W71 B91 B95" << true << 3 << true;
+    QTest::newRow("american single jumps") << A << 8 << "W55 B66 W11 BK22 B51" << true << 4 << false;
 }
 
 void tst_movegen::listingsAgree()
@@ -163,6 +190,30 @@ void tst_movegen::listingsAgree()
     QVERIFY(nodes > 1);
     QVERIFY(captures > 0);
     QCOMPARE(duplicates_ > 0, duplicates);
+}
+
+// perft counts as the list and play() do, node by node, with and without
+// unique, on every ply up to one below the listing's table.
+void tst_movegen::perftAgrees_data()
+{
+    listingsAgree_data();
+}
+
+void tst_movegen::perftAgrees()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(QString, pieces);
+    QFETCH(bool, white);
+    QFETCH(int, depth);
+    board b = pieces.isEmpty() ? board(size) : position(size, pieces);
+    b.whiteToMove = white;
+    const MoveGenerator gen(rules);
+    const Position p(b);
+    for (int d = 1; d <= depth + 1; ++d)
+        for (const bool unique : {false, true})
+            QVERIFY2(gen.perft(p, d, unique) == listedLeaves(gen, p, d, unique),
+                     qPrintable(QStringLiteral("depth %1%2").arg(d).arg(unique ? " unique" : "")));
 }
 
 // What a move leaves: the piece on its last square, crowned only if a man's

@@ -126,6 +126,10 @@ void tst_movelist::refillIsAFreshList_data()
         for (int y = 1; y <= 9; y += 2)
             many.cells[x][y] = BlackMan;
     many.cells[9][9] = 0;
+    // Twelve flying kings with 136 quiet moves, more than the list's array.
+    board kings = position(12, "B00");
+    for (int y = 1; y < 12; y += 2)
+        kings.cells[1][y] = kings.cells[11][y] = WhiteKing;
     QTest::newRow("captures, then men") << Rules::International << capture << board(10);
     QTest::newRow("more men, then fewer") << Rules::International << board(10) << position(10, "W13 B86");
     QTest::newRow("men, then a king") << Rules::International << board(10) << position(10, "WK44 B99");
@@ -133,6 +137,8 @@ void tst_movelist::refillIsAFreshList_data()
     QTest::newRow("polish men, then captures") << Rules::Polish << board(10) << capture;
     QTest::newRow("thousands of captures, then men") << Rules::Polish << many << board(12);
     QTest::newRow("men, then thousands of captures") << Rules::Polish << board(12) << many;
+    QTest::newRow("men, then kings' quiet moves past the array") << Rules::International << board(12) << kings;
+    QTest::newRow("kings' quiet moves past the array, then men") << Rules::International << kings << board(12);
 }
 
 void tst_movelist::refillIsAFreshList()

@@ -1,12 +1,15 @@
-// Games in PDN: game types, writing and reading, move texts, replays.
+// Games in PDN: game types, writing and reading, move texts.
 #include "ruleset.h"
 #include "pdn.h"
 
+#include "game.h"
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
 
 #include <QSet>
+#include "readone.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(pdn::Result)
@@ -46,15 +49,6 @@ QStringList playGame(Rules rules, const board& start, int plies, board& end)
     return moves;
 }
 
-pdn::Text readOne(const QString& text)
-{
-    QList<pdn::Text> games;
-    QString error;
-    if (!pdn::read(text, games, error) || games.size() != 1)
-        qFatal("test PDN not one game: %s", qPrintable(error));
-    return games.first();
-}
-
 pdn::Text withTags(const QList<QPair<QString, QString>>& tags)
 {
     pdn::Text t;
@@ -81,7 +75,6 @@ private slots:
     void readsOtherWriters();
     void badText_data();
     void badText();
-    void replayStopsAtIllegalMove();
 };
 
 void tst_pdn::gameType_data()
@@ -143,12 +136,6 @@ void tst_pdn::badSetup()
     QVERIFY(!pdn::setup(withTags({{name, value}}), s, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(s.size, 0); // untouched
-    // The replay of such a game fails on its set-up, before any move.
-    pdn::Text t = withTags({{name, value}});
-    t.moves << "32-28";
-    const pdn::Replay r = pdn::replay(t);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.plies, 0);
 }
 
 void tst_pdn::roundTrip_data()
@@ -234,10 +221,10 @@ void tst_pdn::roundTrip()
     QCOMPARE(s.size, size);
     QCOMPARE(s.giveAway, giveAway);
     QVERIFY(s.start.samePosition(g.setup.start));
-    const pdn::Replay r = pdn::replay(t);
-    QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.plies, g.moves.size());
-    QVERIFY(r.final.samePosition(end));
+    Game read;
+    QVERIFY2(Game::fromPdn(t, read, error), qPrintable(error));
+    QCOMPARE(read.plies(), g.moves.size());
+    QVERIFY(read.position(read.plies()).view().samePosition(end));
 }
 
 void tst_pdn::captureText_data()
@@ -355,9 +342,9 @@ void tst_pdn::readsOtherWriters()
     QCOMPARE(games[2].line, 11);
     // Checkers without a FEN: Black, on 1 to 12, moves first.
     for (const pdn::Text& t : games) {
-        const pdn::Replay r = pdn::replay(t);
-        QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.plies, t.moves.size());
+        Game g;
+        QVERIFY2(Game::fromPdn(t, g, error), qPrintable(error));
+        QCOMPARE(g.plies(), t.moves.size());
     }
 }
 
@@ -384,20 +371,6 @@ void tst_pdn::badText()
     QString why;
     QVERIFY(!pdn::read(text, games, why));
     QVERIFY2(why.startsWith(error), qPrintable(why));
-}
-
-void tst_pdn::replayStopsAtIllegalMove()
-{
-    // After 33-28 Black must take 22x33: 12-18 is no move.
-    const pdn::Text t = readOne("[GameType \"20\"]\n1. 32-28 17-22 2. 28x17 11x22 3. 33-28 12-18 4. 28x17 *\n");
-    const pdn::Replay r = pdn::replay(t);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.plies, 5);
-    QCOMPARE(r.error, QString("move 3 (Black) 12-18: not a legal move"));
-
-    // A move after the end of the game is no move either.
-    const pdn::Text over = readOne("[FEN \"B:W31:B\"]\n1... 19-23 *\n");
-    QCOMPARE(pdn::replay(over).error, QString("move 1 (Black) 19-23: not a legal move"));
 }
 
 QTEST_GUILESS_MAIN(tst_pdn)

@@ -8,6 +8,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -91,7 +99,10 @@ private slots:
     void init();
     void agreesWithPlainSearch_data();
     void agreesWithPlainSearch();
+    void cachedIntact_data();
     void cachedIntact();
+    void cacheOnlyInFiles_data();
+    void cacheOnlyInFiles();
     void searchPlaysTheWin();
 
 private:
@@ -166,11 +177,29 @@ void TestEndgameTables::agreesWithPlainSearch()
     QVERIFY2(decided >= 20, "the sample holds decided positions");
 }
 
+void TestEndgameTables::cachedIntact_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("fromEnd"); // the byte changed, counted from the end of the file
+    QTest::newRow("american 8, a middle byte") << int(Rules::American) << 8 << 3 << -1;
+    // Its last table is no whole number of 8-byte words: the checksum's tail must count.
+    QTest::newRow("international 6, the last byte") << int(Rules::International) << 6 << 3 << 1;
+    QTest::newRow("international 6, the fourth from last") << int(Rules::International) << 6 << 3 << 4;
+}
+
 // The tables are written to the cache and read back; a damaged or short file
 // is not trusted but built again.
 void TestEndgameTables::cachedIntact()
 {
-    EndgameTables built(Rules::American, 8, false, 3);
+    QFETCH(int, rules);
+    QFETCH(int, size);
+    QFETCH(int, pieces);
+    QFETCH(int, fromEnd);
+    const Rules r = Rules(rules);
+    EndgameTables built(r, size, false, pieces);
+    QFile::remove(EndgameTables::cacheFolder() + QLatin1Char('/') + built.fileName());
     QVERIFY(built.make(2));
     QVERIFY(!built.fromCache());
     const QString path = EndgameTables::cacheFolder() + QLatin1Char('/') + built.fileName();
@@ -180,37 +209,136 @@ void TestEndgameTables::cachedIntact()
     auto sameAsBuilt = [&](const EndgameTables& t) {
         QRandomGenerator random(5);
         for (int n = 0; n < 2000; ++n) {
-            const Position p = randomPosition(random, 8, 3);
+            const Position p = randomPosition(random, size, pieces);
             EndgameTables::Result a, b;
             if (!built.probe(p, a) || !t.probe(p, b) || a.kind != b.kind || a.plies != b.plies)
                 return false;
         }
         return true;
     };
-    EndgameTables read(Rules::American, 8, false, 3);
+    EndgameTables read(r, size, false, pieces);
     QVERIFY(read.make(2));
     QVERIFY(read.fromCache());
     QVERIFY(sameAsBuilt(read));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    const qint64 at = file.size() / 2;
+    const qint64 at = fromEnd > 0 ? file.size() - fromEnd : file.size() / 2;
     file.seek(at);
     char c = 0;
     file.getChar(&c);
     file.seek(at);
     file.putChar(char(c ^ 0x5A));
     file.close();
-    EndgameTables damaged(Rules::American, 8, false, 3);
+    EndgameTables damaged(r, size, false, pieces);
     QVERIFY(damaged.make(2));
     QVERIFY(!damaged.fromCache());
     QVERIFY(sameAsBuilt(damaged));
 
     QVERIFY(QFile::resize(path, QFileInfo(path).size() - 1));
-    EndgameTables shortFile(Rules::American, 8, false, 3);
+    EndgameTables shortFile(r, size, false, pieces);
     QVERIFY(shortFile.make(2));
     QVERIFY(!shortFile.fromCache());
     QVERIFY(sameAsBuilt(shortFile));
+}
+
+void TestEndgameTables::cacheOnlyInFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a dangling link") << "dangling";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
+}
+
+// Whatever is at the cache's path but a regular file is neither read nor
+// written, nor waited on: the tables are built in memory, the path and what
+// a link points to stay as they were, and one line says why.
+void TestEndgameTables::cacheOnlyInFiles()
+{
+    QFETCH(QString, kind);
+    const EndgameTables probe(Rules::International, 6, false, 3);
+    const QString folder = EndgameTables::cacheFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + probe.fileName();
+    const QByteArray name = QFile::encodeName(path);
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+    const QString victim = cache.filePath("victim");
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::WriteOnly));
+    v.write("precious\n");
+    v.close();
+    if (kind == "link")
+        QVERIFY(QFile::link(victim, path));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(cache.filePath("nothing"), path));
+    else if (kind == "fifo")
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        QSKIP("no device node can be made here (not root)");
+    struct stat before;
+    QVERIFY(::lstat(name.constData(), &before) == 0);
+    const QDir::Filters all = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    const QStringList entries = QDir(folder).entryList(all);
+
+    // Its one line goes to standard error, which a file takes for the while.
+    QTemporaryFile log;
+    QVERIFY(log.open());
+    fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(log.handle(), STDERR_FILENO);
+    std::atomic<bool> done{false};
+    EndgameTables tables(Rules::International, 6, false, 3);
+    bool made = false;
+    std::thread maker([&] {
+        made = tables.make(2);
+        done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool hung = !done;
+    if (hung && kind == "fifo") {
+        // A reader stuck opening the FIFO goes on once a writer comes and goes.
+        const int w = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+    }
+    maker.join();
+    fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QVERIFY2(!hung, "making the tables waited on the cache's path");
+
+    QVERIFY(made);
+    QVERIFY(tables.ready());
+    QVERIFY(!tables.fromCache());
+    EndgameTables::Result result;
+    Position p;
+    p.size = 6;
+    p.whiteToMove = true;
+    p.white = p.kings = squares::at(0, 0) | squares::at(2, 2);
+    p.black = squares::at(5, 5);
+    QVERIFY(tables.probe(p, result));
+    struct stat after;
+    QVERIFY(::lstat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), QByteArray("precious\n"));
+    QVERIFY(!QFile::exists(cache.filePath("nothing")));
+    QCOMPARE(QDir(folder).entryList(all), entries); // no file of its own left beside it either
+    log.seek(0);
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(name) && lines[0].contains("not a regular file"), lines[0].constData());
+    QFile::remove(path);
+    QDir(path).removeRecursively();
 }
 
 // Two kings against one on the American 6x6 board: the tables know the win

@@ -1,9 +1,12 @@
 #include "mastersearch.h"
 #include "movegen.h"
+#include "notation.h"
 #include "thinkstatistic.h"
 
 #include <QtTest>
 
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +64,90 @@ Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& lin
     return run;
 }
 
+// Positions of games played at random from the start, a few plies apart,
+// each with a move to make: the same every run.
+std::vector<Position> playedPositions(Rules rules, int size, int count, unsigned seed)
+{
+    const MoveGenerator gen(rules);
+    std::mt19937 random(seed);
+    std::vector<Position> out;
+    while (int(out.size()) < count) {
+        Position p = Position::start(size);
+        const int plies = 2 + int(random() % unsigned(size * 3));
+        for (int i = 0; i < plies; ++i) {
+            Moves list;
+            gen.list(p, list);
+            if (list.isEmpty())
+                break;
+            MoveGenerator::play(p, list[int(random() % unsigned(list.size()))]);
+        }
+        if (gen.count(p) > 0)
+            out.push_back(p);
+    }
+    return out;
+}
+
+// A plain negamax alpha-beta with the master's leaves: a position with a
+// capture is never one, and below the depth its captures are played out; a
+// side without a move has lost (won when giving away), and a return to a
+// position of the line over quiet king moves is a draw.
+class FullWidth {
+public:
+    FullWidth(Rules rules, bool giveAway, std::function<int(const Position&)> leaf)
+        : gen(rules), giveAway(giveAway), leaf(std::move(leaf))
+    {
+    }
+
+    int score(const Position& root, int depth)
+    {
+        line.assign(1, root);
+        quiet.assign(1, 0);
+        return search(root, -Score::Loss - 1, Score::Loss + 1, depth);
+    }
+
+private:
+    int search(const Position& p, int alpha, int beta, int depth)
+    {
+        const int ply = int(line.size()) - 1;
+        for (int i = ply - 4; i >= 0 && i >= ply - quiet.back(); i -= 2)
+            if (line[size_t(i)].samePosition(p))
+                return 0;
+        Moves moves;
+        gen.list(p, moves);
+        if (moves.isEmpty())
+            return giveAway ? Score::Loss - ply : ply - Score::Loss;
+        const bool capture = moves[0].isCapture();
+        if (depth <= 0 && !capture)
+            return leaf(p);
+        int best = -Score::Loss - 1;
+        for (const Move& m : moves) {
+            Position child = p;
+            MoveGenerator::play(child, m);
+            line.push_back(child);
+            quiet.push_back(!capture && (p.kings & squares::one(m.from)) ? quiet.back() + 1 : 0);
+            const int v = -search(child, -beta, -alpha, depth > 0 ? depth - 1 : 0);
+            line.pop_back();
+            quiet.pop_back();
+            best = std::max(best, v);
+            alpha = std::max(alpha, v);
+            if (alpha >= beta)
+                break;
+        }
+        return best;
+    }
+
+    MoveGenerator gen;
+    bool giveAway;
+    std::function<int(const Position&)> leaf;
+    std::vector<Position> line;
+    std::vector<int> quiet;
+};
+
+QString fenOf(const Position& p)
+{
+    return notation::formatFen(p.view());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Position)
@@ -78,6 +165,11 @@ private slots:
     void capturesPlayedOut();
     void legalEverywhere_data();
     void legalEverywhere();
+    void budgetWaitsForMainThread();
+    void fullWidthScores_data();
+    void fullWidthScores();
+    void afterStoppedSearch_data();
+    void afterStoppedSearch();
 };
 
 // One thread under a node budget: the same move, score and node count every
@@ -104,7 +196,8 @@ void TestMasterSearch::reproducibleUnderNodeBudget()
 }
 
 // The table outlives the move: the same search again finds the last one's
-// results and needs far fewer nodes than after newGame.
+// results and needs far fewer nodes than after newGame. Counted with the
+// game's evaluation, whose node counts the bound was set on.
 void TestMasterSearch::tableKeptAcrossMoves()
 {
     const std::vector<Position> line{Position::start(10)};
@@ -112,6 +205,7 @@ void TestMasterSearch::tableKeptAcrossMoves()
     st.setReqDepth(11);
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
+    s.setLearnedEvaluation(false);
     const Run fresh = search(s, st, line);
     const Run kept = search(s, st, line);
     s.newGame();
@@ -296,6 +390,131 @@ void TestMasterSearch::legalEverywhere()
         MoveGenerator::play(next, list[k]);
         line.push_back(next);
     }
+}
+
+// Eight threads under a small budget, the main thread held back until the
+// helpers have spent all of it: the move still comes from an iteration the
+// main thread completed, and it is reported.
+void TestMasterSearch::budgetWaitsForMainThread()
+{
+    thinkStatistic st;
+    st.setReqDepth(60);
+    st.setNodeLimit(20000);
+    MasterSearch s(Rules::International, st);
+    s.processEvents = nullptr;
+    s.setThreads(8);
+    bool helpersDone = false;
+    s.beforeMainSearch = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 10000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        helpersDone = done();
+    };
+    QStringList infos;
+    s.info = [&](const QString& line) { infos << line; };
+    const Run run = search(s, st, {Position::start(10)});
+    QVERIFY(helpersDone);
+    QVERIFY(st.limitStopped);
+    QVERIFY(run.depth >= 1);
+    QVERIFY(!infos.isEmpty());
+    // The move played is the line's first.
+    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position::start(10));
+    const QString pv = infos.last().section(QStringLiteral(" pv "), 1).section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(notation::moveText(legal[run.move], 10).section(QLatin1Char(' '), 0, 0), pv);
+}
+
+// With its reductions, extensions and pruning switched off, the master
+// returns at every depth the score of a plain full-width search: the
+// aspiration windows, the null windows and the table lose nothing. One
+// search keeps its table from depth to depth.
+void TestMasterSearch::fullWidthScores_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("giveAway");
+    QTest::addColumn<int>("maxDepth");
+    QTest::newRow("international 6") << Rules::International << 6 << false << 8;
+    QTest::newRow("international 8") << Rules::International << 8 << false << 6;
+    QTest::newRow("american 8") << Rules::American << 8 << false << 6;
+    QTest::newRow("american 6") << Rules::American << 6 << false << 8;
+    QTest::newRow("international 6 give-away") << Rules::International << 6 << true << 7;
+}
+
+void TestMasterSearch::fullWidthScores()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(bool, giveAway);
+    QFETCH(int, maxDepth);
+    for (const Position& p : playedPositions(rules, size, 12, unsigned(size) * 7 + unsigned(rules))) {
+        thinkStatistic st;
+        st.giveAway = giveAway;
+        MasterSearch s(rules, st);
+        s.processEvents = nullptr;
+        s.setSelective(false);
+        FullWidth reference(rules, giveAway, s.leafScore(p));
+        for (int depth = 1; depth <= maxDepth; ++depth) {
+            st.setReqDepth(depth);
+            const Run run = search(s, st, {p});
+            QVERIFY(run.depth >= 1);
+            const int expected = reference.score(p, run.depth);
+            QVERIFY2(run.score == expected, qPrintable(QStringLiteral("%1 depth %2: %3, full width %4")
+                                                          .arg(fenOf(p))
+                                                          .arg(run.depth)
+                                                          .arg(run.score)
+                                                          .arg(expected)));
+        }
+    }
+}
+
+// A search that a node budget stopped halfway leaves in the table only what
+// it found: the next one, to the depth of the iteration that was broken off,
+// plays and scores as one from an empty table. Full width, so that the table
+// gives the same depth's results only and an empty one must agree exactly.
+void TestMasterSearch::afterStoppedSearch_data()
+{
+    QTest::addColumn<Position>("position");
+    QTest::newRow("two men against one") << fromSquares(10, true, {{4, 8}, {6, 2}}, {}, {{3, 5}}, {});
+    QTest::newRow("three men against two")
+        << fromSquares(10, true, {{0, 2}, {6, 2}, {8, 8}}, {}, {{0, 8}, {9, 3}}, {});
+    int row = 0;
+    for (const Position& p : playedPositions(Rules::International, 8, 6, 5))
+        if (MoveGenerator(Rules::International).count(p) > 1 && row < 3)
+            QTest::addRow("8x8 game %d", row++) << p;
+}
+
+void TestMasterSearch::afterStoppedSearch()
+{
+    QFETCH(Position, position);
+    int stopped = 0;
+    for (qint64 budget : {300, 1000, 3000, 10000, 30000}) {
+        thinkStatistic st;
+        MasterSearch s(Rules::International, st);
+        s.processEvents = nullptr;
+        s.setSelective(false);
+        st.setReqDepth(60);
+        st.setNodeLimit(budget);
+        search(s, st, {position});
+        if (!st.limitStopped)
+            continue;
+        ++stopped;
+        const int depth = st.completedDepth + 1;
+        st.setReqDepth(depth);
+        st.setNodeLimit(0);
+        const Run after = search(s, st, {position});
+        MasterSearch fresh(Rules::International, st);
+        fresh.processEvents = nullptr;
+        fresh.setSelective(false);
+        const Run expected = search(fresh, st, {position});
+        QVERIFY2(after.move == expected.move && after.score == expected.score,
+                 qPrintable(QStringLiteral("depth %1 after %2 nodes: move %3 score %4, fresh: move %5 score %6")
+                                .arg(depth)
+                                .arg(budget)
+                                .arg(after.move)
+                                .arg(after.score)
+                                .arg(expected.move)
+                                .arg(expected.score)));
+    }
+    QVERIFY(stopped > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterSearch)

@@ -4,6 +4,7 @@
 #include "dxpoptions.h"
 #include "dxpscriptlink.h"
 #include "dxpsession.h"
+#include "game.h"
 #include "lockedposition.h"
 
 #include "movegen.h"
@@ -351,9 +352,13 @@ private slots:
     void silentPeer();
     void silentFollower_data();
     void silentFollower();
+    void depthWithinMoveLimit_data();
+    void depthWithinMoveLimit();
     void peerThatDoesNotRead();
     void nonReaderOnSocket();
     void reconnectAfterClose();
+    void refusedOnlyWhileBusy_data();
+    void refusedOnlyWhileBusy();
     void logLimit_data();
     void logLimit();
     void resultsNotWritten_data();
@@ -632,8 +637,8 @@ void tst_dxp::followerWritesPdn()
     QCOMPARE(games[1].result, QString("*"));
     QCOMPARE(games[1].moves.size(), 1); // the illegal move is not kept
     for (const pdn::Text& t : games) {
-        const pdn::Replay p = pdn::replay(t);
-        QVERIFY2(p.ok, qPrintable(p.error));
+        Game g;
+        QVERIFY2(Game::fromPdn(t, g, error), qPrintable(error));
     }
 }
 
@@ -894,6 +899,43 @@ void tst_dxp::silentFollower()
              qPrintable(out.last()));
 }
 
+void tst_dxp::depthWithinMoveLimit_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("limit"); // --move-limit, seconds
+    QTest::newRow("classic") << int(ComputerPlayer::Engine::Classic) << 300;
+    QTest::newRow("master") << int(ComputerPlayer::Engine::Master) << 300;
+    QTest::newRow("classic, 20 s") << int(ComputerPlayer::Engine::Classic) << 20;
+}
+
+// Kings everywhere, captures 39 plies deep: depth 1 alone would take minutes.
+// The follower's think stops at --move-limit on the test clock, its move goes
+// out, and the log says why.
+void tst_dxp::depthWithinMoveLimit()
+{
+    QFETCH(int, engine);
+    QFETCH(int, limit);
+    const QString dense = "B:WK3,K4,K6,K7,K8,13,18,K20,K21,23,K25,28,K30,31,K32,K33,36,K37,K38,43,44,K49,K50:"
+                          "B1,K2,5,9,K10,11,K12,14,K15,16,K17,K19,K24,26,K34,K35,K39,41,K42,45,K47,K48";
+    qint64 now = 0;
+    ClockLink link({setUp(false, dense), wait(qint64(limit) * 1000 + 1), Hold}, now);
+    link.closeAtEnd = true;
+    DxpConfig c = testConfig();
+    c.depth = 1;
+    c.engine = ComputerPlayer::Engine(engine);
+    c.threads = 1;
+    c.moveSeconds = limit;
+    QStringList logged;
+    {
+        DxpSession s(c, [&](const QString&) { return true; }, [&](const QString& l) { logged << l; }, [&now] { return now; });
+        s.serve(&link);
+    }
+    const Sent got = sent(link.written);
+    QVERIFY2(got.words.startsWith("A0 M"), qPrintable(got.words));
+    QVERIFY2(logged.contains(QStringLiteral("depth 1 stopped at its limit of %1 s (--move-limit) after depth 0").arg(limit)),
+             qPrintable(logged.join('\n')));
+}
+
 namespace {
 
 // A peer that reads nothing of what it is sent: past `unread` bytes the link
@@ -1030,6 +1072,47 @@ void tst_dxp::reconnectAfterClose()
     delete next;
 }
 
+void tst_dxp::refusedOnlyWhileBusy_data()
+{
+    QTest::addColumn<int>("busyFor"); // how many looks find the game connection still open
+    QTest::addColumn<int>("refused");
+    QTest::newRow("closed before the first") << 0 << 0;
+    QTest::newRow("closed after the first refusal") << 1 << 1;
+    QTest::newRow("open throughout") << 3 << 3;
+}
+
+// Three wait while a game connection is open; it closes after `busyFor` looks
+// (the listener asks before each refusal). Those after the close are served.
+void tst_dxp::refusedOnlyWhileBusy()
+{
+    QFETCH(int, busyFor);
+    QFETCH(int, refused);
+    DxpListener listener("Tavelo");
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    QTcpSocket waiting[3];
+    for (QTcpSocket& s : waiting) {
+        s.connectToHost(QHostAddress::LocalHost, listener.port());
+        QVERIFY(s.waitForConnected(30000));
+    }
+    for (int i = 0; i < 100 && !listener.hasWaiting(); ++i)
+        QTest::qWait(10);
+    int looks = 0;
+    listener.refuseOthers([&] { return looks++ < busyFor; });
+    QCOMPARE(listener.refused, refused);
+    for (int i = 0; i < 3; ++i) {
+        if (i < refused) {
+            DxpDecoder d;
+            QCOMPARE(types(readUntil(waiting[i], d, DxpMessage::GameAcc)), QString("CA"));
+            continue;
+        }
+        QTcpSocket* next = listener.accept();
+        QVERIFY(next);
+        QCOMPARE(next->peerPort(), waiting[i].localPort());
+        delete next;
+    }
+}
+
 void tst_dxp::logLimit_data()
 {
     QTest::addColumn<int>("gapMs"); // between two chats
@@ -1131,9 +1214,9 @@ void tst_dxp::loopbackMatch()
         QVERIFY2(pdn::read(texts.last(), read, error), qPrintable(error));
         QCOMPARE(read.size(), 2);
         for (int g = 0; g < 2; ++g) {
-            const pdn::Replay r = pdn::replay(read[g]);
-            QVERIFY2(r.ok, qPrintable(r.error));
-            QCOMPARE(r.plies, games[g].section(u' ', 3, 3).toInt());
+            Game game;
+            QVERIFY2(Game::fromPdn(read[g], game, error), qPrintable(error));
+            QCOMPARE(game.plies(), games[g].section(u' ', 3, 3).toInt());
             QCOMPARE(read[g].result, games[g].section(u' ', 2, 2));
             QVERIFY(read[g].result != "*");
         }

@@ -6,6 +6,7 @@
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
+#include "ttable.h"
 
 #include <QProcess>
 #include <QTemporaryFile>
@@ -196,6 +197,11 @@ private slots:
     void levelValues();
     void newGameResets();
     void stopEndsSearch();
+    void streamKeepsTheClock_data();
+    void streamKeepsTheClock();
+    void floodDuringThink();
+    void depthWithinItsTime_data();
+    void depthWithinItsTime();
     void quitDuringSearch();
     void commandsWaitForSearch();
     void analyzeWaitsForStop();
@@ -460,7 +466,11 @@ void tst_hub::handshake()
                                  "param name=engine value=master type=enum values=\"master classic\"",
                                  "param name=threads value=" + threads + " type=int min=1 max=8",
                                  "param name=rules value=international type=enum values=\"international american polish\"",
-                                 "param name=size value=10 type=enum values=\"6 8 10 12\"", "wait",
+                                 "param name=size value=10 type=enum values=\"6 8 10 12\"",
+                                 "param name=depth-time value=60 type=int min=1 max=86400",
+                                 "param name=hash value=" + QString::number(TTable::DefaultMegabytes)
+                                     + " type=int min=1 max=" + QString::number(TTable::MaxMegabytes),
+                                 "wait",
                                  "ready", "pong"}));
 }
 
@@ -470,21 +480,29 @@ void tst_hub::engineParams_data()
     QTest::addColumn<bool>("master");
     QTest::addColumn<int>("threads"); // 0: one a core, up to 8
     QTest::addColumn<QString>("error");
-    QTest::newRow("defaults") << QStringList() << true << 0 << "";
-    QTest::newRow("classic") << QStringList{"set-param name=engine value=classic"} << false << 0 << "";
+    QTest::addColumn<int>("hash"); // 0: the default
+    QTest::newRow("defaults") << QStringList() << true << 0 << "" << 0;
+    QTest::newRow("classic") << QStringList{"set-param name=engine value=classic"} << false << 0 << "" << 0;
     QTest::newRow("back to master")
-        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=master"} << true << 0 << "";
+        << QStringList{"set-param name=engine value=classic", "set-param name=engine value=master"} << true << 0 << "" << 0;
     QTest::newRow("unknown engine")
         << QStringList{"set-param name=engine value=classic", "set-param name=engine value=Master"} << false << 0
-        << "set-param: engine is master or classic";
-    QTest::newRow("one thread") << QStringList{"set-param name=threads value=1"} << true << 1 << "";
-    QTest::newRow("eight threads") << QStringList{"set-param name=threads value=8"} << true << 8 << "";
+        << "set-param: engine is master or classic" << 0;
+    QTest::newRow("one thread") << QStringList{"set-param name=threads value=1"} << true << 1 << "" << 0;
+    QTest::newRow("eight threads") << QStringList{"set-param name=threads value=8"} << true << 8 << "" << 0;
     QTest::newRow("threads 0") << QStringList{"set-param name=threads value=3", "set-param name=threads value=0"}
-                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8" << 0;
     QTest::newRow("threads 9") << QStringList{"set-param name=threads value=3", "set-param name=threads value=9"}
-                               << true << 3 << "set-param: threads is a whole number from 1 to 8";
+                               << true << 3 << "set-param: threads is a whole number from 1 to 8" << 0;
     QTest::newRow("threads sign") << QStringList{"set-param name=threads value=2", "set-param name=threads value=+4"}
-                                  << true << 2 << "set-param: threads is a whole number from 1 to 8";
+                                  << true << 2 << "set-param: threads is a whole number from 1 to 8" << 0;
+    const QString hashError = QStringLiteral("set-param: hash is a whole number of megabytes from 1 to %1").arg(TTable::MaxMegabytes);
+    QTest::newRow("hash 100") << QStringList{"set-param name=hash value=100"} << true << 0 << "" << 100;
+    QTest::newRow("hash 0") << QStringList{"set-param name=hash value=8", "set-param name=hash value=0"} << true << 0
+                            << hashError << 8;
+    QTest::newRow("hash too large")
+        << QStringList{"set-param name=hash value=8", "set-param name=hash value=" + QString::number(TTable::MaxMegabytes + 1)}
+        << true << 0 << hashError << 8;
 }
 
 // The engine and its threads stay for the next games; a value refused leaves them as they were.
@@ -494,6 +512,7 @@ void tst_hub::engineParams()
     QFETCH(bool, master);
     QFETCH(int, threads);
     QFETCH(QString, error);
+    QFETCH(int, hash);
     ScriptInput in(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
     QStringList out;
     HubSession s(&in, [&](const QString& l) {
@@ -505,6 +524,7 @@ void tst_hub::engineParams()
     QCOMPARE(s.computer().engine(), master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
     QCOMPARE(s.computer().threads(),
              threads > 0 ? threads : std::min(QThread::idealThreadCount(), ComputerPlayer::MaxThreads));
+    QCOMPARE(s.computer().tableSize(), hash > 0 ? hash : TTable::DefaultMegabytes);
     QVERIFY(isLegal(board(HubBoardSize), field(out, "done", "move")));
 }
 
@@ -839,6 +859,131 @@ void tst_hub::stopEndsSearch()
     QVERIFY2(pong >= 0 && done > pong, qPrintable(r.out.join('\n')));
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
     QCOMPARE(r.out.last(), QString("pong"));
+}
+
+void tst_hub::streamKeepsTheClock_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("classic, move time") << "classic" << "level move-time=0.1";
+    QTest::newRow("master, move time") << "master" << "level move-time=0.1";
+    QTest::newRow("master, clock") << "master" << "level time=3 moves=30";
+}
+
+// Pings come without end, each a millisecond after the last: the search still
+// ends at its time and answers, long before the stream does.
+void tst_hub::streamKeepsTheClock()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, level);
+    QStringList script{"set-param name=engine value=" + engine, "set-param name=threads value=1", level, "go think"};
+    const int pings = 100000;
+    for (int i = 0; i < pings; ++i)
+        script << "<time 1>" << "ping";
+    script << "quit";
+    ScriptInput in(script);
+    QStringList out;
+    qint64 doneAt = -1;
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        if (l.startsWith(QLatin1String("done")))
+            doneAt = in.now;
+        return true;
+    }, [&in] { return in.now; });
+    s.run();
+    QVERIFY2(doneAt >= 0, "no move");
+    QVERIFY2(doneAt < 1000, qPrintable(QString::number(doneAt)));
+    QVERIFY(isLegal(board(HubBoardSize), field(out, "done", "move")));
+    QCOMPARE(out.count("pong"), pings);
+}
+
+// A flood of commands during a think is kept up to the limit and read no
+// further; the search ends on its clock, and then every command is carried out,
+// in order, a backlog of new games as one.
+void tst_hub::floodDuringThink()
+{
+    QStringList script{"set-param name=engine value=classic", "level move-time=0.1", "go think"};
+    const int lines = 20 * HubSession::MaxPendingLines;
+    for (int i = 0; i < lines; ++i)
+        script << (i % 100 == 99 ? QStringLiteral("pos moves=\"32-28\"") : QStringLiteral("new-game"));
+    script << "ping" << "quit";
+    ScriptInput in(script);
+    QStringList out;
+    int keptAtDone = -1;
+    HubSession* session = nullptr;
+    // The clock moves on a millisecond each time it is read: the think ends with no more input read.
+    HubSession s(&in, [&](const QString& l) {
+        out.append(l);
+        if (l.startsWith(QLatin1String("done")))
+            keptAtDone = session->pendingLines();
+        return true;
+    }, [&in] { return ++in.now; });
+    session = &s;
+    s.run();
+    QCOMPARE(keptAtDone, HubSession::MaxPendingLines);
+    QCOMPARE(out.count("pong"), 1);
+    QCOMPARE(out.last(), QString("pong"));
+    QVERIFY(out.filter(QRegularExpression("^error")).isEmpty());
+    // The last pos came after the last new-game.
+    const QString last = formatHubPosition(s.currentPosition());
+    QCOMPARE(last[0], u'B');
+    QCOMPARE(last[28], u'w');
+    QCOMPARE(last[32], u'e');
+}
+
+void tst_hub::depthWithinItsTime_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<qint64>("seconds"); // the limit
+    QTest::addColumn<QString>("error");
+    QTest::newRow("classic, by default") << "classic" << QStringList() << qint64(60) << "";
+    QTest::newRow("master, by default") << "master" << QStringList() << qint64(60) << "";
+    QTest::newRow("classic, 2 s") << "classic" << QStringList{"set-param name=depth-time value=2"} << qint64(2) << "";
+    QTest::newRow("master, 2 s") << "master" << QStringList{"set-param name=depth-time value=2"} << qint64(2) << "";
+    QTest::newRow("a limit refused") << "classic"
+                                     << QStringList{"set-param name=depth-time value=2", "set-param name=depth-time value=0"}
+                                     << qint64(2) << "set-param: depth-time is a whole number of seconds from 1 to 86400";
+}
+
+// Kings everywhere and captures 39 plies deep: depth 1 alone would take
+// minutes. The think stops at its limit on the test clock, plays a legal
+// move, and says so on the log stream. A think that ran on past its limit
+// would be told to quit a while later, and answer nothing.
+void tst_hub::depthWithinItsTime()
+{
+    QFETCH(QString, engine);
+    QFETCH(QStringList, params);
+    QFETCH(qint64, seconds);
+    QFETCH(QString, error);
+    const board dense = fen("B:WK3,K4,K6,K7,K8,13,18,K20,K21,23,K25,28,K30,31,K32,K33,36,K37,K38,43,44,K49,K50:"
+                            "B1,K2,5,9,K10,11,K12,14,K15,16,K17,K19,K24,26,K34,K35,K39,41,K42,45,K47,K48");
+    ScriptInput in(QStringList{"set-param name=engine value=" + engine, "set-param name=threads value=1"} + params
+                   + QStringList{"level depth=1", "pos pos=" + formatHubPosition(dense), "go think",
+                                 QStringLiteral("<time %1>").arg(seconds * 1000 + 1), "<polls 2000>", "quit"});
+    QStringList out;
+    QTemporaryFile log;
+    QVERIFY(log.open());
+    fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(log.handle(), STDERR_FILENO);
+    {
+        HubSession s(&in, [&](const QString& l) {
+            out.append(l);
+            return true;
+        }, [&in] { return in.now; });
+        s.run();
+    }
+    fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QCOMPARE(field(out, "error", "message"), error.isEmpty() ? QString() : error);
+    QVERIFY2(isLegal(dense, field(out, "done", "move")), qPrintable(out.join('\n')));
+    log.seek(0);
+    const QByteArray said = log.readAll();
+    QVERIFY2(said.contains(QStringLiteral("tavelo-hub: level depth=1 stopped at its limit of %1 s (set-param name=depth-time) after depth 0")
+                               .arg(seconds).toUtf8()),
+             said.constData());
 }
 
 void tst_hub::quitDuringSearch()

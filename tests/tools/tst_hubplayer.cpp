@@ -259,10 +259,11 @@ void tst_hubplayer::cannotStart()
 
 // An engine that loses every game at once: the test accepts H1 after 8 pairs
 // (each adds ln(s1 / s0) = 0.419 to the LLR, s1 the score of 200 Elo), and
-// the games the second job has started by then are not counted.
+// the games the second job has started by then are not counted. The most
+// games the tool takes cost nothing before they are played.
 void tst_hubplayer::sprtStopsTheMatch()
 {
-    const ToolRun r = match({"--sprt", "0", "200", "--games", "40", "--jobs", "2", "n30",
+    const ToolRun r = match({"--sprt", "0", "200", "--games", "100000000", "--jobs", "2", "n30",
                              "hub:" + Engine + " --illegal-at 0"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.size(), 16 + 4);

@@ -95,6 +95,8 @@ void tst_match::args_data()
                                   << false << 2 << "" << "Easy 2" << "1 min/move";
     QTest::newRow("node budget") << QStringList{"n20000", "d6"} << Rules::International << 10 << false << 2 << ""
                                  << "20000 nodes" << "depth 6";
+    QTest::newRow("the most games") << QStringList{"--games", "100000000", "0", "1"} << Rules::International << 10
+                                    << false << 100000000 << "" << "Easy 1" << "Easy 2";
 }
 
 void tst_match::args()
@@ -159,9 +161,13 @@ void tst_match::badArgs_data()
     QTest::newRow("size 010") << QStringList{"--size", "010", "2", "0"} << "board size '010' is not 6, 8, 10 or 12";
     QTest::newRow("size missing") << QStringList{"2", "0", "--size"} << "option --size needs a value";
     QTest::newRow("games 0") << QStringList{"--games", "0", "2", "0"}
-                             << "number of games '0' is not a whole number from 1";
+                             << "number of games '0' is not a whole number from 1 to 100000000";
     QTest::newRow("games word") << QStringList{"--games", "ten", "2", "0"}
-                                << "number of games 'ten' is not a whole number from 1";
+                                << "number of games 'ten' is not a whole number from 1 to 100000000";
+    QTest::newRow("games past the limit") << QStringList{"--games", "100000001", "2", "0"}
+                                          << "number of games '100000001' is not a whole number from 1 to 100000000";
+    QTest::newRow("games, the largest int") << QStringList{"--games", "2147483647", "2", "0"}
+                                            << "number of games '2147483647' is not a whole number from 1 to 100000000";
     QTest::newRow("fen file empty") << QStringList{"--fen-file=", "2", "0"} << "option --fen-file needs a file name";
     QTest::newRow("give-away value") << QStringList{"--give-away=1", "2", "0"} << "option --give-away takes no value";
     const auto master = [](const char* text) {
@@ -723,6 +729,8 @@ void tst_match::toolBadInput_data()
     QTest::newRow("missing file") << QStringList{"--fen-file", "/nonexistent/tavelo.fen", "0", "0"} << "";
     QTest::newRow("malformed fen") << QStringList{"0", "0"} << "W:W31-50:B1-20\nW:W99:B1\n";
     QTest::newRow("no position") << QStringList{"0", "0"} << "\n# nothing\n";
+    QTest::newRow("a man crowned") << QStringList{"0", "0"} << "W:W31-50:B1-20\nW:W1:B50\n";
+    QTest::newRow("a line too long") << QStringList{"0", "0"} << "W:W31-50:B1-20\n" + QString(2 << 20, u'W') + "\n";
 }
 
 void tst_match::toolBadInput()

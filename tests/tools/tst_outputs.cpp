@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QString Full = QStringLiteral("/dev/full");
@@ -20,6 +22,10 @@ private slots:
     void unwritable_data();
     void unwritable();
     void dxpFileFullAfterAGame();
+    void closedOutput_data();
+    void closedOutput();
+    void shortErrorLines_data();
+    void shortErrorLines();
 };
 
 void tst_outputs::unwritable_data()
@@ -124,6 +130,100 @@ void tst_outputs::dxpFileFullAfterAGame()
     QCOMPARE(initiator.out, out);
     const QStringList err = QString::fromUtf8(follower.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(err.contains("tavelo-dxp: cannot write /dev/full: No space left on device"), qPrintable(err.join(u'\n')));
+}
+
+void tst_outputs::closedOutput_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("match") << QStringLiteral(TAVELO_MATCH_EXE) << QStringList{"--games", "2", "0", "0"} << QByteArray()
+                           << "tavelo-match";
+    QTest::newRow("perft") << QStringLiteral(TAVELO_PERFT_EXE) << QStringList{"4"} << QByteArray() << "tavelo-perft";
+    QTest::newRow("perft moves") << QStringLiteral(TAVELO_PERFT_EXE) << QStringList{"--moves"} << QByteArray()
+                                 << "tavelo-perft";
+    QTest::newRow("hub") << QStringLiteral(TAVELO_HUB_EXE) << QStringList() << QByteArray("hub\ninit\n") << "tavelo-hub";
+    QTest::newRow("dxp") << QStringLiteral(TAVELO_DXP_EXE) << QStringList{"--listen", "0"} << QByteArray() << "tavelo-dxp";
+#ifdef TAVELO_RENDER_FORMS_EXE
+    QTest::newRow("render-forms") << QStringLiteral(TAVELO_RENDER_FORMS_EXE) << QStringList{"DIR"} << QByteArray()
+                                  << "render-forms";
+#endif
+#ifdef TAVELO_SCREENSHOT_EXE
+    QTest::newRow("screenshot") << QStringLiteral(TAVELO_SCREENSHOT_EXE) << QStringList{"DIR/shot.png"} << QByteArray()
+                                << "tavelo-screenshot";
+#endif
+}
+
+// Standard output a pipe whose reader has gone: the tool says so and fails,
+// as on a full disk, rather than dying of SIGPIPE without a word.
+void tst_outputs::closedOutput()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, tool);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString& a : args)
+        a.replace("DIR", dir.path());
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    ::close(fds[0]);
+    QProcess p;
+    const int writeEnd = fds[1];
+    p.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    p.start(program, args);
+    QVERIFY(p.waitForStarted(30000));
+    ::close(fds[1]);
+    p.write(input);
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const QString said = tool + QStringLiteral(": cannot write standard output: Broken pipe");
+    QVERIFY2(err.count(said) == 1, qPrintable(err.join(u'\n')));
+}
+
+void tst_outputs::shortErrorLines_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args"); // HUGE: a token of 100,000 characters, near the most one argument may be
+    QTest::addColumn<QByteArray>("input");
+    const QString match = QStringLiteral(TAVELO_MATCH_EXE);
+    const QString perft = QStringLiteral(TAVELO_PERFT_EXE);
+    const QString dxp = QStringLiteral(TAVELO_DXP_EXE);
+    QTest::newRow("match, a level") << match << QStringList{"HUGE", "0"} << QByteArray();
+    QTest::newRow("match, an option") << match << QStringList{"--HUGE", "0", "0"} << QByteArray();
+    QTest::newRow("match, the games") << match << QStringList{"--games", "HUGE", "0", "0"} << QByteArray();
+    QTest::newRow("match, a hub level") << match << QStringList{"hub/HUGE:x", "0"} << QByteArray();
+    QTest::newRow("perft, a FEN") << perft << QStringList{"--fen", "W:W31:BHUGE", "1"} << QByteArray();
+    QTest::newRow("perft, the side of a FEN") << perft << QStringList{"--fen", "HUGE:W31:B1", "1"} << QByteArray();
+    QTest::newRow("perft, the depth") << perft << QStringList{"HUGE"} << QByteArray();
+    QTest::newRow("dxp, an address") << dxp << QStringList{"--listen", "0", "--bind", "HUGE"} << QByteArray();
+    QTest::newRow("hub, a move") << QStringLiteral(TAVELO_HUB_EXE) << QStringList()
+                                 << "pos moves=\"" + QByteArray(200000, '3') + "\"\nquit\n";
+    QTest::newRow("hub, a word") << QStringLiteral(TAVELO_HUB_EXE) << QStringList()
+                                 << "level " + QByteArray(200000, 'w') + "\"\nquit\n";
+}
+
+// A bad token of any length is quoted in 80 characters and an ellipsis.
+void tst_outputs::shortErrorLines()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const QString huge(100000, u'7');
+    for (QString& a : args)
+        a.replace("HUGE", huge);
+    const ToolRun r = runTool(program, args, 60000, QString(), input);
+    const QStringList said = r.err + r.out.filter(QRegularExpression("^error "));
+    QVERIFY2(!said.isEmpty(), "no error line");
+    for (const QString& l : said) {
+        QVERIFY2(l.size() < 300, qPrintable(l.left(300)));
+        QVERIFY2(l.contains(QStringLiteral("\u2026")), qPrintable(l));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_outputs)

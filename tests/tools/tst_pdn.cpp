@@ -13,6 +13,8 @@ private slots:
     void perftChecksFile();
     void matchWritesPdn_data();
     void matchWritesPdn();
+    void streamedInBoundedMemory_data();
+    void streamedInBoundedMemory();
 };
 
 void tst_pdn::perftChecksFile()
@@ -89,6 +91,51 @@ void tst_pdn::matchWritesPdn()
         QVERIFY2(r.out[g].startsWith(QStringLiteral("game %1 %2 %3 plies").arg(g + 1).arg(result, played[3])),
                  qPrintable(r.out[g] + " / " + m.out[g]));
     }
+}
+
+void tst_pdn::streamedInBoundedMemory_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out"); // the last line of the output
+    QTest::addColumn<QString>("err"); // the first line of the errors
+    const QString perft = QStringLiteral(TAVELO_PERFT_EXE);
+    const QString match = QStringLiteral(TAVELO_MATCH_EXE);
+    const QStringList pdn{"--pdn", "/dev/stdin"};
+    const QStringList fen{"--fen-file", "/dev/stdin", "--games", "2", "0", "0"};
+    QTest::newRow("PDN, zeros") << perft << pdn << QByteArray(1, '\0') << 2 << "pdn 1 games, 0 plies, 1 too long to read"
+                                << "tavelo-perft: /dev/stdin: game 1 (line 1): longer than 1048576 bytes at line 1, passed over";
+    QTest::newRow("PDN, a tag repeated") << perft << pdn << QByteArray("[Event \"again\"]\n") << 2
+                                         << "pdn 1 games, 0 plies, 1 too long to read"
+                                         << "tavelo-perft: /dev/stdin: game 1 (line 1): longer than 1048576 bytes at line 65537, passed over";
+    QTest::newRow("FEN, zeros") << match << fen << QByteArray(1, '\0') << 2 << ""
+                                << "tavelo-match: /dev/stdin line 1: longer than 1048576 bytes";
+    QTest::newRow("FEN, a position repeated") << match << fen << QByteArray("W:W31-50:B1-20\n") << 0
+                                              << "B Easy 1: wins" << "game 1/2: ";
+}
+
+// 400 MB of input under a limit of 300 MB of address space: the readers keep
+// a game or a line at a time, and a match only the positions it plays.
+void tst_pdn::streamedInBoundedMemory()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+#ifdef TAVELO_SANITIZED
+    // No limit holds the sanitizers' address space: a shorter stream shows the rest.
+    const qint64 total = qint64(32) << 20;
+#else
+    const qint64 total = qint64(400) << 20;
+#endif
+    const ToolRun r = runToolFed(program, args, pattern, total, qint64(300) << 20);
+    QVERIFY2(r.code == code, qPrintable(QString::number(r.code) + u' ' + r.err.join('\n')));
+    QVERIFY2(out.isEmpty() ? r.out.isEmpty() : r.out.value(r.out.size() - 1).startsWith(out), qPrintable(r.out.join('\n')));
+    QVERIFY2(!r.err.isEmpty() && r.err.first().startsWith(err), qPrintable(r.err.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_pdn)

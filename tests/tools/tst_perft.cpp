@@ -140,6 +140,8 @@ void tst_perft::badInput_data()
     QTest::newRow("depth too big") << QStringList{"1000"} << "1000";
     QTest::newRow("two depths") << QStringList{"3", "4"} << "4";
     QTest::newRow("no depth") << QStringList{} << "DEPTH";
+    QTest::newRow("a white man crowned") << QStringList{"--fen", "W:W3:B40", "1"} << "a white man on square 3";
+    QTest::newRow("a black man crowned") << QStringList{"--size", "8", "--fen", "B:W20:BK5,30", "1"} << "a black man on square 30";
 }
 
 void tst_perft::badInput()

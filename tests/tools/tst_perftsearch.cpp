@@ -15,6 +15,10 @@ private slots:
     void signatures();
     void badDepth_data();
     void badDepth();
+    void searchLimit_data();
+    void searchLimit();
+    void badSearchLimit_data();
+    void badSearchLimit();
 
 private:
     static int run(const QStringList& args, QStringList& lines, QString* err = nullptr);
@@ -202,6 +206,51 @@ void TestPerftSearch::badDepth()
     QCOMPARE(run({"--search", value}, lines, &err), 2);
     QVERIFY(lines.isEmpty());
     QVERIFY2(err.contains(QStringLiteral("search depth '%1'").arg(value)), qPrintable(err));
+}
+
+void TestPerftSearch::searchLimit_data()
+{
+    QTest::addColumn<QString>("depth");
+    QTest::newRow("depth 1") << "1";
+    QTest::newRow("depth 5") << "5";
+}
+
+// Kings everywhere and captures 39 plies deep: depth 1 alone would take
+// minutes. The search stops at its limit, plays the first legal move (no
+// depth was completed) and says so.
+void TestPerftSearch::searchLimit()
+{
+    QFETCH(QString, depth);
+    const QString dense = "B:WK3,K4,K6,K7,K8,13,18,K20,K21,23,K25,28,K30,31,K32,K33,36,K37,K38,43,44,K49,K50:"
+                          "B1,K2,5,9,K10,11,K12,14,K15,16,K17,K19,K24,26,K34,K35,K39,41,K42,45,K47,K48";
+    QStringList lines;
+    QString err;
+    QCOMPARE(run({"--fen", dense, "--search", depth, "--search-limit", "0.2"}, lines, &err), 0);
+    QCOMPARE(err, QStringLiteral("tavelo-perft: the search stopped at its limit of 0.2 s (--search-limit) after depth 0 of %1")
+                      .arg(depth));
+    QStringList moves;
+    QCOMPARE(run({"--fen", dense, "--moves"}, moves), 0);
+    QVERIFY(!lines.isEmpty() && !moves.isEmpty());
+    QCOMPARE(lines.first().section(u' ', 3, 3), moves.first().section(u' ', 0, 0));
+}
+
+void TestPerftSearch::badSearchLimit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("zero") << "0";
+    QTest::newRow("four decimals") << "0.0001";
+    QTest::newRow("more than a day") << "86401";
+    QTest::newRow("not a number") << "soon";
+}
+
+void TestPerftSearch::badSearchLimit()
+{
+    QFETCH(QString, value);
+    QStringList lines;
+    QString err;
+    QCOMPARE(run({"--search", "3", "--search-limit", value}, lines, &err), 2);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(err, QStringLiteral("tavelo-perft: search limit '%1' is not 0.001 to 86400 seconds").arg(value));
 }
 
 QTEST_GUILESS_MAIN(TestPerftSearch)

@@ -1,5 +1,7 @@
 #include "argreader.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 bool ArgReader::next()
@@ -51,4 +53,17 @@ bool ArgReader::readCount(const QString& text, int max, int& n)
         return false;
     n = text.toInt();
     return n <= max;
+}
+
+bool ArgReader::readSeconds(const QString& text, qint64 maxSeconds, qint64& ms)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    const qint64 value = m.captured(1).toLongLong() * 1000 + m.captured(2).leftJustified(3, u'0').toLongLong();
+    if (value < 1 || value > maxSeconds * 1000)
+        return false;
+    ms = value;
+    return true;
 }

@@ -26,6 +26,8 @@ public:
     static bool isDigits(const QString& text);
     // A whole number of digits only, at most max.
     static bool readCount(const QString& text, int max, int& n);
+    // Seconds with at most three decimals ("2", "0.25"), from 0.001 to maxSeconds, in milliseconds.
+    static bool readSeconds(const QString& text, qint64 maxSeconds, qint64& ms);
 
 private:
     QStringList args;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
@@ -33,6 +34,11 @@ int exitStatus(const char* tool, int status)
     if (!stdoutWritten(tool))
         return status == 0 ? 1 : status;
     return status;
+}
+
+void reportClosedOutput()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool checkWritable(const QString& path, QString& error)

@@ -16,6 +16,11 @@ bool stdoutWritten(const char* tool);
 // not be written.
 int exitStatus(const char* tool, int status);
 
+// Called first thing: an output whose reader has gone (a closed pipe) fails a
+// write, which the tool reports as any other, instead of ending it at once by
+// SIGPIPE without a word.
+void reportClosedOutput();
+
 // Opens `path` for appending, making it if need be, so that a file that cannot
 // be written is found before any work is done for it. False with the reason.
 bool checkWritable(const QString& path, QString& error);

@@ -2,6 +2,7 @@
 
 #include "argreader.h"
 #include "dxpmessage.h"
+#include "notation.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -42,9 +43,9 @@ bool DxpListener::hasWaiting()
     return server.hasPendingConnections() || server.waitForNewConnection(0);
 }
 
-void DxpListener::refuseOthers()
+void DxpListener::refuseOthers(const std::function<bool()>& busy)
 {
-    for (int i = 0; i < MaxRefusedAtOnce && hasWaiting(); ++i) {
+    for (int i = 0; i < MaxRefusedAtOnce && hasWaiting() && busy(); ++i) {
         QTcpSocket* s = server.nextPendingConnection();
         if (!s)
             break;
@@ -107,7 +108,11 @@ bool TcpLink::read(QByteArray& data, int timeoutMs)
                 continue;
             if (socket->state() != QAbstractSocket::ConnectedState)
                 return false;
-            listener->refuseOthers();
+            // Turning one away takes a while: the game connection may close meanwhile.
+            listener->refuseOthers([this] {
+                socket->waitForReadyRead(0);
+                return socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0;
+            });
         }
         const qint64 left = timeoutMs < 0 ? PollMs : timeoutMs - waited.elapsed();
         if (left < 0)
@@ -152,7 +157,7 @@ bool parseHostPort(const QString& text, QString& host, quint16& port, QString& e
     const bool ok = colon > 0 && digits.size() <= 5 && ArgReader::isDigits(digits);
     const int p = ok ? digits.toInt() : 0;
     if (!ok || host.isEmpty() || p < 1 || p > 65535) {
-        error = QStringLiteral("'%1' is not HOST:PORT with a port from 1 to 65535").arg(text);
+        error = QStringLiteral("'%1' is not HOST:PORT with a port from 1 to 65535").arg(notation::excerpt(text));
         return false;
     }
     port = quint16(p);

@@ -48,8 +48,10 @@ public:
     QTcpSocket* accept();
     // Someone is waiting to be accepted.
     bool hasWaiting();
-    // Turns away the connections waiting to be accepted.
-    void refuseOthers();
+    // Turns away the connections waiting to be accepted, each only while
+    // `busy` (the game connection is still open) says so: one that comes after
+    // the game connection has closed is served, however many came before it.
+    void refuseOthers(const std::function<bool()>& busy);
 
     int refused = 0;
 

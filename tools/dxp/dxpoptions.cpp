@@ -57,7 +57,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             if (!value())
                 return false;
             if (!ArgReader::readCount(val, max, n) || n < min) {
-                error = QStringLiteral("%1 '%2' is not a whole number from %3 to %4").arg(opt, val).arg(min).arg(max);
+                error = QStringLiteral("%1 '%2' is not a whole number from %3 to %4").arg(opt, notation::excerpt(val)).arg(min).arg(max);
                 return false;
             }
             return true;
@@ -80,7 +80,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
                 return false;
             // An address, not a name: what is listened on is never left to a resolver.
             if (!out.bind.setAddress(val)) {
-                error = QStringLiteral("--bind '%1' is not an IP address").arg(val);
+                error = QStringLiteral("--bind '%1' is not an IP address").arg(notation::excerpt(val));
                 return false;
             }
             bindGiven = true;
@@ -122,7 +122,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             } else if (val == QLatin1String("classic")) {
                 out.config.engine = ComputerPlayer::Engine::Classic;
             } else {
-                error = QStringLiteral("--engine '%1' is not master or classic").arg(val);
+                error = QStringLiteral("--engine '%1' is not master or classic").arg(notation::excerpt(val));
                 return false;
             }
         } else if (opt == QLatin1String("--threads")) {
@@ -146,7 +146,7 @@ bool parseDxpArgs(const QStringList& args, DxpOptions& out, QString& error)
             }
             out.config.pdnFile = val;
         } else {
-            error = QStringLiteral("unknown argument '%1'").arg(r.argument());
+            error = QStringLiteral("unknown argument '%1'").arg(notation::excerpt(r.argument()));
             return false;
         }
     }

@@ -420,10 +420,14 @@ void DxpSession::think()
     stat.randRange = RandRange;
     stat.giveAway = false;
     stat.setNodeLimit(0);
-    if (config.depth > 0)
+    if (config.depth > 0) {
         stat.setReqDepth(config.depth);
-    else
+        // However dense the position, a fixed depth takes no longer than a peer's move may.
+        stat.setDepthCeiling(qint64(config.moveSeconds) * 1000);
+    } else {
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
+    }
     searching = true;
     clock.startMove();
     Score result(-Score::Loss);
@@ -435,6 +439,11 @@ void DxpSession::think()
         listen();
     searching = false;
     const qint64 spent = clock.finishMove();
+    if (config.depth > 0 && stat.timeStopped())
+        note(QStringLiteral("depth cut"), QStringLiteral("depth %1 stopped at its limit of %2 s (--move-limit) after depth %3")
+                                              .arg(config.depth)
+                                              .arg(config.moveSeconds)
+                                              .arg(stat.completedDepth));
     if (phase != Phase::Playing)
         return; // the game ended while we thought
     const LegalMoves list = MoveGenerator(Rules::International).describe(Position(pos));

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -32,8 +31,8 @@ bool result(const QString& line)
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // A peer that drops its connection must not end the program with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A peer that drops its connection must not end the program with SIGPIPE, nor a closed output.
+    tooloutput::reportClosedOutput();
     QStringList args = app.arguments();
     args.removeFirst();
     DxpOptions o;

@@ -58,12 +58,12 @@ bool parseHubLine(const QString& text, HubLine& out, QString& error)
             ++i;
         const QString name = text.mid(start, i - start);
         if (i < n && text[i] == u'"') {
-            error = QStringLiteral("a quote inside the word '%1'").arg(name);
+            error = QStringLiteral("a quote inside the word '%1'").arg(notation::excerpt(name));
             return false;
         }
         if (first) {
             if (i < n && text[i] == u'=') {
-                error = QStringLiteral("the command '%1' cannot take a value").arg(name);
+                error = QStringLiteral("the command '%1' cannot take a value").arg(notation::excerpt(name));
                 return false;
             }
             out.command = name;
@@ -76,13 +76,13 @@ bool parseHubLine(const QString& text, HubLine& out, QString& error)
             if (i < n && text[i] == u'"') {
                 const int close = text.indexOf(u'"', i + 1);
                 if (close < 0) {
-                    error = QStringLiteral("the value of '%1' has no closing quote").arg(name);
+                    error = QStringLiteral("the value of '%1' has no closing quote").arg(notation::excerpt(name));
                     return false;
                 }
                 value = text.mid(i + 1, close - i - 1);
                 i = close + 1;
                 if (i < n && !isBlank(text[i])) {
-                    error = QStringLiteral("no blank after the value of '%1'").arg(name);
+                    error = QStringLiteral("no blank after the value of '%1'").arg(notation::excerpt(name));
                     return false;
                 }
             } else {
@@ -91,7 +91,7 @@ bool parseHubLine(const QString& text, HubLine& out, QString& error)
                     ++i;
                 value = text.mid(vstart, i - vstart);
                 if (value.contains(u'"')) {
-                    error = QStringLiteral("a quote inside the value of '%1'").arg(name);
+                    error = QStringLiteral("a quote inside the value of '%1'").arg(notation::excerpt(name));
                     return false;
                 }
             }
@@ -133,7 +133,7 @@ bool parseHubPosition(const QString& text, board& out, QString& error, int size)
     else if (side == u'B' || side == u'b')
         b.whiteToMove = 0;
     else {
-        error = QStringLiteral("a position starts with W or B, not '%1'").arg(side);
+        error = QStringLiteral("a position starts with W or B, not '%1'").arg(notation::excerpt(side));
         return false;
     }
     for (int s = 1; s <= squares; ++s) {

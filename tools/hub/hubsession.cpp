@@ -8,6 +8,7 @@
 #include "position.h"
 #include "positioncheck.h"
 #include "score.h"
+#include "ttable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,8 @@ const QString RulesParam = QStringLiteral("rules");
 const QString SizeParam = QStringLiteral("size");
 const QString RulesValues = QStringLiteral("international american polish");
 const QString SizeValues = QStringLiteral("6 8 10 12");
+const QString DepthTimeParam = QStringLiteral("depth-time");
+const QString HashParam = QStringLiteral("hash");
 
 bool readSeconds(const QString& text, double& out)
 {
@@ -101,6 +104,7 @@ int HubSession::run()
         QString line;
         if (!pending.isEmpty()) {
             line = pending.takeFirst();
+            pendingBytes -= line.size();
         } else if (!input->readLine(line, -1)) {
             if (input->takeOverflow()) {
                 sendError(QStringLiteral("a line too long was dropped"));
@@ -153,6 +157,16 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("value"), QString::number(size)},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), SizeValues}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), DepthTimeParam},
+                                       {QStringLiteral("value"), QString::number(depthSeconds)},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(MaxDepthSeconds)}});
+        send(QStringLiteral("param"), {{QStringLiteral("name"), HashParam},
+                                       {QStringLiteral("value"), QString::number(player.tableSize())},
+                                       {QStringLiteral("type"), QStringLiteral("int")},
+                                       {QStringLiteral("min"), QStringLiteral("1")},
+                                       {QStringLiteral("max"), QString::number(TTable::MaxMegabytes)}});
         send(QStringLiteral("wait"));
     } else if (c == u"init") {
         send(QStringLiteral("ready"));
@@ -178,7 +192,7 @@ bool HubSession::handleLine(const QString& text)
 
 void HubSession::newGame()
 {
-    player.newGame();
+    playerFresh = false;
     pos.startPos(size);
     line = {pos};
     clock.newGame();
@@ -209,7 +223,7 @@ void HubSession::cmdPos(const HubLine& l)
         const int i = findHubMove(text, legal, size);
         if (i < 0) {
             // The whole command fails: half a game applied would be worse than none.
-            sendError(QStringLiteral("pos: %1 is not a legal move").arg(text));
+            sendError(QStringLiteral("pos: %1 is not a legal move").arg(notation::excerpt(text)));
             return;
         }
         b = MoveGenerator::played(b, legal[i]);
@@ -310,6 +324,14 @@ void HubSession::cmdSetParam(const HubLine& l)
             sendError(QStringLiteral("set-param: threads is a whole number from 1 to %1").arg(ComputerPlayer::MaxThreads));
         return;
     }
+    if (name == DepthTimeParam) {
+        qint64 n = 0;
+        if (readWhole(v, 1, MaxDepthSeconds, n))
+            depthSeconds = n;
+        else
+            sendError(QStringLiteral("set-param: depth-time is a whole number of seconds from 1 to %1").arg(MaxDepthSeconds));
+        return;
+    }
     if (name == RulesParam || name == SizeParam) {
         Rules r = ruleSet;
         qint64 n = size;
@@ -326,6 +348,14 @@ void HubSession::cmdSetParam(const HubLine& l)
         size = int(n);
         player.setRules(ruleSet);
         newGame();
+        return;
+    }
+    if (name == HashParam) {
+        qint64 mb = 0;
+        if (readWhole(v, 1, TTable::MaxMegabytes, mb))
+            player.setTableSize(int(mb));
+        else
+            sendError(QStringLiteral("set-param: hash is a whole number of megabytes from 1 to %1").arg(TTable::MaxMegabytes));
         return;
     }
     // Parameters the engine does not have are ignored.
@@ -357,12 +387,14 @@ void HubSession::applyLevel(bool analyze)
         break;
     case LevelMode::Depth:
         stat.setReqDepth(depth);
+        stat.setDepthCeiling(depthSeconds * 1000);
         break;
     case LevelMode::MoveTime:
         setBudget(moveTimeMs);
         break;
     case LevelMode::Time:
         setBudget(clock.moveBudget());
+        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
         break;
     }
     stat.setNodeLimit(nodeLimit);
@@ -396,6 +428,10 @@ void HubSession::reportInfo(const QString& text)
 
 void HubSession::think(bool analyze)
 {
+    if (!playerFresh) {
+        player.newGame();
+        playerFresh = true;
+    }
     applyLevel(analyze);
     searching = true;
     stopRequested = false;
@@ -414,6 +450,9 @@ void HubSession::think(bool analyze)
         return;
     if (charged)
         clock.finishMove();
+    if (mode == LevelMode::Depth && !analyze && stat.timeStopped())
+        std::fprintf(stderr, "tavelo-hub: level depth=%d stopped at its limit of %lld s (set-param name=depth-time) after depth %d\n",
+                     depth, static_cast<long long>(depthSeconds), stat.completedDepth);
 
     // The result is that of the last iteration that completed, whatever broke
     // off the one after it.
@@ -464,10 +503,21 @@ void HubSession::waitForStop()
             return;
         } else {
             if (l.command != u"stop")
-                pending.append(text);
+                keep(text);
             return;
         }
     }
+}
+
+void HubSession::keep(const QString& line)
+{
+    pending.append(line);
+    pendingBytes += line.size();
+}
+
+bool HubSession::keepsNoMore() const
+{
+    return pending.size() >= MaxPendingLines || pendingBytes >= MaxPendingBytes;
 }
 
 // The search calls this every 201st node: the one moment the engine can listen.
@@ -479,7 +529,7 @@ void HubSession::processEvents()
         reportedDepth = stat.completedDepth;
         reportIteration(stat.completedDepth, stat.completedScore);
     }
-    while (true) {
+    for (int look = 0; look < LinesPerLook && !keepsNoMore(); ++look) {
         QString text;
         if (!input->readLine(text, 0)) {
             if (input->takeOverflow()) {
@@ -492,7 +542,7 @@ void HubSession::processEvents()
         QString error;
         // A line that cannot be read waits its turn too: its error comes after `done`.
         if (!parseHubLine(text, l, error)) {
-            pending.append(text);
+            keep(text);
             continue;
         }
         if (l.command.isEmpty())
@@ -506,7 +556,7 @@ void HubSession::processEvents()
             quitRequested = true;
             player.breakThinking();
         } else {
-            pending.append(text);
+            keep(text);
         }
     }
     // The GUI has gone: quit as directly as possible.

@@ -20,10 +20,23 @@ class HubInput;
 // answers one command after the other; while it thinks, the search's event
 // processing reads the input without waiting, answers ping, ends the search on
 // stop, quit or the end of the input, and keeps every other command, in the
-// order it came, for after the search. Output that cannot be written ends
+// order it came, for after the search. It keeps so many at most: past them it
+// reads nothing more until the search has ended, and a stream of input never
+// keeps the search from its clock. Output that cannot be written ends
 // the session, as the end of the input does.
 class HubSession : public UiSeam {
 public:
+    // The commands kept during a think: far more than any GUI sends then, and
+    // few enough that a flood of input cannot make the engine grow.
+    static constexpr int MaxPendingLines = 1000;
+    static constexpr qint64 MaxPendingBytes = qint64(4) << 20;
+    // Lines read in one look at the input during a think, so that the search
+    // gets back to its clock however fast they come.
+    static constexpr int LinesPerLook = 32;
+    // The most a think at a fixed depth may take unless the GUI says otherwise.
+    static constexpr qint64 DefaultDepthSeconds = 60;
+    static constexpr qint64 MaxDepthSeconds = 86400;
+
     // False when the line could not be written.
     using Output = std::function<bool(const QString&)>;
 
@@ -46,6 +59,8 @@ public:
     Rules rules() const { return ruleSet; }
     int boardSize() const { return size; }
     const ComputerPlayer& computer() const { return player; }
+    // The commands kept for after the search.
+    int pendingLines() const { return int(pending.size()); }
 
     // The seam during a search.
     int message(Kind kind, QObject* parent, const QString& caption, const QString& text,
@@ -69,6 +84,8 @@ private:
     void reportIteration(int depth, int score);
     void reportInfo(const QString& line);
     void newGame();
+    void keep(const QString& line);
+    bool keepsNoMore() const;
 
     HubInput* input;
     Output output;
@@ -83,6 +100,8 @@ private:
     qint64 nodeLimit = 0; // `nodes=`: 0 for none
     GameClock clock;      // `level time= moves= inc=`
     bool giveAway = false; // `set-param name=variant value=losing`
+    // `level depth=` stops at this limit too (`set-param name=depth-time`), in seconds.
+    qint64 depthSeconds = DefaultDepthSeconds;
     Rules ruleSet = Rules::International; // `set-param name=rules`
     int size = HubBoardSize;              // `set-param name=size`
 
@@ -94,6 +113,10 @@ private:
     int reportedDepth = 0;
     bool infoReported = false; // the master player reports its iterations itself
     QStringList pending;
+    qint64 pendingBytes = 0;
+    // A new game's player starts afresh at the next think, so that any number
+    // of new-game lines costs what one does.
+    bool playerFresh = true;
 };
 
 #endif

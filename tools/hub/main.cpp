@@ -15,6 +15,7 @@ const char* const Tool = "tavelo-hub";
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::puts("usage: tavelo-hub\n"

@@ -2,8 +2,12 @@
 // and how long its endgame tables take to build. Games against the levels are
 // tavelo-match's task.
 //
-//   tavelo-master-bench depth MS THREADS      depth and nps from the start in MS ms
+//   tavelo-master-bench depth MS THREADS [FEN]  depth and nps in MS ms, from the
+//                                               International start or FEN
+//   tavelo-master-bench fixed DEPTH THREADS [FEN]
+//                                               the time and nodes to DEPTH plies
 //   tavelo-master-bench tables RULES SIZE PIECES THREADS [giveaway]
+//   --hash MB before the mode gives the searches a table of MB megabytes
 //                                             builds endgame tables (no cache) and prints the time
 
 #include "endgametables.h"
@@ -24,26 +28,43 @@ QTextStream& out()
     return s;
 }
 
-int depthRun(qint64 ms, int threads)
+int usage()
 {
+    std::fprintf(stderr, "usage: tavelo-master-bench [--hash MB] depth MS THREADS [FEN] | fixed DEPTH THREADS [FEN]\n"
+                         "                           | tables RULES SIZE PIECES THREADS [giveaway]\n");
+    return 2;
+}
+
+// A search of the International position fen (the start when empty), for ms
+// milliseconds or to depth plies.
+int searchRun(qint64 ms, int depth, int threads, const QString& fen, int megabytes)
+{
+    Position root = Position::start(10);
+    if (!fen.isEmpty()) {
+        board b(10);
+        QString error;
+        if (!notation::parseFen(fen, 10, b, error)) {
+            std::fprintf(stderr, "tavelo-master-bench: %s\n", qPrintable(error));
+            return 2;
+        }
+        root = Position(b);
+    }
     thinkStatistic st;
-    st.setMoveTime(qint64(1) << 40, ms);
+    if (depth > 0)
+        st.setReqDepth(depth);
+    else
+        st.setMoveTime(qint64(1) << 40, ms);
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
     s.setThreads(threads);
+    s.setTableSize(megabytes);
     s.info = [](const QString& line) { out() << line << Qt::endl; };
     Score r(0);
     BestLine line;
-    s.chooseMove({Position::start(10)}, r, line);
+    s.chooseMove({root}, r, line);
     out() << "threads " << threads << " depth " << st.completedDepth << " nodes " << st.nodes << " time "
           << st.thinkTime << " nps " << (st.thinkTime ? st.nodes * 1000 / st.thinkTime : 0) << Qt::endl;
     return 0;
-}
-
-int usage()
-{
-    std::fprintf(stderr, "usage: tavelo-master-bench depth MS THREADS | tables RULES SIZE PIECES THREADS [giveaway]\n");
-    return 2;
 }
 
 int tablesRun(const QString& rulesName, int size, int pieces, int threads, bool giveAway)
@@ -65,9 +86,18 @@ int tablesRun(const QString& rulesName, int size, int pieces, int threads, bool 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
+    QStringList a = app.arguments();
+    int megabytes = TTable::DefaultMegabytes;
+    if (a.size() >= 3 && a[1] == QLatin1String("--hash")) {
+        megabytes = a[2].toInt();
+        if (megabytes < 1 || megabytes > TTable::MaxMegabytes)
+            return usage();
+        a.remove(1, 2);
+    }
     if (a.size() >= 4 && a[1] == QLatin1String("depth"))
-        return depthRun(a[2].toLongLong(), a[3].toInt());
+        return searchRun(a[2].toLongLong(), 0, a[3].toInt(), a.value(4), megabytes);
+    if (a.size() >= 4 && a[1] == QLatin1String("fixed") && a[2].toInt() > 0)
+        return searchRun(0, a[2].toInt(), a[3].toInt(), a.value(4), megabytes);
     if (a.size() >= 6 && a[1] == QLatin1String("tables"))
         return tablesRun(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt(), a.size() > 6);
     return usage();

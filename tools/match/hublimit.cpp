@@ -2,6 +2,7 @@
 
 #include "levels.h"
 #include "matchoptions.h"
+#include "notation.h"
 #include "thinkstatistic.h"
 
 #include <QRegularExpression>
@@ -73,13 +74,13 @@ bool parseHubLevel(const QString& text, MatchLevel& out, QString& error)
                                          QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) {
-        error = QStringLiteral("level '%1': a hub player is hub:COMMAND or hub/LIMIT:COMMAND").arg(text);
+        error = QStringLiteral("level '%1': a hub player is hub:COMMAND or hub/LIMIT:COMMAND").arg(notation::excerpt(text));
         return false;
     }
     MatchLevel level;
     level.hubCommand = m.captured(2).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
     if (level.hubCommand.isEmpty()) {
-        error = QStringLiteral("level '%1': a hub player needs the command of its engine").arg(text);
+        error = QStringLiteral("level '%1': a hub player needs the command of its engine").arg(notation::excerpt(text));
         return false;
     }
     if (m.hasCaptured(1)) {
@@ -87,7 +88,7 @@ bool parseHubLevel(const QString& text, MatchLevel& out, QString& error)
         QString why;
         const bool read = parseMatchLevel(m.captured(1), limit, why);
         if (!read || limit.index >= 0 || limit.tables || limit.isHub()) {
-            error = QStringLiteral("level '%1': a hub player's limit is m<seconds>, n<nodes> or d<plies>").arg(text);
+            error = QStringLiteral("level '%1': a hub player's limit is m<seconds>, n<nodes> or d<plies>").arg(notation::excerpt(text));
             return false;
         }
         level.hubLimit = HubLimit::of(limit);

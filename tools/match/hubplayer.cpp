@@ -6,14 +6,6 @@
 
 namespace {
 
-// An error line or a bad answer quotes at most this much of what the engine wrote.
-constexpr int QuoteLength = 80;
-
-QString quoted(const QString& text)
-{
-    return text.size() <= QuoteLength ? text : text.left(QuoteLength) + QStringLiteral("\u2026");
-}
-
 QString seconds(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'f', 3);
@@ -104,7 +96,7 @@ HubPlayer::Answer HubPlayer::waitFor(const QString& command, qint64 deadline, co
         QString why;
         if (!parseHubLine(text, l, why)) {
             log.write(QStringLiteral("%1 wrote an unreadable line").arg(name()),
-                      QStringLiteral("%1 wrote an unreadable line: %2").arg(name(), quoted(text)));
+                      QStringLiteral("%1 wrote an unreadable line: %2").arg(name(), notation::excerpt(text)));
             continue;
         }
         if (l.command == command) {
@@ -115,7 +107,7 @@ HubPlayer::Answer HubPlayer::waitFor(const QString& command, qint64 deadline, co
             const QString n = l.value(QStringLiteral("name"));
             const QString v = l.value(QStringLiteral("version"));
             if (!n.isEmpty())
-                id = quoted(v.isEmpty() ? n : n + u' ' + v);
+                id = notation::excerpt(v.isEmpty() ? n : n + u' ' + v);
         } else if (l.command == u"param") {
             params.insert(l.value(QStringLiteral("name")), l);
         } else if (l.command == u"info") {
@@ -123,7 +115,7 @@ HubPlayer::Answer HubPlayer::waitFor(const QString& command, qint64 deadline, co
             lastNodes = l.value(QStringLiteral("nodes")).toLongLong();
         } else if (l.command == u"error") {
             log.write(QStringLiteral("%1 says").arg(name()),
-                      QStringLiteral("%1 says: %2").arg(name(), quoted(l.value(QStringLiteral("message")))));
+                      QStringLiteral("%1 says: %2").arg(name(), notation::excerpt(l.value(QStringLiteral("message")))));
         }
     }
 }

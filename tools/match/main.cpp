@@ -4,6 +4,7 @@
 #include "matchoptions.h"
 #include "notation.h"
 #include "pdn.h"
+#include "positionsource.h"
 #include "sprt.h"
 #include "tooloutput.h"
 #include "uiseam.h"
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,6 +52,7 @@ struct SeamGuard {
 
 // One game as it was played, with what each side did in it.
 struct Played {
+    board start;
     GameRecord record;
     PlayerStats white;
     PlayerStats black;
@@ -62,25 +63,31 @@ struct Played {
 // outside engine's process is the job's, across its games), and hands them out
 // in the games' order. A game taken is played to its end unless the match is
 // abandoned; games not yet taken are not started then. Only the games played
-// and not yet handed out are kept: no more than one a job, with what comes
-// early, whatever the number of games.
+// and not yet handed out are kept, whatever the number of games: a job starts
+// no game more than AheadPerJob a job beyond the one handed out last, so that
+// one slow game leaves no pile of later ones waiting.
 class GamePool {
 public:
-    GamePool(const MatchOptions& opt, const QList<board>& starts) : opt(opt), starts(starts)
+    static constexpr int AheadPerJob = 4;
+
+    GamePool(const MatchOptions& opt, PositionSource& starts) : opt(opt), starts(starts)
     {
         for (int i = 0; i < opt.jobs; ++i)
             workers.emplace_back([this] { work(); });
     }
     ~GamePool()
     {
-        abandon = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            abandon = true;
+        }
+        room.notify_all();
         for (std::thread& t : workers)
             t.join();
     }
     GamePool(const GamePool&) = delete;
     GamePool& operator=(const GamePool&) = delete;
 
-    static const board& start(const QList<board>& starts, int g) { return starts[((g - 1) / 2) % starts.size()]; }
     static bool aWhite(int g) { return (g % 2) == 1; }
 
     // Waits for game g (from 1).
@@ -90,6 +97,8 @@ public:
         ready.wait(lock, [&] { return done.count(g) > 0; });
         Played p = std::move(done[g]);
         done.erase(g);
+        handedOut = g;
+        room.notify_all();
         return p;
     }
 
@@ -103,14 +112,23 @@ private:
             const int g = next++ + 1;
             if (g > opt.games)
                 return;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                room.wait(lock, [&] { return abandon || g <= handedOut + AheadPerJob * opt.jobs; });
+            }
+            if (abandon)
+                return;
             // Each position is played twice, LEVEL_A taking White in the odd game.
             Played p;
             QElapsedTimer clock;
             clock.start();
-            p.record = aWhite(g) ? playMatchGame(opt, start(starts, g), opt.a, opt.b, p.white, p.black, g, &abandon,
-                                                 hubA.get(), hubB.get())
-                                 : playMatchGame(opt, start(starts, g), opt.b, opt.a, p.white, p.black, g, &abandon,
-                                                 hubB.get(), hubA.get());
+            QString error;
+            if (!starts.at((g - 1) / 2, p.start, error))
+                p.record.error = error;
+            else if (aWhite(g))
+                p.record = playMatchGame(opt, p.start, opt.a, opt.b, p.white, p.black, g, &abandon, hubA.get(), hubB.get());
+            else
+                p.record = playMatchGame(opt, p.start, opt.b, opt.a, p.white, p.black, g, &abandon, hubB.get(), hubA.get());
             p.ms = clock.elapsed();
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -121,11 +139,13 @@ private:
     }
 
     const MatchOptions& opt;
-    const QList<board>& starts;
+    PositionSource& starts;
     std::atomic<int> next{0};
     std::atomic<bool> abandon{false};
     std::mutex mutex;
     std::condition_variable ready;
+    std::condition_variable room; // for a game more to be played ahead
+    int handedOut = 0;
     std::map<int, Played> done;
     std::vector<std::thread> workers;
 };
@@ -134,40 +154,6 @@ int fail(const QString& text, int status = 2)
 {
     std::fprintf(stderr, "tavelo-match: %s\n", qPrintable(text));
     return status;
-}
-
-bool readPositions(const MatchOptions& opt, QList<board>& out, QString& error)
-{
-    QFile f(opt.fenFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("cannot read %1: %2").arg(opt.fenFile, f.errorString());
-        return false;
-    }
-    // Read to the end first: a pipe has nothing to read yet when it is opened.
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(opt.fenFile, f.errorString());
-        return false;
-    }
-    int lineNo = 0;
-    for (const QByteArray& raw : all.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        ++lineNo;
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        board b(opt.size);
-        QString why;
-        if (!notation::parseFen(line, opt.size, b, why)) {
-            error = QStringLiteral("%1 line %2: %3").arg(opt.fenFile).arg(lineNo).arg(why);
-            return false;
-        }
-        out.append(b);
-    }
-    if (out.isEmpty()) {
-        error = QStringLiteral("%1 holds no position").arg(opt.fenFile);
-        return false;
-    }
-    return true;
 }
 
 void printStats(const char* tag, const MatchLevel& level, const PlayerStats& s)
@@ -232,10 +218,8 @@ int run(int argc, char** argv)
         std::fputs(MatchUsage, stdout);
         return 0;
     }
-    QList<board> starts;
-    if (opt.fenFile.isEmpty())
-        starts.append(board(opt.size));
-    else if (!readPositions(opt, starts, error))
+    PositionSource starts(opt.size);
+    if (!opt.fenFile.isEmpty() && !starts.open(opt.fenFile, error))
         return fail(error);
     // Before the first game: a file that cannot be written is found now, not after a game.
     if (!opt.pdnFile.isEmpty() && !tooloutput::checkWritable(opt.pdnFile, error))
@@ -258,7 +242,6 @@ int run(int argc, char** argv)
     int played = 0;
     GamePool pool(opt, starts);
     for (int g = 1; g <= opt.games; ++g) {
-        const board& start = GamePool::start(starts, g);
         const bool aWhite = GamePool::aWhite(g);
         const Played game = pool.take(g);
         const GameRecord& r = game.record;
@@ -300,7 +283,7 @@ int run(int argc, char** argv)
         if (!tooloutput::stdoutWritten(Tool)) {
             return 1;
         }
-        if (!opt.pdnFile.isEmpty() && !pdn::appendGame(opt.pdnFile, pdnGame(opt, start, aWhite, g, r), error)) {
+        if (!opt.pdnFile.isEmpty() && !pdn::appendGame(opt.pdnFile, pdnGame(opt, game.start, aWhite, g, r), error)) {
             return fail(error, 1);
         }
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
@@ -334,5 +317,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     return tooloutput::exitStatus(Tool, run(argc, argv));
 }

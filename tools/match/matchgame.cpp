@@ -134,7 +134,7 @@ QString badMove(const QString& text)
     static const QRegularExpression squares(QStringLiteral("^[0-9]+([-x][0-9]+)+$"));
     if (text.isEmpty())
         return QStringLiteral("its engine played no move");
-    const QString shown = text.size() <= 80 ? text : text.left(80) + QStringLiteral("\u2026");
+    const QString shown = notation::excerpt(text);
     return squares.match(text).hasMatch() ? QStringLiteral("its engine played the illegal move %1").arg(shown)
                                           : QStringLiteral("its engine played the unreadable move '%1'").arg(shown);
 }

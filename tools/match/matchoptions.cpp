@@ -3,6 +3,7 @@
 #include "argreader.h"
 #include "computerplayer.h"
 #include "levels.h"
+#include "notation.h"
 #include "thinkstatistic.h"
 
 #include <QRegularExpression>
@@ -47,6 +48,8 @@ constexpr int DepthRandRange = 5;
 // keeps the statistic's field neutral (a range of 1 adds nothing).
 constexpr int MasterRandRange = 1;
 constexpr int MaxJobs = 64;
+// More games than any match plays; the games are not kept, so this bounds the count only.
+constexpr int MaxGames = 100000000;
 // Elo bounds of --sprt: beyond them a score rounds to 0 or 1.
 constexpr double MaxSprtElo = 400;
 // Under --sprt the games stop when the test decides, not at a count.
@@ -138,7 +141,7 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
     if (text.startsWith(QLatin1String("mn"))) {
         if (!readCount(text.mid(1), MatchLevel::MaxNodes, out.nodes)) {
             error = QStringLiteral("level '%1': the master player's node budget is mn1 to mn%2")
-                        .arg(given).arg(MatchLevel::MaxNodes);
+                        .arg(notation::excerpt(given)).arg(MatchLevel::MaxNodes);
             return false;
         }
         return true;
@@ -152,7 +155,7 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
             return true;
     }
     error = QStringLiteral("level '%1': the master player's time is m0.001 to m%2 seconds a move")
-                .arg(given).arg(MatchLevel::MaxMasterMs / 1000);
+                .arg(notation::excerpt(given)).arg(MatchLevel::MaxMasterMs / 1000);
     return false;
 }
 
@@ -168,8 +171,8 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     if (text.startsWith(u'n') || text.startsWith(u'd')) {
         const bool nodes = text.startsWith(u'n');
         if (!readCount(text, nodes ? MatchLevel::MaxNodes : MatchLevel::MaxDepth, count)) {
-            error = nodes ? QStringLiteral("level '%1': a node budget is n1 to n%2").arg(text).arg(MatchLevel::MaxNodes)
-                          : QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(text).arg(MatchLevel::MaxDepth);
+            error = nodes ? QStringLiteral("level '%1': a node budget is n1 to n%2").arg(notation::excerpt(text)).arg(MatchLevel::MaxNodes)
+                          : QStringLiteral("level '%1': a fixed depth is d1 to d%2").arg(notation::excerpt(text)).arg(MatchLevel::MaxDepth);
             return false;
         }
         out = MatchLevel();
@@ -183,7 +186,7 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
     const int i = text.toInt(&ok);
     if (!ok || i < 0 || i >= levels::Count || text.size() != 1) {
         error = QStringLiteral("level '%1': a level is 0 to %2, a depth d1 to d%3 or a node budget n1 to n%4")
-                    .arg(text).arg(levels::Count - 1).arg(MatchLevel::MaxDepth).arg(MatchLevel::MaxNodes);
+                    .arg(notation::excerpt(text)).arg(levels::Count - 1).arg(MatchLevel::MaxDepth).arg(MatchLevel::MaxNodes);
         return false;
     }
     out = MatchLevel();
@@ -192,17 +195,6 @@ bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error)
 }
 
 namespace {
-
-// Seconds with at most three decimals, from 0.001 to a day.
-bool readSeconds(const QString& text, qint64& ms)
-{
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})(?:\\.([0-9]{1,3}))?$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return false;
-    ms = m.captured(1).toLongLong() * 1000 + m.captured(2).leftJustified(3, u'0').toLongLong();
-    return ms >= 1 && ms <= MaxHubSeconds * 1000;
-}
 
 bool readElo(const QString& text, double& elo)
 {
@@ -220,7 +212,7 @@ bool resolveHubLimit(MatchLevel& hub, const MatchLevel& other, const QString& ot
     if (hub.hubLimit.kind != HubLimit::Kind::None)
         return true;
     error = QStringLiteral("level '%1' has no limit for the hub player to take: give it one, as in hub/m2:COMMAND")
-                .arg(otherText);
+                .arg(notation::excerpt(otherText));
     return false;
 }
 
@@ -242,7 +234,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             if (!r.value(v, error))
                 return false;
             if (!notation::parseRules(v, out.rules)) {
-                error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(v);
+                error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(notation::excerpt(v));
                 return false;
             }
         } else if (opt == QLatin1String("--size")) {
@@ -252,15 +244,15 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             // One way to write each size: "010" is refused.
             if (!ArgReader::readCount(v, 12, out.size) || !notation::isValidSize(out.size)
                 || v != QString::number(out.size)) {
-                error = QStringLiteral("board size '%1' is not 6, 8, 10 or 12").arg(v);
+                error = QStringLiteral("board size '%1' is not 6, 8, 10 or 12").arg(notation::excerpt(v));
                 return false;
             }
         } else if (opt == QLatin1String("--games")) {
             QString v;
             if (!r.value(v, error))
                 return false;
-            if (!ArgReader::readCount(v, std::numeric_limits<int>::max(), out.games) || out.games < 1) {
-                error = QStringLiteral("number of games '%1' is not a whole number from 1").arg(v);
+            if (!ArgReader::readCount(v, MaxGames, out.games) || out.games < 1) {
+                error = QStringLiteral("number of games '%1' is not a whole number from 1 to %2").arg(notation::excerpt(v)).arg(MaxGames);
                 return false;
             }
             gamesGiven = true;
@@ -269,7 +261,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             if (!r.value(v, error))
                 return false;
             if (!ArgReader::readCount(v, MaxJobs, out.jobs) || out.jobs < 1) {
-                error = QStringLiteral("number of jobs '%1' is not a whole number from 1 to %2").arg(v).arg(MaxJobs);
+                error = QStringLiteral("number of jobs '%1' is not a whole number from 1 to %2").arg(notation::excerpt(v)).arg(MaxJobs);
                 return false;
             }
         } else if (opt == QLatin1String("--threads")) {
@@ -278,7 +270,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 return false;
             if (!ArgReader::readCount(v, ComputerPlayer::MaxThreads, out.threads) || out.threads < 1) {
                 error = QStringLiteral("number of threads '%1' is not a whole number from 1 to %2")
-                            .arg(v).arg(ComputerPlayer::MaxThreads);
+                            .arg(notation::excerpt(v)).arg(ComputerPlayer::MaxThreads);
                 return false;
             }
         } else if (opt == QLatin1String("--fen-file")) {
@@ -300,8 +292,8 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             if (!r.value(v, error))
                 return false;
             qint64& ms = opt == QLatin1String("--hub-grace") ? out.hubGraceMs : out.hubTimeoutMs;
-            if (!readSeconds(v, ms)) {
-                error = QStringLiteral("option %1: '%2' is not 0.001 to %3 seconds").arg(opt, v).arg(MaxHubSeconds);
+            if (!ArgReader::readSeconds(v, MaxHubSeconds, ms)) {
+                error = QStringLiteral("option %1: '%2' is not 0.001 to %3 seconds").arg(opt, notation::excerpt(v)).arg(MaxHubSeconds);
                 return false;
             }
         } else if (opt == QLatin1String("--sprt")) {
@@ -316,7 +308,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
             if (!readElo(v0, out.elo0) || !readElo(v1, out.elo1) || out.elo0 >= out.elo1) {
                 error = QStringLiteral("option --sprt: '%1 %2' are not two Elo differences from -%3 to %3, "
                                        "the first below the second")
-                            .arg(v0, v1).arg(MaxSprtElo);
+                            .arg(notation::excerpt(v0), notation::excerpt(v1)).arg(MaxSprtElo);
                 return false;
             }
             out.sprt = true;
@@ -325,7 +317,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
                 return false;
             out.giveAway = true;
         } else if (r.isOption()) {
-            error = QStringLiteral("unknown option '%1'").arg(r.argument());
+            error = QStringLiteral("unknown option '%1'").arg(notation::excerpt(r.argument()));
             return false;
         } else {
             levels.append(r.argument());
@@ -333,7 +325,7 @@ bool parseMatchArgs(const QStringList& args, MatchOptions& out, QString& error)
     }
     if (levels.size() != 2) {
         error = levels.size() < 2 ? QStringLiteral("two levels expected, LEVEL_A and LEVEL_B")
-                                  : QStringLiteral("too many arguments: '%1'").arg(levels[2]);
+                                  : QStringLiteral("too many arguments: '%1'").arg(notation::excerpt(levels[2]));
         return false;
     }
     if (!parseMatchLevel(levels[0], out.a, error) || !parseMatchLevel(levels[1], out.b, error))

@@ -5,11 +5,14 @@
 
 #include "computerplayer.h"
 #include "evaluation.h"
+#include "game.h"
 #include "movegen.h"
 #include "heuristic.h"
 #include "notation.h"
 #include "pdn.h"
+#include "pdngamereader.h"
 #include "perft.h"
+#include "positioncheck.h"
 #include "squaresvalue.h"
 #include "thinkstatistic.h"
 #include "tooloutput.h"
@@ -92,9 +95,13 @@ void printSearch(const board& pos, const PerftOptions& o)
     st.randRange = 1;
     st.giveAway = o.giveAway;
     st.setReqDepth(o.search);
+    st.setDepthCeiling(o.searchLimitMs);
     Score result(0);
     BestLine line;
     const int chosen = player.chooseMove(pos, result, line);
+    if (st.timeStopped())
+        std::fprintf(stderr, "tavelo-perft: the search stopped at its limit of %s s (--search-limit) after depth %d of %d\n",
+                     qPrintable(QString::number(double(o.searchLimitMs) / 1000.0)), st.completedDepth, o.search);
     const LegalMoves moves = MoveGenerator(o.rules).describe(Position(pos));
     const QString move =
         chosen >= 0 ? notation::moveText(moves[chosen], o.size).section(u' ', 0, 0) : QStringLiteral("none");
@@ -119,37 +126,67 @@ void printSearch(const board& pos, const PerftOptions& o)
 
 // Replays every game of a PDN file and checks each move against the legal
 // list: the first illegal move, with its game and move number, fails the run.
+// The file is read a game at a time, so its size does not matter; a game too
+// long to read is reported and passed over, and fails the run at its end.
 int checkPdn(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "tavelo-perft: cannot read %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
         return BadInput;
     }
-    QList<pdn::Text> games;
-    QString error;
-    if (!pdn::read(QString::fromUtf8(f.readAll()), games, error)) {
-        std::fprintf(stderr, "tavelo-perft: %s: %s\n", qPrintable(path), qPrintable(error));
-        return BadInput;
-    }
+    PdnGameReader reader(&f);
+    int games = 0;
+    int passedOver = 0;
     qint64 plies = 0;
-    for (int g = 0; g < games.size(); ++g) {
-        const pdn::Text& t = games[g];
-        const pdn::Replay r = pdn::replay(t);
-        if (!r.ok) {
-            std::fprintf(stderr, "tavelo-perft: %s: game %d (line %d): %s\n", qPrintable(path), g + 1, t.line,
-                         qPrintable(r.error));
+    while (true) {
+        PdnGameReader::Game chunk;
+        const PdnGameReader::Read got = reader.next(chunk);
+        if (got == PdnGameReader::Read::End)
+            break;
+        if (got == PdnGameReader::Read::Failed) {
+            std::fprintf(stderr, "tavelo-perft: cannot read %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
             return BadInput;
         }
-        plies += r.plies;
-        QString line = QStringLiteral("game %1 %2 %3 plies").arg(g + 1).arg(t.result).arg(r.plies);
-        const QString white = t.tag(QStringLiteral("White"));
-        const QString black = t.tag(QStringLiteral("Black"));
-        if (!white.isEmpty() || !black.isEmpty())
-            line += QStringLiteral(", %1 - %2").arg(white, black);
-        out(line);
+        if (got == PdnGameReader::Read::TooLong) {
+            ++games;
+            ++passedOver;
+            std::fprintf(stderr, "tavelo-perft: %s: game %d (line %d): longer than %lld bytes at line %d, passed over\n",
+                         qPrintable(path), games, chunk.firstLine, static_cast<long long>(reader.maxGame()),
+                         reader.grewAt());
+            continue;
+        }
+        QList<pdn::Text> texts;
+        QString error;
+        if (!pdn::read(chunk.text, texts, error, chunk.firstLine)) {
+            std::fprintf(stderr, "tavelo-perft: %s: %s\n", qPrintable(path), qPrintable(error));
+            return BadInput;
+        }
+        for (const pdn::Text& t : texts) {
+            ++games;
+            Game game;
+            QString why;
+            if (!Game::fromPdn(t, game, why)) {
+                std::fprintf(stderr, "tavelo-perft: %s: game %d (line %d): %s\n", qPrintable(path), games, t.line,
+                             qPrintable(why));
+                return BadInput;
+            }
+            plies += game.plies();
+            QString line = QStringLiteral("game %1 %2 %3 plies").arg(games).arg(t.result).arg(game.plies());
+            const QString white = t.tag(QStringLiteral("White"));
+            const QString black = t.tag(QStringLiteral("Black"));
+            if (!white.isEmpty() || !black.isEmpty())
+                line += QStringLiteral(", %1 - %2").arg(white, black);
+            out(line);
+            if (!tooloutput::stdoutWritten(Tool))
+                return 1;
+        }
     }
-    out(QStringLiteral("pdn %1 games, %2 plies, every move legal").arg(games.size()).arg(plies));
+    if (passedOver > 0) {
+        out(QStringLiteral("pdn %1 games, %2 plies, %3 too long to read").arg(games).arg(plies).arg(passedOver));
+        return BadInput;
+    }
+    out(QStringLiteral("pdn %1 games, %2 plies, every move legal").arg(games).arg(plies));
     return 0;
 }
 
@@ -168,7 +205,8 @@ int run(int argc, char** argv)
         return checkPdn(o.pdnFile);
 
     board pos(o.size);
-    if (!o.fen.isEmpty() && !notation::parseFen(o.fen, o.size, pos, error)) {
+    // What DXP and the Hub refuse too: a game cannot have come to it.
+    if (!o.fen.isEmpty() && (!notation::parseFen(o.fen, o.size, pos, error) || !(error = checkStartPosition(pos)).isEmpty())) {
         std::fprintf(stderr, "tavelo-perft: %s\n", qPrintable(error));
         return BadInput;
     }
@@ -189,5 +227,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     return tooloutput::exitStatus(Tool, run(argc, argv));
 }

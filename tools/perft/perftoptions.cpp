@@ -1,6 +1,7 @@
 #include "perftoptions.h"
 
 #include "argreader.h"
+#include "notation.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ QString perftUsage()
 {
     return QStringLiteral("usage: tavelo-perft [--rules international|american|polish] "
                           "[--size 6|8|10|12] [--fen FEN] [--unique] [--divide] [--moves] "
-                          "[--eval] [--search D] [--give-away] DEPTH"
+                          "[--eval] [--search D] [--search-limit S] [--give-away] DEPTH"
                           " | tavelo-perft --pdn FILE");
 }
 
@@ -45,14 +46,14 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             if (!takeValue())
                 return false;
             if (!notation::parseRules(value, o.rules)) {
-                error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(value);
+                error = QStringLiteral("unknown rules '%1' (international, american or polish)").arg(notation::excerpt(value));
                 return false;
             }
         } else if (arg == QLatin1String("--size")) {
             if (!takeValue())
                 return false;
             if (!toInt(value, o.size) || !notation::isValidSize(o.size)) {
-                error = QStringLiteral("board size '%1' not one of 6, 8, 10, 12").arg(value);
+                error = QStringLiteral("board size '%1' not one of 6, 8, 10, 12").arg(notation::excerpt(value));
                 return false;
             }
         } else if (arg == QLatin1String("--fen")) {
@@ -83,7 +84,16 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
             if (!takeValue())
                 return false;
             if (!toInt(value, o.search) || o.search < 1 || o.search > MaxPerftDepth) {
-                error = QStringLiteral("search depth '%1' is not a number from 1 to %2").arg(value).arg(MaxPerftDepth);
+                error = QStringLiteral("search depth '%1' is not a number from 1 to %2").arg(notation::excerpt(value)).arg(MaxPerftDepth);
+                return false;
+            }
+        } else if (arg == QLatin1String("--search-limit")) {
+            if (!takeValue())
+                return false;
+            if (!ArgReader::readSeconds(value, MaxSearchLimitSeconds, o.searchLimitMs)) {
+                error = QStringLiteral("search limit '%1' is not 0.001 to %2 seconds")
+                            .arg(notation::excerpt(value))
+                            .arg(MaxSearchLimitSeconds);
                 return false;
             }
         } else if (arg == QLatin1String("--give-away")) {
@@ -91,16 +101,16 @@ bool parsePerftOptions(const QStringList& args, PerftOptions& o, QString& error)
                 return false;
             o.giveAway = true;
         } else if (r.isOption()) {
-            error = QStringLiteral("unknown option '%1'").arg(r.argument());
+            error = QStringLiteral("unknown option '%1'").arg(notation::excerpt(r.argument()));
             return false;
         } else {
             if (o.depth >= 0) {
-                error = QStringLiteral("unexpected argument '%1' after DEPTH").arg(arg);
+                error = QStringLiteral("unexpected argument '%1' after DEPTH").arg(notation::excerpt(arg));
                 return false;
             }
             if (!toInt(arg, o.depth) || o.depth < 0 || o.depth > MaxPerftDepth) {
                 o.depth = 0;
-                error = QStringLiteral("DEPTH '%1' is not a number from 0 to %2").arg(arg).arg(MaxPerftDepth);
+                error = QStringLiteral("DEPTH '%1' is not a number from 0 to %2").arg(notation::excerpt(arg)).arg(MaxPerftDepth);
                 return false;
             }
         }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+constexpr qint64 DefaultSearchLimitMs = 60000;
+constexpr qint64 MaxSearchLimitSeconds = 86400;
+
 // The command line of tavelo-perft. Every option is read here and nowhere else:
 // a new option is a field below and one branch in parsePerftOptions.
 struct PerftOptions {
@@ -19,6 +22,8 @@ struct PerftOptions {
     int depth = -1; // -1: not given (allowed only with --moves, --eval or --search)
     int search = -1; // plies of a fixed-depth search of the position; -1: none
     bool giveAway = false;
+    // --search stops at this limit too (--search-limit S), and plays the last depth it completed.
+    qint64 searchLimitMs = DefaultSearchLimitMs;
     QString pdnFile; // games to replay and check, instead of counting
 };
 

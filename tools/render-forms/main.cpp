@@ -57,6 +57,7 @@ void layOutPieces(DrCanvas& canvas, boardMetrics& metrics)
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     // Renders without a display unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,13 +2,13 @@
 // the window, with an offered capture marked, as a PNG:
 //   QT_QPA_PLATFORM=offscreen tavelo-screenshot [file.png] [scale]
 
+#include "boardscene.h"
 #include "draughts.h"
 #include "drcanvas.h"
-#include "formsettings.h"
+#include "gamecontroller.h"
 #include "qpeapplication.h"
 #include "tooloutput.h"
 
-#include <QComboBox>
 #include <QPixmap>
 
 #include <cstdio>
@@ -19,14 +19,15 @@ void play(Draughts& game, std::initializer_list<XY> path)
 {
     for (const XY& sq : path)
         game.userInput(sq.x, sq.y, false);
-    for (int i = 0; i < 1000 && game.moveInFlight; ++i)
-        game.canvas->advance();
+    for (int i = 0; i < 1000 && game.scene()->animating(); ++i)
+        game.scene()->canvas()->advance();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    tooloutput::reportClosedOutput();
     // Renders without a display unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,8 +37,7 @@ int main(int argc, char** argv)
 
     Draughts::advancePeriod = 0;
     Draughts game;
-    game.settingsDialog->cmbPlayers->setCurrentIndex(Draughts::HumanHuman);
-    game.whiteIsComputer = game.blackIsComputer = 0;
+    game.controller()->setPlayers(Settings::HumanHuman);
     game.show();
     QCoreApplication::processEvents();
 

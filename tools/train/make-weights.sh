@@ -5,12 +5,14 @@
 # stays in build/train-data (remove it to start afresh; the openings and games
 # already there are kept, the fits are made again).
 #
-#   tools/train/make-weights.sh [BUILD_DIR]     JOBS=N sets the cores used (default 2)
+#   tools/train/make-weights.sh [BUILD_DIR]     JOBS=N sets the cores used (default 2),
+#                                               DATA=DIR the folder of the data, OPENINGS=N
+#                                               the openings of each board (default 10000)
 set -eu
 cd "$(dirname "$0")/../.."
 BUILD=${1:-build}
 JOBS=${JOBS:-2}
-DATA=$BUILD/train-data
+DATA=${DATA:-$BUILD/train-data}
 OPENINGS=${OPENINGS:-10000}
 GENERATIONS=${GENERATIONS:-3}
 mkdir -p "$DATA"

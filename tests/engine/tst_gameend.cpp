@@ -49,7 +49,6 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("whiteWins");
         QTest::addColumn<int>("draw");
-        QTest::addColumn<QString>("text");
 
         const MakeLine noWhitePiece = [] { return QList<board>{only({{XY(5, 5), BlackMan}}, true)}; };
         const MakeLine noBlackPiece = [] { return QList<board>{only({{XY(5, 5), WhiteMan}}, false)}; };
@@ -60,32 +59,30 @@ private slots:
         const MakeLine start = [] { return QList<board>{board(10)}; };
 
         QTest::newRow("White without a piece loses") << noWhitePiece << false << -1 << int(GameEnd::NoMove)
-                                                     << false << int(DrawRule::None) << "Black wins";
+                                                     << false << int(DrawRule::None);
         QTest::newRow("Black without a piece loses") << noBlackPiece << false << -1 << int(GameEnd::NoMove)
-                                                     << true << int(DrawRule::None) << "White wins";
+                                                     << true << int(DrawRule::None);
         QTest::newRow("blocked White loses") << whiteBlocked << false << -1 << int(GameEnd::NoMove) << false
-                                             << int(DrawRule::None) << "Black wins";
+                                             << int(DrawRule::None);
         QTest::newRow("give-away: White without a move wins")
-            << whiteBlocked << true << -1 << int(GameEnd::NoMove) << true << int(DrawRule::None) << "White wins";
+            << whiteBlocked << true << -1 << int(GameEnd::NoMove) << true << int(DrawRule::None);
         QTest::newRow("give-away: Black without a move wins")
-            << noBlackPiece << true << -1 << int(GameEnd::NoMove) << false << int(DrawRule::None) << "Black wins";
+            << noBlackPiece << true << -1 << int(GameEnd::NoMove) << false << int(DrawRule::None);
         QTest::newRow("third time the same position") << MakeLine(repetition) << false << -1 << int(GameEnd::Drawn)
-                                                      << false << int(DrawRule::Repetition)
-                                                      << DrawRule::resultText(DrawRule::Repetition);
+                                                      << false << int(DrawRule::Repetition);
         QTest::newRow("repetition in the give-away game too")
-            << MakeLine(repetition) << true << -1 << int(GameEnd::Drawn) << false << int(DrawRule::Repetition)
-            << DrawRule::resultText(DrawRule::Repetition);
+            << MakeLine(repetition) << true << -1 << int(GameEnd::Drawn) << false << int(DrawRule::Repetition);
         // Stepped back in the line: the position shown has been seen twice only.
         QTest::newRow("earlier in the line") << MakeLine(repetition) << false << 7 << int(GameEnd::Playing) << false
-                                             << int(DrawRule::None) << QString();
+                                             << int(DrawRule::None);
         // The moves are those of the position shown, not of the line's last.
         QTest::newRow("shown position has moves")
             << MakeLine([] { return QList<board>{board(10), only({{XY(5, 5), BlackMan}}, true)}; }) << false << 0
-            << int(GameEnd::Playing) << false << int(DrawRule::None) << QString();
+            << int(GameEnd::Playing) << false << int(DrawRule::None);
         QTest::newRow("start goes on") << start << false << -1 << int(GameEnd::Playing) << false
-                                       << int(DrawRule::None) << QString();
+                                       << int(DrawRule::None);
         QTest::newRow("empty line goes on") << MakeLine([] { return QList<board>(); }) << false << -1
-                                            << int(GameEnd::Playing) << false << int(DrawRule::None) << QString();
+                                            << int(GameEnd::Playing) << false << int(DrawRule::None);
     }
     void check()
     {
@@ -95,14 +92,12 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, whiteWins);
         QFETCH(int, draw);
-        QFETCH(QString, text);
         const GameEnd end = GameEnd::check(Rules::International, giveAway, makeLine(), last);
         QCOMPARE(int(end.kind), kind);
         QCOMPARE(end.over(), kind != GameEnd::Playing);
         if (end.kind == GameEnd::NoMove)
             QCOMPARE(end.whiteWins, whiteWins);
         QCOMPARE(int(end.draw), draw);
-        QCOMPARE(end.text(), text);
     }
 };
 
