@@ -14,14 +14,22 @@
 namespace {
 
 // A block's squares as bits above its lower-left one: two squares of each of
-// its four columns, which lie one bit apart in the layout of squareset.h.
-// The state's digit k is the square of bit k of the packed 8 bits.
+// its four columns, which lie one bit apart in the layout of squareset.h, at
+// bits 0, 7, 13 and 20. The state's digit k is the square of bit k of the
+// packed 8 bits.
 constexpr int BlockSide = 4;
 
-inline int pack(quint64 men, int base)
+// Both colours' 8 bits at once: the block's 22 bits of each side side by side
+// in one word, White's low, Black's from bit 32, packed in the same steps;
+// no bit of one half reaches the other's byte.
+constexpr int BlockBits = 22;
+constexpr quint64 BlockMask = (quint64(1) << BlockBits) - 1;
+
+inline quint64 packBoth(quint64 white, quint64 black, int base)
 {
-    const quint64 x = men >> base;
-    return int((x & 0x3) | ((x >> 5) & 0xC) | ((x >> 9) & 0x30) | ((x >> 14) & 0xC0));
+    const quint64 x = ((white >> base) & BlockMask) | (((black >> base) & BlockMask) << 32);
+    constexpr quint64 Twice = (quint64(1) << 32) | 1;
+    return (x & 0x3 * Twice) | ((x >> 5) & 0xC * Twice) | ((x >> 9) & 0x30 * Twice) | ((x >> 14) & 0xC0 * Twice);
 }
 
 // Eight bits read as eight base-3 digits of 0 or 1, in their order and in
@@ -67,8 +75,9 @@ template <bool Turned>
 inline int stateOf(quint64 white, quint64 black, int base)
 {
     const quint16* digits = States.of[Turned];
-    return Turned ? digits[pack(black, base)] + 2 * digits[pack(white, base)]
-                  : digits[pack(white, base)] + 2 * digits[pack(black, base)];
+    const quint64 both = packBoth(white, black, base);
+    const int w = int(both & 0xFF), b = int(both >> 32);
+    return Turned ? digits[b] + 2 * digits[w] : digits[w] + 2 * digits[b];
 }
 
 quint32 fnv1a(const char* data, qsizetype n)
