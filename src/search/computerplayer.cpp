@@ -96,6 +96,7 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
             onReport(r);
         };
     m.setEndgameTables(tables);
+    m.setLearnedEvaluation(learned);
     if (clockRemaining >= 0)
         m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
     clockRemaining = -1;

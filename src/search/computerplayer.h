@@ -48,6 +48,10 @@ public:
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
     bool endgameTables() const { return tables; }
+    // Whether the master player uses its learned evaluation where it has one
+    // (the default), or the game's evaluation: to measure what it is worth.
+    void setLearnedEvaluation(bool on) { learned = on; }
+    bool learnedEvaluation() const { return learned; }
     // A new game: the statistic starts afresh (statistic().newGame()) and the
     // master player forgets what its table holds.
     void newGame();
@@ -86,6 +90,7 @@ private:
     int clockMovesToGo = 0;
     qint64 clockIncrement = 0;
     bool tables = false;
+    bool learned = true;
     thinkStatistic stats;
     struct Search;
     std::unique_ptr<Search> search;

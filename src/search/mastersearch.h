@@ -38,6 +38,9 @@ public:
     int tableSize() const { return table.megabytes(); }
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
+    // Whether the search uses the learned evaluation where it has one for the
+    // game (by default it does), or the game's evaluation.
+    void setLearnedEvaluation(bool on) { learnedOn = on; }
     int threads() const { return threadCount; }
     // The game clock for the next move only: remainingMs for movesToGo moves
     // (0: the rest of the game), incMs added each move. The move is then
@@ -80,6 +83,7 @@ private:
     TTable table;
     int threadCount = 1;
     bool useTables = false;
+    bool learnedOn = true;
     bool firstOfGame = true;
     bool selective = true;
     qint64 clockRemaining = -1; // no clock

@@ -1,0 +1,82 @@
+#include "trainingset.h"
+
+#include "movegen.h"
+#include "pdn.h"
+
+#include <QFile>
+
+namespace {
+
+bool resultOf(const QString& text, float& points)
+{
+    if (text == QLatin1String("2-0") || text == QLatin1String("1-0"))
+        points = 1.0f;
+    else if (text == QLatin1String("0-2") || text == QLatin1String("0-1"))
+        points = 0.0f;
+    else if (text == QLatin1String("1-1") || text == QLatin1String("1/2-1/2"))
+        points = 0.5f;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool TrainingSet::addText(const QString& text, QString& error)
+{
+    QList<pdn::Text> games;
+    if (!pdn::read(text, games, error))
+        return false;
+    const MoveGenerator generator(rules);
+    for (const pdn::Text& g : games) {
+        pdn::Setup s;
+        QString why;
+        float points = 0;
+        if (!pdn::setup(g, s, why) || s.rules != rules || s.size != size || s.giveAway
+            || !resultOf(g.result, points)) {
+            ++skippedGames;
+            continue;
+        }
+        const int number = gameCount++;
+        const size_t first = all.size();
+        Position p(s.start);
+        int ply = 0;
+        for (const QString& token : g.moves) {
+            const LegalMoves legal = generator.describe(p);
+            const int i = pdn::findMove(token, legal, size, why);
+            if (i < 0) {
+                // A game that cannot be replayed teaches nothing sure.
+                all.resize(first);
+                --gameCount;
+                ++skippedGames;
+                break;
+            }
+            if (ply >= skip && !legal[i].isCapture())
+                all.push_back(Sample{p, points, number});
+            MoveGenerator::play(p, MoveGenerator::compact(legal[i]));
+            ++ply;
+        }
+    }
+    return true;
+}
+
+bool TrainingSet::addFile(const QString& path, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    if (!addText(QString::fromUtf8(f.readAll()), error)) {
+        error = QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool TrainingSet::heldOut(int game, int every)
+{
+    quint32 h = quint32(game) * 2654435761u;
+    h ^= h >> 16;
+    return every > 0 && h % quint32(every) == 0;
+}
