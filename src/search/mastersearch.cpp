@@ -34,9 +34,6 @@ constexpr int ReductionDepth = 3;
 constexpr int ReduceAfter = 1;
 constexpr int ReduceAfterPv = 3;
 constexpr int DeepReduceAfter = 4;
-// The cut of step 5b: from this depth, this many points per ply above beta.
-constexpr int ProbCutDepth = 3;
-constexpr int ProbCutMargin = 100;
 // The endgame tables are made once a game is down to this many pieces more
 // than they hold, and read from this many more: a search from there reaches
 // them through its captures.
@@ -340,20 +337,6 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
         if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
             || (hit.bound == TTable::Upper && s <= alpha))
             return s;
-    }
-
-    // Step 5b. A node far enough from the principal line whose search at
-    // two fifths of the depth beats beta by a margin that grows with the
-    // depth is cut: the full search would most likely fail high too. Not in
-    // the give-away game, where the long forced lines of giving men away
-    // are what decides.
-    if (!pvNode && shared.selective && !shared.giveAway && depth >= ProbCutDepth && std::abs(beta) < Decided) {
-        const int raised = beta + ProbCutMargin * depth;
-        const int v = search(p, key, raised - 1, raised, depth * 2 / 5, ply, runs);
-        if (halt.load(std::memory_order_relaxed))
-            return 0;
-        if (v >= raised)
-            return v;
     }
 
     // Step 6. At the horizon a quiet position is most likely a leaf: that is
