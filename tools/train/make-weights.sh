@@ -71,7 +71,7 @@ while [ "$gen" -le "$GENERATIONS" ]; do
     files=$(ls "$dir"/games*.pdn | sort -V | head -n "$gen")
     fit "$1" "$2" "$dir" "$1" $files
   done
-  # The new weights built into the programs, for the next generation's games.
-  cmake --build "$BUILD" -j "$JOBS"
+  # The new weights built into the two programs the next generation plays and fits with.
+  cmake --build "$BUILD" -j "$JOBS" --target tavelo-match tavelo-train
   gen=$((gen + 1))
 done
