@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,122 @@ constexpr Ternary ternary()
 
 constexpr Ternary States = ternary();
 
+// A block is two column pairs side by side at the same rows, and its state is
+// the two pairs' digits: those of the lower pair, plus 81 times those of the
+// upper one (read turned, the other way round). So the score reads each
+// column pair once: its two columns' five squares (10 bits, the even column
+// low) give, for each of the four row bands a block may start at, the base-3
+// digits of its four squares, one byte a band. A colour's digits and twice
+// the other's fit a byte.
+constexpr int ColumnSquares = 5;
+constexpr quint64 ColumnMask = (1u << ColumnSquares) - 1;
+constexpr int Bands = 4;
+
+struct ColumnDigits {
+    quint32 plain[1 << (2 * ColumnSquares)];
+    quint32 turned[1 << (2 * ColumnSquares)];
+};
+
+constexpr int power3(int k)
+{
+    return k == 0 ? 1 : 3 * power3(k - 1);
+}
+
+constexpr ColumnDigits columnDigits()
+{
+    ColumnDigits t{};
+    for (int i = 0; i < (1 << (2 * ColumnSquares)); ++i)
+        for (int r = 0; r < Bands; ++r) {
+            // The band's squares in a block's order: the even column's two, then the odd one's.
+            const int nibble = ((i >> r) & 3) | (((i >> (ColumnSquares + r)) & 3) << 2);
+            int v = 0, w = 0;
+            for (int k = 0; k < 4; ++k) {
+                v += ((nibble >> k) & 1) * power3(k);
+                w += ((nibble >> k) & 1) * power3(3 - k);
+            }
+            t.plain[i] |= quint32(v) << (8 * r);
+            t.turned[i] |= quint32(w) << (8 * r);
+        }
+    return t;
+}
+
+constexpr ColumnDigits Columns = columnDigits();
+
+// The blocks of a board: their lower-left squares two apart, in columns then
+// rows; which of each pair turned into each other stores the table (the first
+// met), the turned ones last. Known when the program is built, so that the
+// score reads every block with its constants in place.
+struct BlockLayout {
+    int base = 0;
+    int pair = 0;
+    int shift = 0;
+    int table = 0;
+    bool mirrored = false;
+    bool self = false;
+};
+
+template <int Size>
+struct Layout {
+    static constexpr int Side = (Size - BlockSide) / 2 + 1;
+    static constexpr int Count = Side * Side;
+    BlockLayout block[Count] = {};
+    int plain = 0;
+    int tables = 0;
+};
+
+template <int Size>
+constexpr Layout<Size> layoutOf()
+{
+    Layout<Size> out;
+    BlockLayout met[Layout<Size>::Count] = {};
+    const int last = Size - BlockSide;
+    int n = 0;
+    for (int a = 0; a <= last; a += 2)
+        for (int b = 0; b <= last; b += 2) {
+            BlockLayout k;
+            k.base = squares::bit(a, b);
+            k.pair = a / 2;
+            k.shift = 8 * (b / 2);
+            const int ta = last - a, tb = last - b;
+            k.self = ta == a && tb == b;
+            if (a < ta || (a == ta && b <= tb)) {
+                k.table = out.tables++;
+            } else {
+                k.table = met[(ta / 2) * Layout<Size>::Side + tb / 2].table;
+                k.mirrored = true;
+            }
+            met[n++] = k;
+        }
+    int placed = 0;
+    for (bool turned : {false, true})
+        for (const BlockLayout& k : met)
+            if (k.mirrored == turned)
+                out.block[placed++] = k;
+    for (const BlockLayout& k : met)
+        out.plain += k.mirrored ? 0 : 1;
+    return out;
+}
+
+template <int Size>
+constexpr Layout<Size> Layouts = layoutOf<Size>();
+
+// The pieces of the start, the stage's full weight.
+template <int Size>
+constexpr int StartPieces = (Size / 2) * (Size / 2 - 1) * 2;
+
+// f(0), f(1), … with each index a constant.
+template <typename F, size_t... K>
+inline void forEachIndex(F& f, std::index_sequence<K...>)
+{
+    (f(std::integral_constant<size_t, K>()), ...);
+}
+
+inline int columnsOf(quint64 men, int pair)
+{
+    const int bit = squares::bit(2 * pair, 0);
+    return int(((men >> bit) & ColumnMask) | (((men >> (bit + 7)) & ColumnMask) << ColumnSquares));
+}
+
 // The state of a block, or for a turned block the state of the block it is
 // the turn of: its squares in reverse order, the colours swapped.
 template <bool Turned>
@@ -112,27 +229,20 @@ LearnedEvaluation::LearnedEvaluation(Rules rules, int size) : ruleSet(rules), bo
     squareCount = size * size / 2;
     startPieces = Position::start(size).pieceCount();
     // Step 1. The blocks, and which of them stores the table of a pair turned
-    // into each other: the first one met.
-    const int last = size - BlockSide;
-    for (int a = 0; a <= last; a += 2)
-        for (int b = 0; b <= last; b += 2) {
-            Block k;
-            k.base = squares::bit(a, b);
-            const int ta = last - a, tb = last - b;
-            k.self = ta == a && tb == b;
-            const bool first = a < ta || (a == ta && b <= tb);
-            if (first) {
-                k.table = tableCount++;
-                k.mirrored = false;
-            } else {
-                const int turned = (ta / 2) * (last / 2 + 1) + tb / 2;
-                k.table = blocks[size_t(turned)].table;
-                k.mirrored = true;
-            }
-            blocks.push_back(k);
-        }
-    std::stable_partition(blocks.begin(), blocks.end(), [](const Block& k) { return !k.mirrored; });
-    plainBlocks = size_t(std::count_if(blocks.begin(), blocks.end(), [](const Block& k) { return !k.mirrored; }));
+    // into each other.
+    auto take = [&](const auto& layout, int start) {
+        Q_ASSERT(start == startPieces);
+        for (const BlockLayout& k : layout.block)
+            blocks.push_back(Block{k.base, k.table, k.mirrored, k.self});
+        plainBlocks = size_t(layout.plain);
+        tableCount = layout.tables;
+    };
+    if (size == 6)
+        take(Layouts<6>, StartPieces<6>);
+    else if (size == 8)
+        take(Layouts<8>, StartPieces<8>);
+    else
+        take(Layouts<10>, StartPieces<10>);
     for (int i = 0; i < 128; ++i)
         squareOfBit[i] = -1;
     for (int x = 0; x < size; ++x)
@@ -207,32 +317,57 @@ void LearnedEvaluation::termCounts(quint64 whiteMen, quint64 blackMen, quint64 w
                      - std::abs(2 * squares::popCount(blackMen & leftSquares) - bm);
 }
 
-// The score: every block's state looked up from the men's words, the kings
-// looked up by square, the terms counted; the two sums blended by the
-// pieces on the board.
 int LearnedEvaluation::score(const Position& p) const
 {
+    switch (boardSize) {
+    case 6:
+        return scoreOn<6>(p);
+    case 8:
+        return scoreOn<8>(p);
+    case 10:
+        return scoreOn<10>(p);
+    default:
+        return 0;
+    }
+}
+
+// The score: every block's state looked up from the men's words, the kings
+// looked up by square, the terms counted; the two sums blended by the
+// pieces on the board. Written for each board size, so that its blocks are
+// read one after the other with their constants.
+template <int Size>
+int LearnedEvaluation::scoreOn(const Position& p) const
+{
+    constexpr int Start = StartPieces<Size>;
     const quint64 kingSet = quint64(p.kings);
     const quint64 white = quint64(p.white);
     const quint64 black = quint64(p.black);
     const quint64 whiteMen = white & ~kingSet;
     const quint64 blackMen = black & ~kingSet;
+    // Step 1. Each column pair's digits for every band, plain and turned.
+    quint32 plain[Size / 2];
+    quint32 turned[Size / 2];
+    for (int c = 0; c < Size / 2; ++c) {
+        const int w = columnsOf(whiteMen, c), b = columnsOf(blackMen, c);
+        plain[c] = Columns.plain[w] + 2 * Columns.plain[b];
+        turned[c] = Columns.turned[b] + 2 * Columns.turned[w];
+    }
+    // Step 2. Each block's weights: the lower pair's digits and 81 times the
+    // upper's, or for a turned block its turn's state, the other way round.
     int middle = 0;
     int end = 0;
-    // The blocks that read their own table first, then the turned ones.
     const Pair* table = patterns.data();
-    for (size_t k = 0; k < plainBlocks; ++k) {
-        const Block& b = blocks[k];
-        const Pair& w = table[b.table * PatternStates + stateOf<false>(whiteMen, blackMen, b.base)];
-        middle += w.middle;
-        end += w.end;
-    }
-    for (size_t k = plainBlocks; k < blocks.size(); ++k) {
-        const Block& b = blocks[k];
-        const Pair& w = table[b.table * PatternStates + stateOf<true>(whiteMen, blackMen, b.base)];
-        middle -= w.middle;
-        end -= w.end;
-    }
+    auto add = [&](auto index) {
+        constexpr BlockLayout b = Layouts<Size>.block[decltype(index)::value];
+        const quint32 low = b.mirrored ? turned[b.pair + 1] : plain[b.pair];
+        const quint32 high = b.mirrored ? turned[b.pair] : plain[b.pair + 1];
+        const int state = int((low >> b.shift) & 0xFF) + 81 * int((high >> b.shift) & 0xFF);
+        const Pair& w = table[b.table * PatternStates + state];
+        middle += b.mirrored ? -w.middle : w.middle;
+        end += b.mirrored ? -w.end : w.end;
+    };
+    forEachIndex(add, std::make_index_sequence<Layout<Size>::Count>());
+    // Step 3. The kings' squares and the terms.
     const quint64 whiteKings = white & kingSet;
     const quint64 blackKings = black & kingSet;
     if (kingSet) {
@@ -253,9 +388,10 @@ int LearnedEvaluation::score(const Position& p) const
         middle += count[term] * terms[term].middle;
         end += count[term] * terms[term].end;
     }
-    const int pieces = std::min(squares::popCount(white | black), startPieces);
-    // Truncation toward zero keeps the score of the turned position exactly opposite.
-    const int v = (middle * pieces + end * (startPieces - pieces)) / startPieces;
+    // Step 4. The blend. Truncation toward zero keeps the score of the
+    // turned position exactly opposite.
+    const int pieces = std::min(squares::popCount(white | black), Start);
+    const int v = (middle * pieces + end * (Start - pieces)) / Start;
     const int bounded = std::clamp(v, -Score::DecidedBound / 2, Score::DecidedBound / 2);
     return p.whiteToMove ? bounded : -bounded;
 }

@@ -101,6 +101,8 @@ private:
     int kingBase() const { return patternParameters(); }
     int termBase() const { return kingBase() + squareCount * Phases; }
     void build();
+    template <int Size>
+    int scoreOn(const Position& p) const;
     void termCounts(quint64 whiteMen, quint64 blackMen, quint64 whiteKings, quint64 blackKings, int* count) const;
 
     Rules ruleSet;

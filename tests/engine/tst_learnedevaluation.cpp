@@ -3,6 +3,7 @@
 // and damaged weights are refused with a message, never played.
 
 #include "learnedevaluation.h"
+#include "movegen.h"
 #include "notation.h"
 #include "recordingseam.h"
 #include "score.h"
@@ -68,6 +69,8 @@ private slots:
     void mirrorScoresOpposite();
     void damagedWeights_data();
     void damagedWeights();
+    void scoreIsItsFeatures_data();
+    void scoreIsItsFeatures();
 };
 
 void TestLearnedEvaluation::builtInWeights()
@@ -183,6 +186,55 @@ void TestLearnedEvaluation::damagedWeights()
         QVERIFY(LearnedEvaluation::checked(LearnedEvaluation(rules, size).save(), rules, size));
         QCOMPARE(seam.messages.size(), 1);
     }
+}
+
+void TestLearnedEvaluation::scoreIsItsFeatures_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::newRow("international 10") << Rules::International << 10;
+    QTest::newRow("american 8") << Rules::American << 8;
+    QTest::newRow("international 6") << Rules::International << 6;
+}
+
+// The score the search reads is the sum the fit makes of the features, up to
+// its rounding: with random weights, on positions of random games, kings and
+// all, every block's state is read where the fit reads it.
+void TestLearnedEvaluation::scoreIsItsFeatures()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    LearnedEvaluation e(rules, size);
+    std::mt19937 draw(11);
+    std::vector<double> w(size_t(e.parameterCount()));
+    for (double& v : w)
+        v = double(int(draw() % 4001) - 2000);
+    e.setParameters(w);
+    const std::vector<double> stored = e.parameters();
+    const MoveGenerator gen(rules);
+    std::vector<LearnedEvaluation::Feature> features;
+    int checked = 0;
+    for (int game = 0; game < 40; ++game) {
+        Position p = Position::start(size);
+        for (int ply = 0; ply < 120; ++ply) {
+            double sum = 0;
+            e.features(p, features);
+            for (const LearnedEvaluation::Feature& f : features)
+                sum += f.factor * stored[size_t(f.parameter)];
+            const int white = p.whiteToMove ? e.score(p) : -e.score(p);
+            QVERIFY2(std::abs(white - sum) <= 2, qPrintable(QStringLiteral("%1: score %2, features %3")
+                                                               .arg(notation::formatFen(p.view()))
+                                                               .arg(white)
+                                                               .arg(sum)));
+            ++checked;
+            Moves list;
+            gen.list(p, list);
+            if (list.isEmpty())
+                break;
+            MoveGenerator::play(p, list[int(draw() % unsigned(list.size()))]);
+        }
+    }
+    QVERIFY(checked > 40 * 10);
 }
 
 QTEST_GUILESS_MAIN(TestLearnedEvaluation)
