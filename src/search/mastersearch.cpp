@@ -56,6 +56,12 @@ int fromTable(int s, int ply)
     return s > Decided ? s - ply : s < -Decided ? s + ply : s;
 }
 
+// A short ending has a lone king on one side: without kings, none is asked for.
+DrawRule::Kind endingOf(const Position& p)
+{
+    return p.kings ? DrawRule::ending(p) : DrawRule::None;
+}
+
 SquareSet menOf(SquareSet side, SquareSet kings)
 {
     return side & ~kings;
@@ -244,7 +250,7 @@ struct MasterSearch::Worker {
         const int quiet = runs.quiet;
         if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
             return true;
-        const int endingLimit = shared.endingLimit[DrawRule::ending(p)];
+        const int endingLimit = shared.endingLimit[endingOf(p)];
         if (endingLimit > 0 && runs.ending >= endingLimit)
             return true;
         const int here = rootIndex + ply;
@@ -271,7 +277,7 @@ struct MasterSearch::Worker {
     {
         if (shared.quietLimit > 0 && runs.quiet + plies >= shared.quietLimit)
             return false;
-        const int limit = shared.endingLimit[DrawRule::ending(p)];
+        const int limit = shared.endingLimit[endingOf(p)];
         return limit == 0 || runs.ending + plies < limit;
     }
 
@@ -279,8 +285,8 @@ struct MasterSearch::Worker {
     {
         Runs r;
         r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
-        const DrawRule::Kind e = DrawRule::ending(child);
-        r.ending = e != DrawRule::None && e == DrawRule::ending(p) ? runs.ending + 1 : 0;
+        const DrawRule::Kind e = endingOf(child);
+        r.ending = e != DrawRule::None && e == endingOf(p) ? runs.ending + 1 : 0;
         return r;
     }
 
@@ -410,26 +416,59 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
     int bestIndex = TTable::NoMove;
     const int alphaAtEntry = alpha;
     int tried = 0;
-    for (int k = 0; k < n; ++k) {
+    // The first of the highest from k on, moved to k, kept in registers: the
+    // order is too mixed for a branch to guess.
+    auto select = [&](int k) {
         int pick = k;
-        for (int j = k + 1; j < n; ++j)
-            if (order[j] > order[pick])
-                pick = j;
+        int top = order[k];
+        for (int j = k + 1; j < n; ++j) {
+            const int o = order[j];
+            pick = o > top ? j : pick;
+            top = o > top ? o : top;
+        }
         if (pick != k) {
             std::swap(order[pick], order[k]);
             std::swap(index[pick], index[k]);
             std::swap(moves[pick], moves[k]);
         }
-        if (order[k] == Duplicate)
-            break;
-        const Move& m = moves[k];
-        Position child = p;
-        MoveGenerator::play(child, m);
-        // The table is read only where depth is left (below, a node is
-        // cheaper to search than to wait for memory), and asked for early.
-        const quint64 childKey = TTable::key(child);
-        if (nextDepth > 0)
+    };
+    // The table is read only where depth is left (below, a node is cheaper
+    // to search than to wait for memory). There the next move is chosen and
+    // its bucket asked for before this one is searched, so that memory
+    // answers while it is. Below, the key serves only the repetitions, which
+    // need kings on the board: a position without any has none to compare (0).
+    const bool probed = nextDepth > 0;
+    auto prepare = [&](int k, Position& child, quint64& childKey) {
+        child = p;
+        MoveGenerator::play(child, moves[k]);
+        childKey = probed || child.kings ? TTable::key(child) : 0;
+        if (probed)
             shared.table.prefetch(childKey);
+    };
+    Position child;
+    quint64 childKey = 0;
+    Position ahead;
+    quint64 aheadKey = 0;
+    bool haveAhead = false;
+    for (int k = 0; k < n; ++k) {
+        if (haveAhead) {
+            child = ahead;
+            childKey = aheadKey;
+            haveAhead = false;
+        } else {
+            select(k);
+            if (order[k] == Duplicate)
+                break;
+            prepare(k, child, childKey);
+        }
+        if (probed && k + 1 < n) {
+            select(k + 1);
+            if (order[k + 1] != Duplicate) {
+                prepare(k + 1, ahead, aheadKey);
+                haveAhead = true;
+            }
+        }
+        const Move& m = moves[k];
         const Runs childRuns = after(p, m, child, runs);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
