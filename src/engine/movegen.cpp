@@ -795,25 +795,6 @@ quint64 MoveGenerator::perft(const Position& p, int depth, bool unique) const
     });
 }
 
-void MoveGenerator::play(Position& p, const Move& m)
-{
-    const SquareSet from = squares::one(m.from);
-    const SquareSet to = squares::one(m.to);
-    const SquareSet taken = m.taken();
-    SquareSet& own = p.whiteToMove ? p.white : p.black;
-    SquareSet& enemy = p.whiteToMove ? p.black : p.white;
-    // A capture may end on its own start square.
-    own = (own & ~from) | to;
-    if (p.kings & from)
-        p.kings = (p.kings & ~from) | to;
-    else if (squares::Coord.y[m.to] == (p.whiteToMove ? p.size - 1 : 0))
-        p.kings |= to;
-    enemy &= ~taken;
-    p.kings &= ~taken;
-    p.whiteToMove = !p.whiteToMove;
-    ++p.plyCount;
-}
-
 Move MoveGenerator::compact(const LegalMove& m)
 {
     SquareSet taken = 0;

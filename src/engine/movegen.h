@@ -38,7 +38,10 @@ public:
     quint64 perft(const Position& p, int depth, bool unique) const;
 
     // The position after m: a man that ends its move on the far row is crowned.
-    static void play(Position& p, const Move& m);
+    static void play(Position& p, const Move& m) { p = moved(p, m); }
+    // The same as a new value, made in one go: a search copies and plays a
+    // move at every node.
+    static Position moved(const Position& p, const Move& m);
     static Move compact(const LegalMove& m);
     // The cell table after m, for the callers that keep one: play() on its view.
     static board played(const board& b, const LegalMove& m);
@@ -51,5 +54,31 @@ public:
 private:
     const RuleSet* set;
 };
+
+inline Position MoveGenerator::moved(const Position& p, const Move& m)
+{
+    const SquareSet from = squares::one(m.from);
+    const SquareSet to = squares::one(m.to);
+    const SquareSet taken = m.taken();
+    Position c;
+    // A capture may end on its own start square.
+    if (p.whiteToMove) {
+        c.white = (p.white & ~from) | to;
+        c.black = p.black & ~taken;
+    } else {
+        c.white = p.white & ~taken;
+        c.black = (p.black & ~from) | to;
+    }
+    SquareSet kings = p.kings;
+    if (kings & from)
+        kings = (kings & ~from) | to;
+    else if (squares::Coord.y[m.to] == (p.whiteToMove ? p.size - 1 : 0))
+        kings |= to;
+    c.kings = kings & ~taken;
+    c.plyCount = p.plyCount + 1;
+    c.size = p.size;
+    c.whiteToMove = !p.whiteToMove;
+    return c;
+}
 
 #endif

@@ -284,7 +284,7 @@ struct MasterSearch::Worker {
     static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
     {
         Runs r;
-        r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
+        r.quiet = p.kings && !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
         const DrawRule::Kind e = endingOf(child);
         r.ending = e != DrawRule::None && e == endingOf(p) ? runs.ending + 1 : 0;
         return r;
@@ -439,8 +439,7 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
     // need kings on the board: a position without any has none to compare (0).
     const bool probed = nextDepth > 0;
     auto prepare = [&](int k, Position& child, quint64& childKey) {
-        child = p;
-        MoveGenerator::play(child, moves[k]);
+        child = MoveGenerator::moved(p, moves[k]);
         childKey = probed || child.kings ? TTable::key(child) : 0;
         if (probed)
             shared.table.prefetch(childKey);
@@ -497,7 +496,10 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
         if (v <= alpha)
             continue;
         alpha = v;
-        updatePv(ply, m);
+        // Only a node searched with an open window can lie on the line the
+        // root reports: a null window's result is a bound, searched again or given up.
+        if (pvNode)
+            updatePv(ply, m);
         if (v >= beta) {
             if (!capture) {
                 if (!(m == killers[ply][0])) {
@@ -534,8 +536,7 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
     int best = -Infinite;
     for (size_t k = 0; k < rootMoves.size(); ++k) {
         RootMove& rm = rootMoves[k];
-        Position child = root;
-        MoveGenerator::play(child, rm.move);
+        const Position child = MoveGenerator::moved(root, rm.move);
         const quint64 childKey = TTable::key(child);
         const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
         int v;
