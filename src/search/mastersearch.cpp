@@ -136,6 +136,7 @@ struct MasterSearch::Shared {
     std::vector<quint64> gameKeys; // the line's keys, the root last
     std::vector<RootMove> rootMoves;
     bool selective = true;
+    Reductions reductions = Reductions::On;
     // Every thread stops at stop; the helpers alone at helpersStop, which the
     // node budget sets: the main thread goes on until it has completed an
     // iteration, so that the move played has been searched.
@@ -476,10 +477,13 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
             v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
         } else {
             int r = 0;
-            if (shared.selective && depth >= ReductionDepth && !capture && !crowns && tried >= (pvNode ? ReduceAfterPv : ReduceAfter)
-                && order[k] < KillerOrder)
+            if (shared.selective && shared.reductions != Reductions::Off && depth >= ReductionDepth && !capture && !crowns
+                && tried >= (pvNode ? ReduceAfterPv : ReduceAfter) && order[k] < KillerOrder)
                 r = (!pvNode && tried >= DeepReduceAfter) ? 2 : 1;
-            v = -search(child, childKey, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
+            if (r > 0 && shared.reductions == Reductions::Unsearched)
+                v = alpha + 1;
+            else
+                v = -search(child, childKey, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
             if (v > alpha && r > 0)
                 v = -search(child, childKey, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
             if (v > alpha && v < beta)
@@ -648,6 +652,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     Shared shared(rules, table);
     shared.setRoot(line.back(), statistic.giveAway);
     shared.selective = selective;
+    shared.reductions = reductions;
     // The give-away game keeps the game's evaluation and its sign rule.
     shared.learned = learnedOn && !shared.giveAway ? LearnedEvaluation::builtIn(rules, shared.size) : nullptr;
     Moves moves;

@@ -66,6 +66,12 @@ public:
     // depth it is given, captures played out: no reduction, extension or
     // pruning, and the table cuts only with results of the same depth.
     void setSelective(bool on) { selective = on; }
+    // Tests: how late quiet moves are reduced. Off: never; Unsearched: a
+    // reduced search is not made but taken to beat alpha, so that the move is
+    // searched again to its full depth, as every reduced move that beats alpha
+    // must be: the same tree, node for node, as Off.
+    enum class Reductions { On, Off, Unsearched };
+    void setReductions(Reductions r) { reductions = r; }
     // Tests: called on the calling thread just before the main thread's first
     // iteration, with a test of whether every helper thread has returned; a
     // test that waits there lets the helpers spend a node budget first.
@@ -86,6 +92,7 @@ private:
     bool learnedOn = true;
     bool firstOfGame = true;
     bool selective = true;
+    Reductions reductions = Reductions::On;
     qint64 clockRemaining = -1; // no clock
     int clockMovesToGo = 0;
     qint64 clockIncrement = 0;

@@ -170,6 +170,8 @@ private slots:
     void fullWidthScores();
     void afterStoppedSearch_data();
     void afterStoppedSearch();
+    void reducedMovesSearchedAgain_data();
+    void reducedMovesSearchedAgain();
 };
 
 // One thread under a node budget: the same move, score and node count every
@@ -515,6 +517,54 @@ void TestMasterSearch::afterStoppedSearch()
                                 .arg(expected.score)));
     }
     QVERIFY(stopped > 0);
+}
+
+// A reduced move that beats alpha is searched again to its full depth before
+// its score counts. So when every reduced search is taken to beat alpha
+// without being made, the search is the one without reductions, node for
+// node; a reduced result taken as it stands would cut the tree short there.
+void TestMasterSearch::reducedMovesSearchedAgain_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("international 10") << Rules::International << 10 << 7;
+    QTest::newRow("international 8") << Rules::International << 8 << 8;
+    QTest::newRow("american 8") << Rules::American << 8 << 9;
+}
+
+void TestMasterSearch::reducedMovesSearchedAgain()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(int, depth);
+    int reduced = 0;
+    for (const Position& p : playedPositions(rules, size, 10, unsigned(size) * 3 + unsigned(rules))) {
+        Run runs[3];
+        const MasterSearch::Reductions modes[3] = {MasterSearch::Reductions::Off, MasterSearch::Reductions::Unsearched,
+                                                   MasterSearch::Reductions::On};
+        for (int i = 0; i < 3; ++i) {
+            thinkStatistic st;
+            st.setReqDepth(depth);
+            MasterSearch s(rules, st);
+            s.processEvents = nullptr;
+            s.setReductions(modes[i]);
+            runs[i] = search(s, st, {p});
+        }
+        QVERIFY2(runs[1].move == runs[0].move && runs[1].score == runs[0].score && runs[1].nodes == runs[0].nodes,
+                 qPrintable(QStringLiteral("%1: move %2 score %3 nodes %4, without reductions %5 %6 %7")
+                                .arg(fenOf(p))
+                                .arg(runs[1].move)
+                                .arg(runs[1].score)
+                                .arg(runs[1].nodes)
+                                .arg(runs[0].move)
+                                .arg(runs[0].score)
+                                .arg(runs[0].nodes)));
+        if (runs[2].nodes != runs[0].nodes)
+            ++reduced;
+    }
+    // The positions are deep enough for the reductions to change the search.
+    QVERIFY(reduced > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterSearch)
