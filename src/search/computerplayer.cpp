@@ -1,6 +1,7 @@
 #include "computerplayer.h"
 
 #include "classicsearch.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "rulesgame.h"
 #include "ttable.h"
@@ -103,6 +104,17 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     else
         uiBeep();
     return chosen;
+}
+
+int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& bestLine)
+{
+    setRules(game.rules());
+    stats.giveAway = game.giveAway();
+    QList<board> line;
+    line.reserve(game.cursor() + 1);
+    for (int i = 0; i <= game.cursor(); ++i)
+        line.append(game.position(i).view());
+    return chooseMove(line, result, bestLine);
 }
 
 void ComputerPlayer::breakThinking()

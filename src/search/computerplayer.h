@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class Game;
+
 #include <functional>
 #include <memory>
 
@@ -53,6 +55,11 @@ public:
     thinkStatistic& statistic() { return stats; }
     const thinkStatistic& statistic() const { return stats; }
 
+    // The move chosen for the game's position shown, as an index into its
+    // legalMoves(), -1 when it has none; result and line as the search left
+    // them. The player takes the game's rules and variant; the master player
+    // keeps the draw rules over the moves that led there.
+    int chooseMove(const Game& game, Score& result, BestLine& line);
     // The move chosen for b, as an index into MoveGenerator(rules()).describe(Position(b)),
     // or -1 when b has no move; result and line as the search left them.
     int chooseMove(const board& b, Score& result, BestLine& line);

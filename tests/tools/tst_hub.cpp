@@ -107,7 +107,7 @@ Run runSession(QStringList script)
     }, [&in] { return in.now; });
     session = &s;
     s.run();
-    r.final = s.currentPosition();
+    r.final = s.game().position().view();
     r.readsAfterEnd = in.readsAfterEnd;
     r.lastSearch = s.statistics();
     r.lastSearch.setClock(nullptr); // the script's clock goes with the script
@@ -637,9 +637,9 @@ void tst_hub::boardParams()
         return true;
     });
     s.run();
-    QCOMPARE(s.rules(), rules);
-    QCOMPARE(s.boardSize(), size);
-    QCOMPARE(s.currentPosition().size, size);
+    QCOMPARE(s.game().rules(), rules);
+    QCOMPARE(s.game().size(), size);
+    QCOMPARE(s.game().position().size, size);
     const QStringList errors = out.filter(QRegularExpression("^error "));
     QStringList expected;
     if (!error.isEmpty())
@@ -651,7 +651,7 @@ void tst_hub::boardParams()
         const LegalMoves legal = MoveGenerator(rules).describe(Position(now));
         now = MoveGenerator::played(now, legal[findHubMove("32-28", legal)]);
     }
-    QCOMPARE(formatHubPosition(s.currentPosition()), formatHubPosition(now));
+    QCOMPARE(formatHubPosition(s.game().position().view()), formatHubPosition(now));
     const QString done = field(out, "done", "move");
     QVERIFY2(findHubMove(done, MoveGenerator(rules).describe(Position(now)), size) >= 0, qPrintable(done));
 }
@@ -925,7 +925,7 @@ void tst_hub::floodDuringThink()
     QCOMPARE(out.last(), QString("pong"));
     QVERIFY(out.filter(QRegularExpression("^error")).isEmpty());
     // The last pos came after the last new-game.
-    const QString last = formatHubPosition(s.currentPosition());
+    const QString last = formatHubPosition(s.game().position().view());
     QCOMPARE(last[0], u'B');
     QCOMPARE(last[28], u'w');
     QCOMPARE(last[32], u'e');

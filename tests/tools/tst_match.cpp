@@ -4,6 +4,7 @@
 #include "sprt.h"
 
 #include "computerplayer.h"
+#include "game.h"
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
@@ -35,6 +36,18 @@ int findPath(const QString& text, const LegalMoves& list, int size)
         if (notation::moveText(list[i], size).section(u' ', 0, 0) == text)
             return i;
     return -1;
+}
+
+// The moves of a match's game played again on a game of its own from `start`,
+// as far as each is legal and the game has not ended before it.
+Game replay(Rules rules, int size, bool giveAway, const board& start, const QStringList& moves)
+{
+    Game g;
+    g.start(rules, size, giveAway, Position(start));
+    for (const QString& text : moves)
+        if (g.end().over() || !g.play(findPath(text, g.legalMoves(), size)))
+            break;
+    return g;
 }
 
 } // namespace
@@ -533,29 +546,22 @@ void tst_match::drawRule()
     PlayerStats ws, bs;
     const GameRecord r = playMatchGame(opt, start, opt.a, opt.b, ws, bs, 1);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.result, GameRecord::Drawn);
+    QCOMPARE(r.result().outcome(), GameResult::Outcome::Draw);
+    const DrawRule::Kind rule = r.result().rule();
+    const int plies = r.game.plies();
     if (locked) {
-        QCOMPARE(r.drawRule, kind);
-        QCOMPARE(r.plies, 8);
-    } else if (r.drawRule == DrawRule::Repetition) {
-        QVERIFY(r.plies < DrawRule::limitPlies(kind));
+        QCOMPARE(rule, kind);
+        QCOMPARE(plies, 8);
+    } else if (rule == DrawRule::Repetition) {
+        QVERIFY(plies < DrawRule::limitPlies(kind));
     } else {
-        QCOMPARE(r.drawRule, kind);
-        QCOMPARE(r.plies, DrawRule::limitPlies(kind));
+        QCOMPARE(rule, kind);
+        QCOMPARE(plies, DrawRule::limitPlies(kind));
     }
     // The game ends at the first position a rule draws, and only there.
-    board pos = start;
-    const MoveGenerator generator(rules);
-    QList<board> line{pos};
-    for (const QString& text : r.moves) {
-        QCOMPARE(DrawRule::check(rules, false, line), DrawRule::None);
-        const LegalMoves legal = generator.describe(Position(pos));
-        const int i = findPath(text, legal, 8);
-        QVERIFY2(i >= 0, qPrintable(text));
-        pos = MoveGenerator::played(pos, legal[i]);
-        line.append(pos);
-    }
-    QCOMPARE(DrawRule::check(rules, false, line), r.drawRule);
+    const Game replayed = replay(rules, 8, false, start, r.moveTexts());
+    QCOMPARE(replayed.plies(), plies);
+    QCOMPARE(GameResult::of(replayed.end()), r.result());
 }
 
 // The tool ends a locked game by the repetition: a draw on its line and in its PDN file.
@@ -612,32 +618,19 @@ void tst_match::gameReplays()
     PlayerStats ws, bs;
     const GameRecord r = playMatchGame(opt, board(size), opt.a, opt.b, ws, bs, 1);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.moves.size(), r.plies);
-    QCOMPARE(ws.moves + bs.moves, qint64(r.plies));
+    const QStringList moves = r.moveTexts();
+    QCOMPARE(moves.size(), r.game.plies());
+    QCOMPARE(ws.moves + bs.moves, qint64(moves.size()));
     QVERIFY(ws.nodes > 0);
     QCOMPARE(seam.messages.size(), 0);
 
-    board pos(size);
-    const MoveGenerator generator(rules);
-    QList<board> line{pos};
-    for (const QString& text : r.moves) {
-        const LegalMoves legal = generator.describe(Position(pos));
-        QVERIFY(!legal.isEmpty());
-        QCOMPARE(DrawRule::check(rules, giveAway, line), DrawRule::None);
-        const int i = findPath(text, legal, size);
-        QVERIFY2(i >= 0, qPrintable(text));
-        pos = MoveGenerator::played(pos, legal[i]);
-        line.append(pos);
-    }
-    const bool stuck = generator.describe(Position(pos)).isEmpty();
-    if (r.result == GameRecord::Drawn) {
-        QVERIFY(!stuck);
-        QVERIFY(r.drawRule != DrawRule::None);
-        QCOMPARE(DrawRule::check(rules, giveAway, line), r.drawRule);
-    } else {
-        QVERIFY(stuck);
-        const bool whiteStuck = pos.whiteToMove;
-        QCOMPARE(r.result == GameRecord::WhiteWins, whiteStuck == giveAway);
+    const Game replayed = replay(rules, size, giveAway, board(size), moves);
+    QCOMPARE(replayed.plies(), moves.size());
+    const GameResult end = GameResult::of(replayed.end());
+    QCOMPARE(end, r.result());
+    if (end.outcome() != GameResult::Outcome::Draw) {
+        QCOMPARE(end.reason(), GameResult::Reason::NoMove);
+        QCOMPARE(end.outcome() == GameResult::Outcome::WhiteWins, replayed.position().whiteToMove == giveAway);
     }
 }
 
@@ -652,11 +645,11 @@ void tst_match::finishedPosition()
     QVERIFY(notation::parseFen("B:W31:B", 10, b, error));
     PlayerStats ws, bs;
     GameRecord r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
-    QCOMPARE(r.result, GameRecord::WhiteWins);
-    QCOMPARE(r.plies, 0);
+    QCOMPARE(r.result(), GameResult::win(true, GameResult::Reason::NoMove));
+    QCOMPARE(r.game.plies(), 0);
     opt.giveAway = true;
     r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
-    QCOMPARE(r.result, GameRecord::BlackWins);
+    QCOMPARE(r.result(), GameResult::win(false, GameResult::Reason::NoMove));
 }
 
 void tst_match::toolOutput()

@@ -3,7 +3,6 @@
 #include "bestline.h"
 #include "hubinput.h"
 #include "levels.h"
-#include "movegen.h"
 #include "notation.h"
 #include "position.h"
 #include "positioncheck.h"
@@ -60,7 +59,7 @@ QString seconds(qint64 ms)
 } // namespace
 
 HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
-    : input(in), output(std::move(out)), pos(HubBoardSize), clock(now)
+    : input(in), output(std::move(out)), clock(now)
 {
     if (now)
         stat.setClock(now);
@@ -150,11 +149,11 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("min"), QStringLiteral("1")},
                                        {QStringLiteral("max"), QString::number(ComputerPlayer::MaxThreads)}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), RulesParam},
-                                       {QStringLiteral("value"), notation::rulesName(ruleSet)},
+                                       {QStringLiteral("value"), notation::rulesName(current.rules())},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), RulesValues}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), SizeParam},
-                                       {QStringLiteral("value"), QString::number(size)},
+                                       {QStringLiteral("value"), QString::number(current.size())},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), SizeValues}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), DepthTimeParam},
@@ -193,13 +192,13 @@ bool HubSession::handleLine(const QString& text)
 void HubSession::newGame()
 {
     playerFresh = false;
-    pos.startPos(size);
-    line = {pos};
+    current.start(current.rules(), current.size(), current.giveAway());
     clock.newGame();
 }
 
 void HubSession::cmdPos(const HubLine& l)
 {
+    const int size = current.size();
     board b(size);
     if (l.has(QStringLiteral("pos"))) {
         QString error;
@@ -216,21 +215,16 @@ void HubSession::cmdPos(const HubLine& l)
     }
     const QStringList moves =
         l.value(QStringLiteral("moves")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const MoveGenerator generator(ruleSet);
-    QList<board> played{b};
+    Game played;
+    played.start(current.rules(), size, current.giveAway(), Position(b));
     for (const QString& text : moves) {
-        const LegalMoves legal = generator.describe(Position(b));
-        const int i = findHubMove(text, legal, size);
-        if (i < 0) {
+        if (!played.play(findHubMove(text, played.legalMoves(), size))) {
             // The whole command fails: half a game applied would be worse than none.
             sendError(QStringLiteral("pos: %1 is not a legal move").arg(notation::excerpt(text)));
             return;
         }
-        b = MoveGenerator::played(b, legal[i]);
-        played.append(b);
     }
-    pos = b;
-    line = played;
+    current = played;
 }
 
 // Every value is read before any is used, so a malformed one leaves the level as
@@ -333,8 +327,8 @@ void HubSession::cmdSetParam(const HubLine& l)
         return;
     }
     if (name == RulesParam || name == SizeParam) {
-        Rules r = ruleSet;
-        qint64 n = size;
+        Rules r = current.rules();
+        qint64 n = current.size();
         if (name == RulesParam && !notation::parseRules(v, r)) {
             sendError(QStringLiteral("set-param: rules is one of %1").arg(RulesValues));
             return;
@@ -344,9 +338,7 @@ void HubSession::cmdSetParam(const HubLine& l)
             return;
         }
         // Another board or other rules: the game starts again on it.
-        ruleSet = r;
-        size = int(n);
-        player.setRules(ruleSet);
+        current.start(r, int(n), current.giveAway());
         newGame();
         return;
     }
@@ -362,9 +354,9 @@ void HubSession::cmdSetParam(const HubLine& l)
     if (name != Variant)
         return;
     if (v == VariantNormal)
-        giveAway = false;
+        current.setGiveAway(false);
     else if (v == VariantLosing)
-        giveAway = true;
+        current.setGiveAway(true);
     else
         sendError(QStringLiteral("set-param: variant is %1 or %2").arg(VariantNormal, VariantLosing));
 }
@@ -375,7 +367,6 @@ void HubSession::cmdSetParam(const HubLine& l)
 void HubSession::applyLevel(bool analyze)
 {
     stat.randRange = HubRandRange;
-    stat.giveAway = giveAway;
     stat.setNodeLimit(0);
     if (analyze) {
         stat.setReqTime(levels::InfiniteSeconds);
@@ -442,9 +433,9 @@ void HubSession::think(bool analyze)
         clock.startMove();
     Score result(-Score::Loss);
     BestLine best;
-    const int chosen = player.chooseMove(line, result, best);
-    const LegalMoves legal = MoveGenerator(ruleSet).describe(Position(pos));
-    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen], size) : QString();
+    const int chosen = player.chooseMove(current, result, best);
+    const LegalMoves& legal = current.legalMoves();
+    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen], current.size()) : QString();
     searching = false;
     if (quitRequested)
         return;
