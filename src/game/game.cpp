@@ -80,7 +80,7 @@ bool Game::play(int index, const QString& player)
     movers.resize(at);
     Position after = positions.last();
     MoveGenerator::play(after, m);
-    counts.append(DrawRule::next(counts.last(), positions.last(), after));
+    counts.append(DrawRule::next(counts.last(), positions.last(), m, after));
     positions.append(after);
     moves.append(m);
     movers.append(player);
