@@ -8,7 +8,6 @@
 #include "uiseam.h"
 
 #include <algorithm>
-#include <vector>
 
 // The master player's search is made when it first plays: its table is large,
 // and most players never use it.
@@ -45,17 +44,6 @@ void ComputerPlayer::setRules(Rules rules)
     search = std::make_unique<Search>(rules, stats);
 }
 
-int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
-{
-    if (kind == Engine::Master)
-        return chooseMove(QList<board>{b}, result, line);
-    clockRemaining = -1;
-    ClassicSearch& s = search->search;
-    s.processEvents = onEvents;
-    s.beep = onBeep;
-    return s.chooseMove(Position(b), result, line);
-}
-
 void ComputerPlayer::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
@@ -80,12 +68,17 @@ void ComputerPlayer::newGame()
         search->master->newGame();
 }
 
-int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine& bestLine)
+int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& line)
 {
-    if (line.isEmpty())
-        return -1;
-    if (kind == Engine::Classic)
-        return chooseMove(line.last(), result, bestLine);
+    setRules(game.rules());
+    stats.giveAway = game.giveAway();
+    if (kind == Engine::Classic) {
+        clockRemaining = -1;
+        ClassicSearch& s = search->search;
+        s.processEvents = onEvents;
+        s.beep = onBeep;
+        return s.chooseMove(game.position(), result, line);
+    }
     MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
@@ -93,28 +86,13 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
     if (clockRemaining >= 0)
         m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
     clockRemaining = -1;
-    std::vector<Position> positions;
-    positions.reserve(size_t(line.size()));
-    for (const board& b : line)
-        positions.emplace_back(b);
-    const int chosen = m.chooseMove(positions, result, bestLine);
+    const int chosen = m.chooseMove(game, result, line);
     // As the levels' search does once it has chosen.
     if (onBeep)
         onBeep();
     else
         uiBeep();
     return chosen;
-}
-
-int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& bestLine)
-{
-    setRules(game.rules());
-    stats.giveAway = game.giveAway();
-    QList<board> line;
-    line.reserve(game.cursor() + 1);
-    for (int i = 0; i <= game.cursor(); ++i)
-        line.append(game.position(i).view());
-    return chooseMove(line, result, bestLine);
 }
 
 void ComputerPlayer::breakThinking()

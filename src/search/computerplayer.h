@@ -2,12 +2,10 @@
 #define TAVELO_COMPUTERPLAYER_H
 
 #include "bestline.h"
-#include "board.h"
 #include "ruleset.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
-#include <QList>
 #include <QString>
 
 class Game;
@@ -58,15 +56,8 @@ public:
     // The move chosen for the game's position shown, as an index into its
     // legalMoves(), -1 when it has none; result and line as the search left
     // them. The player takes the game's rules and variant; the master player
-    // keeps the draw rules over the moves that led there.
+    // counts the draw rules on from the game's counts.
     int chooseMove(const Game& game, Score& result, BestLine& line);
-    // The move chosen for b, as an index into MoveGenerator(rules()).describe(Position(b)),
-    // or -1 when b has no move; result and line as the search left them.
-    int chooseMove(const board& b, Score& result, BestLine& line);
-    // The same for the last position of line, the game's positions so far
-    // (oldest first, one ply apart): the master player keeps the draw rules
-    // over them. The levels' search reads the last position only.
-    int chooseMove(const QList<board>& line, Score& result, BestLine& bestLine);
 
     // BREAK: the search stops at its next node and plays what it has.
     // Safe to call from any thread and from within onEvents.

@@ -7,6 +7,7 @@
 #include "drawrule.h"
 #include "endgametables.h"
 #include "evaluation.h"
+#include "game.h"
 #include "heuristic.h"
 #include "movegen.h"
 #include "notation.h"
@@ -54,26 +55,6 @@ int fromTable(int s, int ply)
 {
     return s > Decided ? s - ply : s < -Decided ? s + ply : s;
 }
-
-SquareSet menOf(SquareSet side, SquareSet kings)
-{
-    return side & ~kings;
-}
-
-// From a to b nothing was taken and no man moved: only such plies can come
-// back to an earlier position, and the kings-only rules count them.
-bool quietKingStep(const Position& a, const Position& b)
-{
-    return a.pieceCount() == b.pieceCount() && menOf(a.white, a.kings) == menOf(b.white, b.kings)
-           && menOf(a.black, a.kings) == menOf(b.black, b.kings);
-}
-
-// The plies in a row that the draw rules count at a position: quiet king
-// moves, and those within the same short ending.
-struct Runs {
-    int quiet = 0;
-    int ending = 0;
-};
 
 struct RootMove {
     Move move;
@@ -123,8 +104,8 @@ struct MasterSearch::Shared {
     const EndgameTables* tables = nullptr;
     int tablePieces = 0;
     Position root;
-    Runs rootRuns;
-    std::vector<quint64> gameKeys; // the line's keys, the root last
+    DrawRule::Runs rootRuns;
+    std::vector<quint64> gameKeys; // the keys of the game's quiet run, the root last
     std::vector<RootMove> rootMoves;
     bool selective = true;
     // Every thread stops at stop; the helpers alone at helpersStop, which the
@@ -234,7 +215,7 @@ struct MasterSearch::Worker {
     // king moves that has lasted too long, or a repetition (the third time
     // counting the game, or a return to a position of the search, which the
     // side that wants it can repeat).
-    bool drawn(const Position& p, int ply, Runs runs) const
+    bool drawn(const Position& p, int ply, DrawRule::Runs runs) const
     {
         const int quiet = runs.quiet;
         if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
@@ -262,21 +243,12 @@ struct MasterSearch::Worker {
     }
 
     // Whether a game decided in `plies` from p ends before the rules count it drawn.
-    bool withinCounts(const Position& p, Runs runs, int plies) const
+    bool withinCounts(const Position& p, DrawRule::Runs runs, int plies) const
     {
         if (shared.quietLimit > 0 && runs.quiet + plies >= shared.quietLimit)
             return false;
         const int limit = shared.endingLimit[DrawRule::ending(p)];
         return limit == 0 || runs.ending + plies < limit;
-    }
-
-    static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
-    {
-        Runs r;
-        r.quiet = !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
-        const DrawRule::Kind e = DrawRule::ending(child);
-        r.ending = e != DrawRule::None && e == DrawRule::ending(p) ? runs.ending + 1 : 0;
-        return r;
     }
 
     void updatePv(int ply, const Move& m)
@@ -287,7 +259,7 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs);
+    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, DrawRule::Runs runs);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -295,7 +267,8 @@ struct MasterSearch::Worker {
 // The node. Captures are compulsory, so a position with a capture is never a
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
-int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs)
+int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply,
+                                 DrawRule::Runs runs)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -425,7 +398,7 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
         const quint64 childKey = TTable::key(child);
         if (nextDepth > 0)
             shared.table.prefetch(childKey);
-        const Runs childRuns = after(p, m, child, runs);
+        const DrawRule::Runs childRuns = DrawRule::next(runs, p, m, child);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
         int v;
@@ -493,7 +466,7 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
         Position child = root;
         MoveGenerator::play(child, rm.move);
         const quint64 childKey = TTable::key(child);
-        const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
+        const DrawRule::Runs childRuns = DrawRule::next(shared.rootRuns, root, rm.move, child);
         int v;
         if (k == 0) {
             v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
@@ -591,17 +564,15 @@ void MasterSearch::setThreads(int n)
     threadCount = std::clamp(n, 1, MaxThreads);
 }
 
-int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, BestLine& bestLine)
+int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine)
 {
     // Step 1. The root and its moves.
     statistic.clear();
     breakFlag = false;
     bestLine.reset();
     result.set(-Score::Loss);
-    if (line.empty())
-        return -1;
     Shared shared(rules, table);
-    shared.setRoot(line.back(), statistic.giveAway);
+    shared.setRoot(game.position(), game.giveAway());
     shared.selective = selective;
     Moves moves;
     shared.generator.list(shared.root, moves);
@@ -618,20 +589,12 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
             shared.rootMoves.push_back(rm);
         }
 
-    // Step 2. The game's positions that the search may come back to: those
-    // since the last capture or man's move.
-    int first = int(line.size()) - 1;
-    while (first > 0 && quietKingStep(line[size_t(first - 1)], line[size_t(first)]))
-        --first;
-    shared.rootRuns.quiet = int(line.size()) - 1 - first;
-    const DrawRule::Kind ending = DrawRule::ending(shared.root);
-    if (ending != DrawRule::None)
-        for (size_t i = line.size() - 1; i > 0 && DrawRule::ending(line[i - 1]) == ending
-                                         && line[i - 1].whiteToMove != line[i].whiteToMove;
-             --i)
-            ++shared.rootRuns.ending;
-    for (size_t i = size_t(first); i < line.size(); ++i)
-        shared.gameKeys.push_back(TTable::key(line[i]));
+    // Step 2. The draw rules count on from the game's counts; the game's
+    // positions that the search may come back to are those of the quiet run.
+    const int at = game.cursor();
+    shared.rootRuns = game.runs(at);
+    for (int i = at - shared.rootRuns.quiet; i <= at; ++i)
+        shared.gameKeys.push_back(TTable::key(game.position(i)));
 
     // Step 3. The limits: a depth, the move time and the ceiling, the node budget.
     int maxDepth = MaxDepth;
@@ -646,7 +609,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     const bool onClock = timed && clockRemaining >= 0;
     TimeManager time;
     if (onClock)
-        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, int(line.size() - 1) / 2);
+        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, at / 2);
     else if (timed)
         time.planMoveTime(statistic.getMoveTime(), statistic.timeBank, statistic.getCeiling());
     clockRemaining = -1;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class Game;
+
 // The master-strength computer player, beside the game's levels: iterative
 // deepening over a principal-variation search with aspiration windows, a
 // table kept across moves, killer and history ordering, late-move
@@ -43,11 +45,13 @@ public:
     // planned on it, not on the statistic's move time.
     void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
 
-    // The move for line.back(), as an index into MoveGenerator(rules).list (and
-    // describe) of that position, -1 when it has none. line holds the game's
-    // positions so far, oldest first, one ply apart: the draw rules read it.
-    // result is the score for the side to move, bestLine the expected line.
-    int chooseMove(const std::vector<Position>& line, Score& result, BestLine& bestLine);
+    // The move for the game's position shown, as an index into
+    // MoveGenerator(rules).list (and describe) of that position, -1 when it
+    // has none. The draw rules count on from the game's counts there, and a
+    // repetition reads the game's positions back within their quiet run; the
+    // game's variant says who wins. result is the score for the side to
+    // move, bestLine the expected line.
+    int chooseMove(const Game& game, Score& result, BestLine& bestLine);
     // Safe from any thread and from within processEvents.
     void breakThinking() { breakFlag = true; }
 

@@ -1,4 +1,5 @@
 #include "endgametables.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "thinkstatistic.h"
@@ -368,7 +369,9 @@ void TestEndgameTables::searchPlaysTheWin()
         s.setEndgameTables(useTables);
         Score result(0);
         BestLine line;
-        const int k = s.chooseMove({p}, result, line);
+        Game game;
+        game.start(rules, p.size, false, p);
+        const int k = s.chooseMove(game, result, line);
         QVERIFY(k >= 0);
         if (!useTables) {
             QVERIFY2(!result.aroundGameOver(), qPrintable(QString::number(result.value)));

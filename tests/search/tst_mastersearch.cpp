@@ -1,3 +1,4 @@
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "notation.h"
@@ -52,12 +53,32 @@ struct Run {
     int depth = 0;
 };
 
-Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line)
+// The game whose positions are `line`, each one legal move after the one before.
+Game gameOf(Rules rules, const std::vector<Position>& line, bool giveAway = false)
+{
+    Game g;
+    g.start(rules, line.front().size, giveAway, line.front());
+    for (size_t i = 1; i < line.size(); ++i) {
+        int played = -1;
+        for (int k = 0; k < g.legalMoves().size() && played < 0; ++k) {
+            Position after = g.position();
+            MoveGenerator::play(after, MoveGenerator::compact(g.legalMoves()[k]));
+            if (after.samePosition(line[i]))
+                played = k;
+        }
+        if (!g.play(played))
+            qFatal("position %d of the line follows no move", int(i));
+    }
+    return g;
+}
+
+Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line,
+           Rules rules = Rules::International, bool giveAway = false)
 {
     Score r(0);
     BestLine bl;
     Run run;
-    run.move = s.chooseMove(line, r, bl);
+    run.move = s.chooseMove(gameOf(rules, line, giveAway), r, bl);
     run.score = r.value;
     run.nodes = st.nodes;
     run.depth = st.completedDepth;
@@ -272,7 +293,7 @@ void TestMasterSearch::shortEndingInsideTheSearch()
         st.giveAway = giveAway;
         MasterSearch s(rules, st);
         s.processEvents = nullptr;
-        const Run run = search(s, st, line);
+        const Run run = search(s, st, line, rules, giveAway);
         if (giveAway)
             QVERIFY2(run.score != 0, "the give-away game plays the ending on");
         else
@@ -306,7 +327,7 @@ void TestMasterSearch::findsForcedWin()
     st.giveAway = giveAway;
     MasterSearch s(Rules::International, st);
     s.processEvents = nullptr;
-    const Run run = search(s, st, {position});
+    const Run run = search(s, st, {position}, Rules::International, giveAway);
     QVERIFY(run.move >= 0);
     QCOMPARE(run.score, Score::Loss - plies);
 
@@ -320,7 +341,7 @@ void TestMasterSearch::findsForcedWin()
     st2.giveAway = giveAway;
     MasterSearch reply(Rules::International, st2);
     reply.processEvents = nullptr;
-    const Run answer = search(reply, st2, {position, after});
+    const Run answer = search(reply, st2, {position, after}, Rules::International, giveAway);
     QCOMPARE(answer.score, -(Score::Loss - (plies - 1)));
 }
 
@@ -373,7 +394,7 @@ void TestMasterSearch::legalEverywhere()
         gen.list(line.back(), list);
         Score result(0);
         BestLine bl;
-        const int k = s.chooseMove(line, result, bl);
+        const int k = s.chooseMove(gameOf(r, line, giveAway), result, bl);
         if (list.isEmpty()) {
             QCOMPARE(k, -1);
             break;
@@ -450,7 +471,7 @@ void TestMasterSearch::fullWidthScores()
         FullWidth reference(rules, giveAway, s.leafScore(p));
         for (int depth = 1; depth <= maxDepth; ++depth) {
             st.setReqDepth(depth);
-            const Run run = search(s, st, {p});
+            const Run run = search(s, st, {p}, rules, giveAway);
             QVERIFY(run.depth >= 1);
             const int expected = reference.score(p, run.depth);
             QVERIFY2(run.score == expected, qPrintable(QStringLiteral("%1 depth %2: %3, full width %4")

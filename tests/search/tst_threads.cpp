@@ -1,6 +1,7 @@
 #include "board.h"
 #include "classicsearch.h"
 #include "computerplayer.h"
+#include "game.h"
 #include "rulesgame.h"
 #include "thinkstatistic.h"
 
@@ -94,7 +95,9 @@ Signature run(const Task& t, bool serial)
     Score result(0);
     BestLine line;
     Signature s;
-    s.move = serial ? search.chooseMove(Position(t.start), result, line) : player.chooseMove(t.start, result, line);
+    Game played;
+    played.start(t.rules, t.start.size, false, Position(t.start));
+    s.move = serial ? search.chooseMove(Position(t.start), result, line) : player.chooseMove(played, result, line);
     s.score = result.value;
     s.nodes = st.nodes;
     s.evaluations = st.evaluations;

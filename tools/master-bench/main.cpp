@@ -11,6 +11,7 @@
 //                                             builds endgame tables (no cache) and prints the time
 
 #include "endgametables.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "notation.h"
 
@@ -61,7 +62,9 @@ int searchRun(qint64 ms, int depth, int threads, const QString& fen, int megabyt
     s.info = [](const QString& line) { out() << line << Qt::endl; };
     Score r(0);
     BestLine line;
-    s.chooseMove({root}, r, line);
+    Game game;
+    game.start(Rules::International, root.size, false, root);
+    s.chooseMove(game, r, line);
     out() << "threads " << threads << " depth " << st.completedDepth << " nodes " << st.nodes << " time "
           << st.thinkTime << " nps " << (st.thinkTime ? st.nodes * 1000 / st.thinkTime : 0) << Qt::endl;
     return 0;

@@ -1,5 +1,6 @@
 #include "openingmaker.h"
 
+#include "game.h"
 #include "levels.h"
 #include "mastersearch.h"
 #include "movegen.h"
@@ -41,7 +42,7 @@ bool OpeningMaker::candidate(quint64 n, Position& p, bool& captures) const
 // A fresh table for each position, so that its score does not depend on
 // which positions the thread searched before.
 struct OpeningMaker::Searcher {
-    explicit Searcher(const Options& o) : search(o.rules, st)
+    explicit Searcher(const Options& o) : rules(o.rules), search(o.rules, st)
     {
         st.setReqTime(levels::InfiniteSeconds);
         st.setNodeLimit(o.nodes);
@@ -50,11 +51,14 @@ struct OpeningMaker::Searcher {
     int score(const Position& p)
     {
         search.newGame();
+        Game game;
+        game.start(rules, p.size, false, p);
         Score s(0);
         BestLine line;
-        search.chooseMove({p}, s, line);
+        search.chooseMove(game, s, line);
         return s.value;
     }
+    Rules rules;
     thinkStatistic st;
     MasterSearch search;
 };
