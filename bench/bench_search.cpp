@@ -5,6 +5,7 @@
 #include "bestline.h"
 #include "computerplayer.h"
 #include "game.h"
+#include "levels.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
@@ -31,8 +32,7 @@ Game position(Variant v, int plies)
     Game game;
     game.start(rulesOf(v), sizeOf(v), false);
     ComputerPlayer player(rulesOf(v));
-    player.statistic().randRange = 1;
-    player.statistic().setReqDepth(4);
+    player.setLimits(SearchLimits::toDepth(4).withRandRange(1));
     for (int i = 0; i < plies; ++i) {
         Score result(0);
         BestLine line;
@@ -48,9 +48,8 @@ void BM_FixedDepth(benchmark::State& state)
     const Variant v = Variant(state.range(0));
     const Game start = position(v, int(state.range(1)));
     ComputerPlayer player(rulesOf(v));
-    thinkStatistic& st = player.statistic();
-    st.randRange = 1;
-    st.setReqDepth(int(state.range(2)));
+    player.setLimits(SearchLimits::toDepth(int(state.range(2))).withRandRange(1));
+    const thinkStatistic& st = player.statistic();
     qint64 nodes = 0;
     int perSearch = 0;
     for (auto _ : state) {
@@ -71,9 +70,8 @@ void BM_FiveSecondsPerMove(benchmark::State& state)
 {
     const Variant v = Variant(state.range(0));
     ComputerPlayer player(rulesOf(v));
-    thinkStatistic& st = player.statistic();
-    st.randRange = 5;
-    st.setReqTime(5);
+    levels::at(levels::Default)->apply(player);
+    const thinkStatistic& st = player.statistic();
     int depth = 0;
     qint64 nodes = 0;
     Game start;

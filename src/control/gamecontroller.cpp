@@ -1,7 +1,6 @@
 #include "gamecontroller.h"
 
 #include "levels.h"
-#include "thinkstatistic.h"
 #include "uiseam.h"
 
 #include <QDate>
@@ -46,9 +45,7 @@ void GameController::setLevel(int index)
 
 void GameController::setFallbackLevel()
 {
-    thinkStatistic& st = engine.engine().statistic();
-    st.setReqTime(levels::FallbackSeconds);
-    st.randRange = levels::FallbackRandRange;
+    engine.engine().setLimits(levels::Fallback);
     engine.engine().setEngine(ComputerPlayer::Engine::Classic);
     chosen.level = levels::Default;
 }
@@ -69,7 +66,6 @@ void GameController::setSize(int size)
 void GameController::setGiveAway(bool on)
 {
     chosen.giveAway = on;
-    engine.engine().statistic().giveAway = on;
     line.setGiveAway(on);
 }
 

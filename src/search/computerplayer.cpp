@@ -54,11 +54,15 @@ void ComputerPlayer::setTableSize(int megabytes)
     tableMegabytes = std::clamp(megabytes, 1, TTable::MaxMegabytes);
 }
 
-void ComputerPlayer::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
+void ComputerPlayer::setLimits(const SearchLimits& l)
 {
-    clockRemaining = remainingMs;
-    clockMovesToGo = movesToGo;
-    clockIncrement = incMs;
+    limit = l;
+    stats.setLevel(l);
+}
+
+bool ComputerPlayer::timeStopped() const
+{
+    return stats.limitStopped && limit.ceilingMs != SearchLimits::NoLimit && stats.elapsed() >= limit.abandonMs();
 }
 
 void ComputerPlayer::newGame()
@@ -71,21 +75,19 @@ void ComputerPlayer::newGame()
 int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& line)
 {
     setRules(game.rules());
-    stats.giveAway = game.giveAway();
     if (kind == Engine::Classic) {
-        clockRemaining = -1;
         ClassicSearch& s = search->search;
         s.processEvents = onEvents;
         s.beep = onBeep;
+        s.setLimits(limit);
+        s.setGiveAway(game.giveAway());
         return s.chooseMove(game.position(), result, line);
     }
     MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
     m.info = onInfo;
     m.setEndgameTables(tables);
-    if (clockRemaining >= 0)
-        m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
-    clockRemaining = -1;
+    m.setLimits(limit);
     const int chosen = m.chooseMove(game, result, line);
     // As the levels' search does once it has chosen.
     if (onBeep)

@@ -4,6 +4,7 @@
 #include "bestline.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchlimits.h"
 #include "thinkstatistic.h"
 
 #include <QString>
@@ -13,10 +14,10 @@ class Game;
 #include <functional>
 #include <memory>
 
-// The computer player of one game: its rule set, its level (the statistic's
-// limits, random range and give-away flag) and its search with everything the
-// search owns. Every caller that lets the computer move (the game, the match,
-// DXP and the Hub) sets one up the same way.
+// The computer player of one game: its rule set, its limits (a level of the
+// game's table, or a tool's) and its search with everything the search owns.
+// Every caller that lets the computer move (the game, the match, DXP and the
+// Hub) sets one up the same way.
 class ComputerPlayer {
 public:
     explicit ComputerPlayer(Rules rules);
@@ -39,10 +40,13 @@ public:
     // new size empties it.
     int tableSize() const { return tableMegabytes; }
     void setTableSize(int megabytes);
-    // The game clock for the next move of the master player, which then plans
-    // its time on it: remainingMs for movesToGo moves (0: the rest of the
-    // game), incMs added each move. The levels' search keeps the statistic's time.
-    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
+    // What the moves to come are held to, and the levels' random range: the
+    // level setting, which also empties the statistic's bank.
+    void setLimits(const SearchLimits& l);
+    const SearchLimits& limits() const { return limit; }
+    // Whether the last search ended at its ceiling (not at its node budget,
+    // a depth or BREAK).
+    bool timeStopped() const;
     // Whether the master player reads the endgame tables. By default it does
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
@@ -76,9 +80,8 @@ private:
     Engine kind = Engine::Classic;
     int threadCount = 1;
     int tableMegabytes;
-    qint64 clockRemaining = -1; // no clock for the next move
-    int clockMovesToGo = 0;
-    qint64 clockIncrement = 0;
+    // The statistic's own level when it is made: 5 seconds a move.
+    SearchLimits limit = SearchLimits::perMove(5000);
     bool tables = false;
     thinkStatistic stats;
     struct Search;

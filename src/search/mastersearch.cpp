@@ -116,7 +116,7 @@ struct MasterSearch::Shared {
     // The node budget of all threads together, what they have counted of it,
     // and how often each thread adds its count: a small budget is looked at
     // often enough that the threads together do not run far past it.
-    qint64 nodeLimit = thinkStatistic::NoLimit;
+    qint64 nodeLimit = SearchLimits::NoLimit;
     std::atomic<qint64> counted{0};
     std::atomic<bool> budgetSpent{false};
     qint64 checkInterval = CheckInterval;
@@ -552,13 +552,6 @@ void MasterSearch::newGame()
     firstOfGame = true;
 }
 
-void MasterSearch::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
-{
-    clockRemaining = std::max<qint64>(0, remainingMs);
-    clockMovesToGo = movesToGo;
-    clockIncrement = incMs;
-}
-
 void MasterSearch::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
@@ -596,28 +589,28 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
     for (int i = at - shared.rootRuns.quiet; i <= at; ++i)
         shared.gameKeys.push_back(TTable::key(game.position(i)));
 
-    // Step 3. The limits: a depth, the move time and the ceiling, the node budget.
+    // Step 3. The limits: a depth, the move time and the ceiling or the game
+    // clock, the node budget.
+    const SearchLimits& l = limits;
     int maxDepth = MaxDepth;
-    if (statistic.getReqDepth() > 0 && statistic.getReqTime() < 1)
-        maxDepth = std::min(MaxDepth, statistic.getReqDepth());
+    if (l.depth > 0)
+        maxDepth = std::min(MaxDepth, l.depth);
     if (shared.rootMoves.size() == 1)
         maxDepth = std::min(maxDepth, 4);
     // The time of this move: planned on the game clock when there is one,
     // else on the move time and half the bank, so that over a game the
     // player uses its time per move, within the ceiling.
-    const bool timed = statistic.getReqTime() >= 1;
-    const bool onClock = timed && clockRemaining >= 0;
+    const bool timed = l.timed();
     TimeManager time;
-    if (onClock)
-        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, at / 2);
+    if (l.onClock())
+        time.planClock(l.clockMs, l.movesToGo, l.incrementMs, at / 2);
     else if (timed)
-        time.planMoveTime(statistic.getMoveTime(), statistic.timeBank, statistic.getCeiling());
-    clockRemaining = -1;
-    const qint64 abandon = !onClock ? statistic.abandonTime()
-                                    : time.hardLimit() - std::min(thinkStatistic::AbandonMarginMs, time.hardLimit() / 100);
-    const qint64 nodeLimit = statistic.getNodeLimit();
+        time.planMoveTime(l.moveTimeMs, statistic.timeBank, l.ceilingMs);
+    const qint64 abandon = !l.onClock() ? l.abandonMs()
+                                        : time.hardLimit() - std::min(SearchLimits::AbandonMarginMs, time.hardLimit() / 100);
+    const qint64 nodeLimit = l.nodes > 0 ? l.nodes : SearchLimits::NoLimit;
     shared.nodeLimit = nodeLimit;
-    if (nodeLimit != thinkStatistic::NoLimit)
+    if (nodeLimit != SearchLimits::NoLimit)
         shared.checkInterval = std::clamp<qint64>(nodeLimit / (8 * threadCount), 1, CheckInterval);
     table.newSearch();
 
@@ -630,8 +623,8 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
         const std::shared_ptr<EndgameTables> tables = EndgameTables::shared(rules, shared.size, shared.giveAway);
         if (pieces <= tables->pieces() + TablesReadMargin) {
             const qint64 wait = firstOfGame                             ? 1000
-                                : nodeLimit != thinkStatistic::NoLimit ? -1
-                                : abandon != thinkStatistic::NoLimit   ? std::min<qint64>(1000, abandon / 8)
+                                : nodeLimit != SearchLimits::NoLimit ? -1
+                                : abandon != SearchLimits::NoLimit   ? std::min<qint64>(1000, abandon / 8)
                                                                        : 1000;
             const bool ready = tables->waitReady(wait, [&] {
                 if (processEvents)
@@ -668,7 +661,7 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
             processEvents();
         if (breakFlag)
             return true;
-        if (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon) {
+        if (abandon != SearchLimits::NoLimit && statistic.elapsed() >= abandon) {
             statistic.limitStopped = true;
             return true;
         }
@@ -757,11 +750,11 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
     return index;
 }
 
-std::function<int(const Position&)> MasterSearch::leafScore(const Position& root) const
+std::function<int(const Position&)> MasterSearch::leafScore(const Position& root, bool giveAway) const
 {
     auto table = std::make_shared<TTable>(1);
     auto shared = std::make_shared<Shared>(rules, *table);
-    shared->setRoot(root, statistic.giveAway);
+    shared->setRoot(root, giveAway);
     auto worker = std::make_shared<Worker>(*shared, 0, rules);
     worker->evaluation.prepare(shared->size, shared->gambit);
     return [table, shared, worker](const Position& p) { return worker->evaluate(p); };

@@ -5,6 +5,7 @@
 #include "position.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchlimits.h"
 #include "thinkstatistic.h"
 #include "ttable.h"
 
@@ -40,10 +41,10 @@ public:
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
     int threads() const { return threadCount; }
-    // The game clock for the next move only: remainingMs for movesToGo moves
-    // (0: the rest of the game), incMs added each move. The move is then
-    // planned on it, not on the statistic's move time.
-    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
+    // What the searches to come are held to, read as each begins: on a game
+    // clock the move is planned on it, on a time per move on that time and
+    // the statistic's bank. No random term: the range is the levels'.
+    void setLimits(const SearchLimits& l) { limits = l; }
 
     // The move for the game's position shown, as an index into
     // MoveGenerator(rules).list (and describe) of that position, -1 when it
@@ -70,7 +71,7 @@ public:
     std::function<void(const std::function<bool()>& helpersDone)> beforeMainSearch;
     // Tests: the score the search gives p at a leaf of a search from root,
     // for p's side to move.
-    std::function<int(const Position& p)> leafScore(const Position& root) const;
+    std::function<int(const Position& p)> leafScore(const Position& root, bool giveAway = false) const;
 
 private:
     struct Worker;
@@ -83,9 +84,7 @@ private:
     bool useTables = false;
     bool firstOfGame = true;
     bool selective = true;
-    qint64 clockRemaining = -1; // no clock
-    int clockMovesToGo = 0;
-    qint64 clockIncrement = 0;
+    SearchLimits limits;
     std::atomic<bool> breakFlag{false};
 };
 

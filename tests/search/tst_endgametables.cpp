@@ -363,8 +363,8 @@ void TestEndgameTables::searchPlaysTheWin()
 
     for (bool useTables : {true, false}) {
         thinkStatistic st;
-        st.setReqDepth(8);
         MasterSearch s(rules, st);
+        s.setLimits(SearchLimits::toDepth(8));
         s.processEvents = nullptr;
         s.setEndgameTables(useTables);
         Score result(0);

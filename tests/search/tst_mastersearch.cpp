@@ -201,10 +201,8 @@ void TestMasterSearch::reproducibleUnderNodeBudget()
     Run runs[2];
     for (Run& run : runs) {
         thinkStatistic st;
-        st.setReqDepth(60);
-        st.setNodeLimit(150000);
-        st.randRange = 5;
         MasterSearch s(Rules::International, st);
+        s.setLimits(SearchLimits::toDepth(60).withNodes(150000).withRandRange(5));
         s.processEvents = nullptr;
         run = search(s, st, line);
         QVERIFY(st.limitStopped);
@@ -222,8 +220,8 @@ void TestMasterSearch::tableKeptAcrossMoves()
 {
     const std::vector<Position> line{Position::start(10)};
     thinkStatistic st;
-    st.setReqDepth(11);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(11));
     s.processEvents = nullptr;
     const Run fresh = search(s, st, line);
     const Run kept = search(s, st, line);
@@ -258,8 +256,8 @@ void TestMasterSearch::repetitionInsideTheSearch()
         line.push_back(next);
     }
     thinkStatistic st;
-    st.setReqDepth(6);
     MasterSearch s(rules, st);
+    s.setLimits(SearchLimits::toDepth(6));
     s.processEvents = nullptr;
     const Run run = search(s, st, line);
     const int* again = shuttle[plies % 4];
@@ -289,9 +287,8 @@ void TestMasterSearch::shortEndingInsideTheSearch()
     }
     for (bool giveAway : {false, true}) {
         thinkStatistic st;
-        st.setReqDepth(4);
-        st.giveAway = giveAway;
         MasterSearch s(rules, st);
+        s.setLimits(SearchLimits::toDepth(4));
         s.processEvents = nullptr;
         const Run run = search(s, st, line, rules, giveAway);
         if (giveAway)
@@ -322,10 +319,8 @@ void TestMasterSearch::findsForcedWin()
     QFETCH(bool, giveAway);
     QFETCH(int, plies);
     thinkStatistic st;
-    st.setReqDepth(40);
-    st.setNodeLimit(200000);
-    st.giveAway = giveAway;
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(40).withNodes(200000));
     s.processEvents = nullptr;
     const Run run = search(s, st, {position}, Rules::International, giveAway);
     QVERIFY(run.move >= 0);
@@ -337,9 +332,8 @@ void TestMasterSearch::findsForcedWin()
     Position after = position;
     MoveGenerator::play(after, list[run.move]);
     thinkStatistic st2;
-    st2.setReqDepth(plies + 2);
-    st2.giveAway = giveAway;
     MasterSearch reply(Rules::International, st2);
+    reply.setLimits(SearchLimits::toDepth(plies + 2));
     reply.processEvents = nullptr;
     const Run answer = search(reply, st2, {position, after}, Rules::International, giveAway);
     QCOMPARE(answer.score, -(Score::Loss - (plies - 1)));
@@ -353,8 +347,8 @@ void TestMasterSearch::capturesPlayedOut()
     const Position p = fromSquares(10, true, {{1, 7}, {2, 8}, {7, 5}, {8, 4}, {9, 3}}, {},
                                    {{4, 4}, {5, 1}, {5, 5}, {5, 7}, {9, 5}}, {});
     thinkStatistic st;
-    st.setReqDepth(1);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(1));
     s.processEvents = nullptr;
     const Run run = search(s, st, {p});
     QCOMPARE(run.move, moveIndex(Rules::International, p, 2, 8, 1, 9));
@@ -382,10 +376,8 @@ void TestMasterSearch::legalEverywhere()
     const Rules r = Rules(rules);
     const MoveGenerator gen(r);
     thinkStatistic st;
-    st.setReqDepth(60);
-    st.setNodeLimit(3000);
-    st.giveAway = giveAway;
     MasterSearch s(r, st);
+    s.setLimits(SearchLimits::toDepth(60).withNodes(3000));
     s.processEvents = nullptr;
     s.setThreads(2);
     std::vector<Position> line{Position::start(size)};
@@ -415,9 +407,8 @@ void TestMasterSearch::legalEverywhere()
 void TestMasterSearch::budgetWaitsForMainThread()
 {
     thinkStatistic st;
-    st.setReqDepth(60);
-    st.setNodeLimit(20000);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(60).withNodes(20000));
     s.processEvents = nullptr;
     s.setThreads(8);
     bool helpersDone = false;
@@ -464,13 +455,12 @@ void TestMasterSearch::fullWidthScores()
     QFETCH(int, maxDepth);
     for (const Position& p : playedPositions(rules, size, 12, unsigned(size) * 7 + unsigned(rules))) {
         thinkStatistic st;
-        st.giveAway = giveAway;
         MasterSearch s(rules, st);
         s.processEvents = nullptr;
         s.setSelective(false);
-        FullWidth reference(rules, giveAway, s.leafScore(p));
+        FullWidth reference(rules, giveAway, s.leafScore(p, giveAway));
         for (int depth = 1; depth <= maxDepth; ++depth) {
-            st.setReqDepth(depth);
+            s.setLimits(SearchLimits::toDepth(depth));
             const Run run = search(s, st, {p}, rules, giveAway);
             QVERIFY(run.depth >= 1);
             const int expected = reference.score(p, run.depth);
@@ -508,17 +498,16 @@ void TestMasterSearch::afterStoppedSearch()
         MasterSearch s(Rules::International, st);
         s.processEvents = nullptr;
         s.setSelective(false);
-        st.setReqDepth(60);
-        st.setNodeLimit(budget);
+        s.setLimits(SearchLimits::toDepth(60).withNodes(budget));
         search(s, st, {position});
         if (!st.limitStopped)
             continue;
         ++stopped;
         const int depth = st.completedDepth + 1;
-        st.setReqDepth(depth);
-        st.setNodeLimit(0);
+        s.setLimits(SearchLimits::toDepth(depth));
         const Run after = search(s, st, {position});
         MasterSearch fresh(Rules::International, st);
+        fresh.setLimits(SearchLimits::toDepth(depth));
         fresh.processEvents = nullptr;
         fresh.setSelective(false);
         const Run expected = search(fresh, st, {position});

@@ -89,9 +89,13 @@ Signature run(const Task& t, bool serial)
             search.breakThinking();
     };
     player.onBeep = search.beep = [] {};
-    st.randRange = 1;
-    st.setReqDepth(t.depth);
-    st.setNodeLimit(t.nodeLimit);
+    const SearchLimits limits = SearchLimits::toDepth(t.depth).withNodes(t.nodeLimit).withRandRange(1);
+    if (serial) {
+        st.setLevel(limits);
+        search.setLimits(limits);
+    } else {
+        player.setLimits(limits);
+    }
     Score result(0);
     BestLine line;
     Signature s;

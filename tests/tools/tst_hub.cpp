@@ -84,6 +84,8 @@ struct Run {
     QList<int> clockMovesToGo;
     QList<qint64> moveTimes;
     thinkStatistic lastSearch;
+    SearchLimits lastLimits;
+    bool giveAway = false;
 };
 
 // The session's own rules are checked on the levels' search, whose node
@@ -101,7 +103,7 @@ Run runSession(QStringList script)
         if (l.startsWith(QLatin1String("done"))) {
             r.clockLeft.append(session->gameClock().remaining());
             r.clockMovesToGo.append(session->gameClock().movesToGo());
-            r.moveTimes.append(session->statistics().getMoveTime());
+            r.moveTimes.append(session->computer().limits().moveTimeMs);
         }
         return true;
     }, [&in] { return in.now; });
@@ -110,6 +112,8 @@ Run runSession(QStringList script)
     r.final = s.game().position().view();
     r.readsAfterEnd = in.readsAfterEnd;
     r.lastSearch = s.statistics();
+    r.lastLimits = s.computer().limits();
+    r.giveAway = s.game().giveAway();
     r.lastSearch.setClock(nullptr); // the script's clock goes with the script
     return r;
 }
@@ -550,7 +554,7 @@ void tst_hub::variant()
     QFETCH(QString, error);
     const Run r = runSession(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
     QCOMPARE(field(r.out, "error", "message"), error.isEmpty() ? QString() : error);
-    QCOMPARE(r.lastSearch.giveAway, giveAway);
+    QCOMPARE(r.giveAway, giveAway);
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
 }
 
@@ -717,7 +721,7 @@ void tst_hub::budgetsUnderASecond()
     QFETCH(qint64, budget);
     const Run r = runSession({level, "go think", "<time 5000>", "<hold>", "quit"});
     QCOMPARE(r.moveTimes, QList<qint64>{budget});
-    QCOMPARE(r.lastSearch.getCeiling(), budget);
+    QCOMPARE(r.lastLimits.ceilingMs, budget);
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
 }
 
@@ -752,7 +756,7 @@ void tst_hub::depthAfterStop()
     const QStringList final{r.out[done - 1]};
     QCOMPARE(field(final, "info", "depth"), QString::number(deepest));
     QCOMPARE(field(final, "info", "score"), deepestScore);
-    QVERIFY(r.lastSearch.getNodeLimit() == thinkStatistic::NoLimit);
+    QCOMPARE(r.lastLimits.nodes, qint64(0));
 }
 
 // The master player, the Hub's own engine, keeps a node budget within a

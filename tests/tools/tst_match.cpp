@@ -66,8 +66,6 @@ private slots:
     void hubArgs();
     void levels_data();
     void levels();
-    void masterLevels_data();
-    void masterLevels();
     void score_data();
     void score();
     void sprt_data();
@@ -356,81 +354,52 @@ void tst_match::badArgs()
     QCOMPARE(error, reason);
 }
 
+// What each kind of level holds its player to: the game's levels as their
+// table has them, a depth or a node budget with the timed levels' small random
+// term, the master player without one, so that a node budget repeats its games.
 void tst_match::levels_data()
 {
     QTest::addColumn<QString>("level");
-    QTest::addColumn<int>("reqTime");
-    QTest::addColumn<int>("reqDepth");
-    QTest::addColumn<int>("randRange");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<qint64>("moveMs");
+    QTest::addColumn<qint64>("ceilingMs");
     QTest::addColumn<qint64>("nodes");
-    const qint64 none = thinkStatistic::NoLimit;
-    QTest::newRow("Easy 1") << "0" << -1 << 1 << 1000 << none;
-    QTest::newRow("Easy 2") << "1" << -1 << 2 << 400 << none;
-    QTest::newRow("2 sec") << "2" << 2 << -1 << 5 << none;
-    QTest::newRow("5 sec") << "3" << 5 << -1 << 5 << none;
-    QTest::newRow("1 min") << "6" << 60 << -1 << 5 << none;
-    QTest::newRow("infinite") << "7" << 99999999 << -1 << 5 << none;
-    QTest::newRow("depth 6") << "d6" << -1 << 6 << 5 << none;
-    QTest::newRow("20000 nodes") << "n20000" << 99999999 << -1 << 5 << qint64(20000);
+    QTest::addColumn<int>("randRange");
+    const qint64 none = SearchLimits::NoLimit;
+    const qint64 untimed = SearchLimits::NoTime;
+    QTest::newRow("Easy 1") << "0" << 1 << untimed << none << qint64(0) << 1000;
+    QTest::newRow("Easy 2") << "1" << 2 << untimed << none << qint64(0) << 400;
+    QTest::newRow("2 sec") << "2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 5;
+    QTest::newRow("1 min") << "6" << 0 << qint64(60000) << qint64(240000) << qint64(0) << 5;
+    QTest::newRow("infinite") << "7" << 0 << untimed << none << qint64(0) << 5;
+    QTest::newRow("master 5 s") << "8" << 0 << qint64(5000) << qint64(20000) << qint64(0) << 1;
+    QTest::newRow("depth 6") << "d6" << 6 << untimed << none << qint64(0) << 5;
+    QTest::newRow("20000 nodes") << "n20000" << 0 << untimed << none << qint64(20000) << 5;
+    QTest::newRow("master 2 s") << "m2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 1;
+    QTest::newRow("master half a second") << "m0.5" << 0 << qint64(500) << qint64(2000) << qint64(0) << 1;
+    QTest::newRow("master 1.25 s") << "m1.25" << 0 << qint64(1250) << qint64(5000) << qint64(0) << 1;
+    QTest::newRow("master 2 s with tables") << "mt2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 1;
+    QTest::newRow("master node budget") << "mn20000" << 0 << untimed << none << qint64(20000) << 1;
 }
 
 void tst_match::levels()
 {
     QFETCH(QString, level);
-    QFETCH(int, reqTime);
-    QFETCH(int, reqDepth);
-    QFETCH(int, randRange);
-    QFETCH(qint64, nodes);
-    MatchLevel l;
-    QString error;
-    QVERIFY(parseMatchLevel(level, l, error));
-    thinkStatistic st;
-    st.timeBank = 1234;
-    st.setNodeLimit(77); // a level replaces any budget before it
-    l.apply(st);
-    QCOMPARE(st.getReqTime(), reqTime);
-    QCOMPARE(st.getReqDepth(), reqDepth);
-    QCOMPARE(st.randRange, randRange);
-    QCOMPARE(st.getNodeLimit(), nodes);
-    QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
-}
-
-void tst_match::masterLevels_data()
-{
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<int>("reqTime");
-    QTest::addColumn<qint64>("moveMs");
-    QTest::addColumn<qint64>("ceilingMs");
-    QTest::addColumn<qint64>("nodes");
-    const qint64 none = thinkStatistic::NoLimit;
-    QTest::newRow("2 s as the timed levels") << "m2" << 2 << qint64(2000) << qint64(8000) << none;
-    QTest::newRow("half a second") << "m0.5" << 1 << qint64(500) << qint64(2000) << none;
-    QTest::newRow("1.25 s") << "m1.25" << 1 << qint64(1250) << qint64(5000) << none;
-    QTest::newRow("2 s with tables") << "mt2" << 2 << qint64(2000) << qint64(8000) << none;
-    QTest::newRow("node budget") << "mn20000" << 99999999 << qint64(99999999000) << qint64(399999996000)
-                                 << qint64(20000);
-}
-
-// The master player's limits, without the random term, so a node budget repeats its games.
-void tst_match::masterLevels()
-{
-    QFETCH(QString, level);
-    QFETCH(int, reqTime);
+    QFETCH(int, depth);
     QFETCH(qint64, moveMs);
     QFETCH(qint64, ceilingMs);
     QFETCH(qint64, nodes);
+    QFETCH(int, randRange);
     MatchLevel l;
     QString error;
     QVERIFY2(parseMatchLevel(level, l, error), qPrintable(error));
-    thinkStatistic st;
-    st.setNodeLimit(77);
-    l.apply(st);
-    QCOMPARE(st.getReqTime(), reqTime);
-    QCOMPARE(st.getReqDepth(), -1);
-    QCOMPARE(st.getMoveTime(), moveMs);
-    QCOMPARE(st.getCeiling(), ceilingMs);
-    QCOMPARE(st.getNodeLimit(), nodes);
-    QCOMPARE(st.randRange, 1);
+    const SearchLimits limits = l.limits();
+    QCOMPARE(limits.depth, depth);
+    QCOMPARE(limits.moveTimeMs, moveMs);
+    QCOMPARE(limits.ceilingMs, ceilingMs);
+    QCOMPARE(limits.nodes, nodes);
+    QCOMPARE(limits.randRange, randRange);
+    QVERIFY(!limits.onClock());
 }
 
 void tst_match::score_data()

@@ -429,16 +429,13 @@ void DxpSession::peerMove(const DxpMessage& m)
 
 void DxpSession::think()
 {
-    stat.randRange = RandRange;
-    stat.setNodeLimit(0);
-    if (config.depth > 0) {
-        stat.setReqDepth(config.depth);
-        // However dense the position, a fixed depth takes no longer than a peer's move may.
-        stat.setDepthCeiling(qint64(config.moveSeconds) * 1000);
-    } else {
-        setBudget(clock.moveBudget());
-        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
-    }
+    // However dense the position, a fixed depth takes no longer than a peer's
+    // move may. The clock's share for a move is both the time to plan for and
+    // the ceiling: the peer holds us to the clock, not to an average.
+    const SearchLimits limits =
+        config.depth > 0 ? SearchLimits::toDepth(config.depth).withCeiling(qint64(config.moveSeconds) * 1000)
+                         : SearchLimits::gameClock(clock.remaining(), clock.movesToGo(), clock.increment());
+    player.setLimits(limits.withRandRange(RandRange));
     searching = true;
     clock.startMove();
     Score result(-Score::Loss);
@@ -450,7 +447,7 @@ void DxpSession::think()
         listen();
     searching = false;
     const qint64 spent = clock.finishMove();
-    if (config.depth > 0 && stat.timeStopped())
+    if (config.depth > 0 && player.timeStopped())
         note(QStringLiteral("depth cut"), QStringLiteral("depth %1 stopped at its limit of %2 s (--move-limit) after depth %3")
                                               .arg(config.depth)
                                               .arg(config.moveSeconds)
@@ -469,13 +466,6 @@ void DxpSession::think()
     send(DxpMessage::move(int((spent + 500) / 1000), square(m.path.first()), square(m.path.last()), taken));
     peerTurnStart = waitClock();
     game.play(chosen);
-}
-
-// The clock's share for the move is both the time to plan for and the hard
-// limit: the peer holds us to the clock, not to an average.
-void DxpSession::setBudget(qint64 ms)
-{
-    stat.setMoveTime(ms, ms);
 }
 
 void DxpSession::peerEnds(const DxpMessage& m)

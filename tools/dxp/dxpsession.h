@@ -110,7 +110,6 @@ private:
     void finishGame(const GameResult& r, const QString& note);
     void fail(const QString& why);
     bool awaitEnd();
-    void setBudget(qint64 ms);
     int stopCode() const;
 
     DxpConfig config;

@@ -38,7 +38,7 @@ bool readSeconds(const QString& text, double& out)
 {
     bool ok = false;
     out = text.toDouble(&ok);
-    return ok && std::isfinite(out) && out >= 0 && out <= levels::InfiniteSeconds;
+    return ok && std::isfinite(out) && out >= 0 && out <= thinkStatistic::InfiniteSeconds;
 }
 
 // Digits only, from `low` to `high`: toLongLong() would also take a sign and blanks.
@@ -362,40 +362,21 @@ void HubSession::cmdSetParam(const HubLine& l)
 }
 
 // Each move is set afresh, so no think takes time that an earlier one saved:
-// a GUI holds the engine to its clock, not to an average. An analysis runs
-// until it is stopped, whatever the level.
-void HubSession::applyLevel(bool analyze)
+// a GUI holds the engine to its clock, not to an average. A time is both the
+// time to plan for and the ceiling: the GUI's clock has no room for more. An
+// analysis runs until it is stopped, whatever the level.
+SearchLimits HubSession::limits(bool analyze) const
 {
-    stat.randRange = HubRandRange;
-    stat.setNodeLimit(0);
-    if (analyze) {
-        stat.setReqTime(levels::InfiniteSeconds);
-        return;
-    }
+    if (analyze)
+        return SearchLimits::infinite().withRandRange(HubRandRange);
+    SearchLimits l;
     switch (mode) {
-    case LevelMode::Infinite:
-        stat.setReqTime(levels::InfiniteSeconds);
-        break;
-    case LevelMode::Depth:
-        stat.setReqDepth(depth);
-        stat.setDepthCeiling(depthSeconds * 1000);
-        break;
-    case LevelMode::MoveTime:
-        setBudget(moveTimeMs);
-        break;
-    case LevelMode::Time:
-        setBudget(clock.moveBudget());
-        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
-        break;
+    case LevelMode::Infinite: l = SearchLimits::infinite(); break;
+    case LevelMode::Depth: l = SearchLimits::toDepth(depth).withCeiling(depthSeconds * 1000); break;
+    case LevelMode::MoveTime: l = SearchLimits::budget(moveTimeMs); break;
+    case LevelMode::Time: l = SearchLimits::gameClock(clock.remaining(), clock.movesToGo(), clock.increment()); break;
     }
-    stat.setNodeLimit(nodeLimit);
-}
-
-// The budget is both the time to plan for and the hard limit: the GUI's clock
-// has no room for more.
-void HubSession::setBudget(qint64 ms)
-{
-    stat.setMoveTime(ms, ms);
+    return l.withNodes(nodeLimit).withRandRange(HubRandRange);
 }
 
 void HubSession::reportIteration(int plies, int score)
@@ -423,7 +404,7 @@ void HubSession::think(bool analyze)
         player.newGame();
         playerFresh = true;
     }
-    applyLevel(analyze);
+    player.setLimits(limits(analyze));
     searching = true;
     stopRequested = false;
     reportedDepth = 0;
@@ -441,7 +422,7 @@ void HubSession::think(bool analyze)
         return;
     if (charged)
         clock.finishMove();
-    if (mode == LevelMode::Depth && !analyze && stat.timeStopped())
+    if (mode == LevelMode::Depth && !analyze && player.timeStopped())
         std::fprintf(stderr, "tavelo-hub: level depth=%d stopped at its limit of %lld s (set-param name=depth-time) after depth %d\n",
                      depth, static_cast<long long>(depthSeconds), stat.completedDepth);
 

@@ -76,8 +76,7 @@ private:
     void cmdLevel(const HubLine& l);
     void cmdGo(const HubLine& l);
     void cmdSetParam(const HubLine& l);
-    void applyLevel(bool analyze);
-    void setBudget(qint64 ms);
+    SearchLimits limits(bool analyze) const;
     void think(bool analyze);
     void waitForStop();
     void reportIteration(int depth, int score);

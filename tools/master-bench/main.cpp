@@ -51,11 +51,12 @@ int searchRun(qint64 ms, int depth, int threads, const QString& fen, int megabyt
         root = Position(b);
     }
     thinkStatistic st;
-    if (depth > 0)
-        st.setReqDepth(depth);
-    else
-        st.setMoveTime(qint64(1) << 40, ms);
+    // A time per move nothing reaches: only the ceiling ends the search.
+    const SearchLimits limits =
+        depth > 0 ? SearchLimits::toDepth(depth) : SearchLimits::perMove(qint64(1) << 40).withCeiling(ms);
+    st.setLevel(limits);
     MasterSearch s(Rules::International, st);
+    s.setLimits(limits);
     s.processEvents = nullptr;
     s.setThreads(threads);
     s.setTableSize(megabytes);

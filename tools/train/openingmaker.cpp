@@ -1,7 +1,6 @@
 #include "openingmaker.h"
 
 #include "game.h"
-#include "levels.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "notation.h"
@@ -44,8 +43,9 @@ bool OpeningMaker::candidate(quint64 n, Position& p, bool& captures) const
 struct OpeningMaker::Searcher {
     explicit Searcher(const Options& o) : rules(o.rules), search(o.rules, st)
     {
-        st.setReqTime(levels::InfiniteSeconds);
-        st.setNodeLimit(o.nodes);
+        const SearchLimits limits = SearchLimits::nodeBudget(o.nodes);
+        st.setLevel(limits);
+        search.setLimits(limits);
         search.processEvents = nullptr;
     }
     int score(const Position& p)
