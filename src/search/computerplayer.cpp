@@ -3,6 +3,7 @@
 #include "classicsearch.h"
 #include "game.h"
 #include "mastersearch.h"
+#include "movegen.h"
 #include "rulesgame.h"
 #include "ttable.h"
 #include "uiseam.h"
@@ -85,10 +86,33 @@ int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& line)
     }
     MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
-    m.info = onInfo;
+    SearchReport lastReport;
+    if (onReport)
+        m.report = [&](const SearchReport& r) {
+            lastReport = r;
+            onReport(r);
+        };
     m.setEndgameTables(tables);
     m.setLimits(limit);
     const int chosen = m.chooseMove(game, result, line);
+    m.report = nullptr;
+    if (onReport) {
+        // The last iteration's line and score, the whole search's counts; a
+        // search that completed none plays the move its line begins with.
+        SearchReport end = lastReport;
+        end.depth = stats.completedDepth;
+        end.selDepth = stats.maxPly;
+        end.score = stats.completedScore;
+        end.nodes = stats.nodes;
+        end.ms = stats.lastTime;
+        end.last = true;
+        if (end.depth == 0) {
+            end.line.clear();
+            if (chosen >= 0 && chosen < game.legalMoves().size())
+                end.line.append(MoveGenerator::compact(game.legalMoves()[chosen]));
+        }
+        onReport(end);
+    }
     // As the levels' search does once it has chosen.
     if (onBeep)
         onBeep();

@@ -5,6 +5,7 @@
 #include "ruleset.h"
 #include "score.h"
 #include "searchlimits.h"
+#include "searchreport.h"
 #include "thinkstatistic.h"
 
 #include <QString>
@@ -71,9 +72,9 @@ public:
     // by default the UI seam's event processing and beep.
     std::function<void()> onEvents;
     std::function<void()> onBeep;
-    // The master player's report of each completed iteration: depth, score,
-    // nodes of all threads, nodes per second, milliseconds and the line.
-    std::function<void(const QString&)> onInfo;
+    // The master player's report of each completed iteration, and of the
+    // whole search once it has chosen (SearchReport::last).
+    std::function<void(const SearchReport&)> onReport;
 
 private:
     Rules ruleSet;

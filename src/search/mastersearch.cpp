@@ -10,7 +10,6 @@
 #include "game.h"
 #include "heuristic.h"
 #include "movegen.h"
-#include "notation.h"
 #include "timemanager.h"
 #include "uiseam.h"
 
@@ -677,22 +676,9 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
         main.nodes.store(main.localNodes, std::memory_order_relaxed);
         const qint64 ms = statistic.elapsed();
         const qint64 nodes = totalNodes();
-        if (info) {
-            QString pv;
-            for (const Move& m : main.completedPv)
-                pv += QStringLiteral(" %1%2%3")
-                          .arg(notation::squareNumber(squares::xy(m.from), shared.size))
-                          .arg(QChar(m.isCapture() ? u'x' : u'-'))
-                          .arg(notation::squareNumber(squares::xy(m.to), shared.size));
-            info(QStringLiteral("info depth %1 seldepth %2 score %3 nodes %4 nps %5 time %6 pv%7")
-                     .arg(depth)
-                     .arg(main.selDepth)
-                     .arg(main.completedScore)
-                     .arg(nodes)
-                     .arg(ms > 0 ? nodes * 1000 / ms : 0)
-                     .arg(ms)
-                     .arg(pv));
-        }
+        if (report)
+            report({depth, main.selDepth, main.completedScore, nodes, ms,
+                    QList<Move>(main.completedPv.begin(), main.completedPv.end())});
         if (shared.budgetSpent)
             return false;
         // A won or lost game whose end lies within the searched depth is settled.

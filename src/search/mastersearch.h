@@ -6,10 +6,9 @@
 #include "ruleset.h"
 #include "score.h"
 #include "searchlimits.h"
+#include "searchreport.h"
 #include "thinkstatistic.h"
 #include "ttable.h"
-
-#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -58,8 +57,9 @@ public:
 
     // Called from the calling thread now and then while it searches.
     std::function<void()> processEvents;
-    // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
-    std::function<void(const QString&)> info;
+    // Each completed iteration: its depth, selective depth, score, the nodes
+    // of all threads, the time and the line.
+    std::function<void(const SearchReport&)> report;
 
     // Tests: false makes the search a plain full-width alpha-beta to the
     // depth it is given, captures played out: no reduction, extension or

@@ -417,17 +417,19 @@ void TestMasterSearch::budgetWaitsForMainThread()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         helpersDone = done();
     };
-    QStringList infos;
-    s.info = [&](const QString& line) { infos << line; };
+    QList<SearchReport> reports;
+    s.report = [&](const SearchReport& r) { reports << r; };
     const Run run = search(s, st, {Position::start(10)});
     QVERIFY(helpersDone);
     QVERIFY(st.limitStopped);
     QVERIFY(run.depth >= 1);
-    QVERIFY(!infos.isEmpty());
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.last().depth, run.depth);
     // The move played is the line's first.
-    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position::start(10));
-    const QString pv = infos.last().section(QStringLiteral(" pv "), 1).section(QLatin1Char(' '), 0, 0);
-    QCOMPARE(notation::moveText(legal[run.move], 10).section(QLatin1Char(' '), 0, 0), pv);
+    Moves listed;
+    MoveGenerator(Rules::International).list(Position::start(10), listed);
+    QVERIFY(!reports.last().line.isEmpty());
+    QVERIFY(reports.last().line.first() == listed[run.move]);
 }
 
 // With its reductions, extensions and pruning switched off, the master

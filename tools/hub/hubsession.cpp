@@ -65,7 +65,7 @@ HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
         stat.setClock(now);
     player.setEngine(ComputerPlayer::Engine::Master);
     player.setThreads(levels::defaultThreads());
-    player.onInfo = [this](const QString& l) { reportInfo(l); };
+    player.onReport = [this](const SearchReport& r) { reportSearch(r); };
     UiSeam::install(this);
 }
 
@@ -384,18 +384,19 @@ void HubSession::reportIteration(int plies, int score)
     const qint64 ms = stat.elapsed();
     const qint64 nps = ms > 0 ? stat.nodes * 1000 / ms : 0;
     send(QStringLiteral("info"), {{QStringLiteral("depth"), QString::number(plies)},
-                                  {QStringLiteral("score"), formatHubScore(score)},
+                                  {QStringLiteral("score"), SearchReport::hubScore(score)},
                                   {QStringLiteral("nodes"), QString::number(stat.nodes)},
                                   {QStringLiteral("time"), seconds(ms)},
                                   {QStringLiteral("nps"), QString::number(nps)}});
 }
 
-void HubSession::reportInfo(const QString& text)
+void HubSession::reportSearch(const SearchReport& r)
 {
+    // The master player's iterations; the whole search's report repeats the last.
+    if (r.last)
+        return;
     infoReported = true;
-    const QList<QPair<QString, QString>> args = hubInfoFromReport(text);
-    if (!args.isEmpty())
-        send(QStringLiteral("info"), args);
+    send(QStringLiteral("info"), hubInfo(r, current.size()));
 }
 
 void HubSession::think(bool analyze)

@@ -80,7 +80,7 @@ private:
     void think(bool analyze);
     void waitForStop();
     void reportIteration(int depth, int score);
-    void reportInfo(const QString& line);
+    void reportSearch(const SearchReport& r);
     void newGame();
     void keep(const QString& line);
     bool keepsNoMore() const;

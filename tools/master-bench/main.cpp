@@ -60,7 +60,23 @@ int searchRun(qint64 ms, int depth, int threads, const QString& fen, int megabyt
     s.processEvents = nullptr;
     s.setThreads(threads);
     s.setTableSize(megabytes);
-    s.info = [](const QString& line) { out() << line << Qt::endl; };
+    s.report = [](const SearchReport& r) {
+        QString pv;
+        for (const Move& m : r.line)
+            pv += QStringLiteral(" %1%2%3")
+                      .arg(notation::squareNumber(squares::xy(m.from), 10))
+                      .arg(QChar(m.isCapture() ? u'x' : u'-'))
+                      .arg(notation::squareNumber(squares::xy(m.to), 10));
+        out() << QStringLiteral("info depth %1 seldepth %2 score %3 nodes %4 nps %5 time %6 pv%7")
+                     .arg(r.depth)
+                     .arg(r.selDepth)
+                     .arg(r.score)
+                     .arg(r.nodes)
+                     .arg(r.ms > 0 ? r.nodes * 1000 / r.ms : 0)
+                     .arg(r.ms)
+                     .arg(pv)
+              << Qt::endl;
+    };
     Score r(0);
     BestLine line;
     Game game;
