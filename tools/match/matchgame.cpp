@@ -1,22 +1,17 @@
-#include "ruleset.h"
 #include "matchgame.h"
 
 #include "bestline.h"
 #include "computerplayer.h"
-#include "gameend.h"
 #include "hubplayer.h"
 #include "hubprotocol.h"
 #include "legalmove.h"
-#include "movegen.h"
 #include "notation.h"
-#include "pdn.h"
 #include "position.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-
 #include <QRegularExpression>
 
 #include <cmath>
