@@ -9,7 +9,7 @@ PACKAGES   := g++ make cmake qt6-base-dev fonts-dejavu-core libbenchmark-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build run test test-asan bench fuzz weights clean
 
 all: build
 
@@ -60,6 +60,10 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
+
+# The master player's learned evaluation made again from its own games (README).
+weights: build
+	JOBS=$(JOBS) tools/train/make-weights.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,6 @@
 #include "draughts.h"
 
+#include "analysis.h"
 #include "boardmetrics.h"
 #include "boardscene.h"
 #include "drcanvas.h"
@@ -10,24 +11,30 @@
 #include "gamefile.h"
 #include "gamelistdialog.h"
 #include "levels.h"
+#include "movegen.h"
+#include "movelistpanel.h"
 #include "mycanvasview.h"
+#include "searchreport.h"
 #include "settings.h"
 #include "uiseam.h"
+#include "windowlayout.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 
 int Draughts::advancePeriod = Draughts::AnimationPeriod;
 
 namespace {
-// The board's size in pixels; the rest of the 240 x 320 window holds the commands.
-constexpr int BoardPixels = 230;
 constexpr int StartPixels = 240;
 constexpr int MinWindowHeight = 300;
 
@@ -42,6 +49,23 @@ int sizeIndex(int size)
             return i;
     return formsettings::DefaultSize;
 }
+
+// The move list's own window, the form's size.
+const QSize MoveListWindow(240, 320);
+
+// The move that led to g.position(i), with its path; false when the rules now
+// chosen do not have it.
+bool playedMove(const Game& g, int i, LegalMove& out)
+{
+    const LegalMoves described = MoveGenerator(g.rules()).describe(g.position(i - 1));
+    for (const LegalMove& m : described)
+        if (MoveGenerator::compact(m) == g.move(i)) {
+            out = m;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 // The order matters: later parts use what earlier parts built.
@@ -50,6 +74,14 @@ Draughts::Draughts(QWidget* parent, const char* name)
 {
     settingsDialog = new formsettings(this, nullptr, true);
     settingsDialog->hide();
+    formCaption = windowTitle();
+    // The form is the palmtop's screen; on a larger one the board grows with the window.
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* w : {static_cast<QWidget*>(btnSettings), Layout8Widget, static_cast<QWidget*>(btnAbout),
+                       static_cast<QWidget*>(btnBreak), static_cast<QWidget*>(btnForce),
+                       static_cast<QWidget*>(btnNewGame), static_cast<QWidget*>(labelScore),
+                       static_cast<QWidget*>(lblThinking)})
+        formPlaces.append({w, w->pos()});
 
     game = new GameController(this);
     metrics = new boardMetrics(game->settings().size, StartPixels, StartPixels);
@@ -63,6 +95,18 @@ Draughts::Draughts(QWidget* parent, const char* name)
     aboutDialog = new fabout(this, nullptr, true, Qt::WindowFlags());
     aboutDialog->hide();
 
+    movesPanel = new MoveListPanel(this);
+    // Its own window opens beside the game's, whose keys stay live.
+    movesPanel->setAttribute(Qt::WA_ShowWithoutActivating);
+    movesPanel->hide();
+    connect(movesPanel, &MoveListPanel::plyChosen, this, [this](int ply) {
+        if (ply != game->game().cursor())
+            game->goTo(ply);
+    });
+    connect(movesPanel, &MoveListPanel::closed, this, [this] { listAsked = false; });
+    analysis = new Analysis(this);
+    connect(analysis, &Analysis::reported, this, &Draughts::showReport);
+
     connect(btnPrev, &QPushButton::clicked, this, &Draughts::histPrev);
     connect(btnFwd, &QPushButton::clicked, this, &Draughts::histFwd);
     connect(btnSettings, &QPushButton::clicked, this, &Draughts::showSettings);
@@ -72,6 +116,7 @@ Draughts::Draughts(QWidget* parent, const char* name)
     connect(btnBreak, &QPushButton::clicked, this, &Draughts::breakThinking);
     followController();
     buildShortcuts();
+    buildActions();
     setLevel(settingsDialog->levelIdx);
     setRules(settingsDialog->rulesIdx);
 
@@ -80,6 +125,9 @@ Draughts::Draughts(QWidget* parent, const char* name)
 
 Draughts::~Draughts()
 {
+    // Its thread ends first: nothing it reports may reach a window half gone.
+    delete analysis;
+    analysis = nullptr;
     // The view shows the canvas; it must not outlive it.
     delete view;
     view = nullptr;
@@ -94,7 +142,7 @@ Draughts::~Draughts()
 void Draughts::buildView()
 {
     view = new MyCanvasView(board->canvas(), this, metrics);
-    view->move((width() - view->width()) / 2, 0);
+    view->move(WindowLayout::of(size(), view->size()).viewPos);
     view->show();
     connect(view, &MyCanvasView::clickedBxy, this, &Draughts::userInput);
 }
@@ -117,7 +165,17 @@ void Draughts::followController()
     connect(c, &GameController::offersWithdrawn, board, &BoardScene::withdraw);
     connect(board, &BoardScene::moveShown, c, &GameController::moveShown);
 
+    // Whatever changes the side to move or the players shows in the title.
+    for (auto signal : {&GameController::gameStarted, &GameController::turnBegins, &GameController::thinkingFinished})
+        connect(c, signal, this, &Draughts::showTitle);
+    connect(c, &GameController::positionRestored, this, &Draughts::showTitle);
+    connect(c, &GameController::moveChosen, this, &Draughts::showTitle);
+    for (auto signal : {&GameController::gameStarted, &GameController::turnBegins})
+        connect(c, signal, this, &Draughts::showMoveList);
+    connect(c, &GameController::moveChosen, this, &Draughts::showMoveList);
+
     connect(c, &GameController::gameStarted, this, [this] {
+        gameName.clear();
         btnForce->setEnabled(true);
         showPosition();
         btnFwd->setEnabled(false);
@@ -129,6 +187,10 @@ void Draughts::followController()
         btnFwd->setEnabled(game->game().canStepForward());
         btnPrev->setEnabled(game->game().canStepBack());
         showPosition();
+        showMoveList();
+        // The user who reads the moves sees which one led here.
+        if (moveListShown())
+            markLastMove();
     });
     connect(c, &GameController::turnBegins, this, [this] {
         const Position& p = game->game().position();
@@ -170,11 +232,156 @@ void Draughts::followController()
         btnPrev->setEnabled(true);
         btnFwd->setEnabled(false);
     });
+    // The analysis searches while a person is to move or the game is over,
+    // and waits while the computer thinks or a move is being shown.
+    connect(c, &GameController::humanTurn, this, &Draughts::followAnalysis);
+    connect(c, &GameController::gameOver, this, &Draughts::followAnalysis);
+    for (auto signal : {&GameController::gameStarted, &GameController::thinkingStarted})
+        connect(c, signal, this, &Draughts::pauseAnalysis);
+    connect(c, &GameController::moveChosen, this, &Draughts::pauseAnalysis);
+
+    // The turn goes on as it was; the move is marked, and the status says it and its score.
+    connect(c, &GameController::hintFound, this, [this](int index, int score) {
+        btnBreak->hide();
+        btnAbout->show();
+        setTurnCommandsEnabled(true);
+        btnPrev->setEnabled(game->game().canStepBack());
+        btnFwd->setEnabled(game->game().canStepForward());
+        if (index < 0)
+            return;
+        const Game& g = game->game();
+        const LegalMove& m = g.legalMoves()[index];
+        board->markPath(m, MarkHint);
+        lblThinking->setText(tr("Hint %1: %2")
+                                 .arg(pdn::moveText(m, g.legalMoves(), g.size()), SearchReport::hubScore(score)));
+        lblThinking->show();
+    });
     connect(c, &GameController::gameOver, this, [this](const QString& result) {
         btnForce->setEnabled(false);
         uiWarning(QStringLiteral("Game Over"), QStringLiteral("Game Over\n") + result, this);
         lblThinking->setText(tr("Game Over"));
     });
+}
+
+void Draughts::showTitle()
+{
+    const Game& g = game->game();
+    const bool white = game->isComputer(true);
+    const bool black = game->isComputer(false);
+    QString players;
+    if (white && black)
+        players = tr("computer against computer");
+    else if (!white && !black)
+        players = tr("two players");
+    else
+        players = white ? tr("you play Black") : tr("you play White");
+    const int number = 1 + (g.cursor() + (g.position(0).whiteToMove ? 0 : 1)) / 2;
+    setWindowTitle(tr("%1: %2, %3, move %4 - %5")
+                       .arg(gameName.isEmpty() ? tr("New game") : gameName, players,
+                            g.position().whiteToMove ? tr("White to move") : tr("Black to move"))
+                       .arg(number)
+                       .arg(formCaption));
+}
+
+void Draughts::showMoveList()
+{
+    if (moveListShown())
+        movesPanel->showGame(game->game(), game->playerName(game->isComputer(true)),
+                             game->playerName(game->isComputer(false)));
+}
+
+void Draughts::markLastMove()
+{
+    const Game& g = game->game();
+    LegalMove m;
+    if (g.cursor() > 0 && playedMove(g, g.cursor(), m))
+        board->markPath(m);
+}
+
+void Draughts::askHint()
+{
+    game->hint();
+}
+
+void Draughts::setAnalysing(bool on)
+{
+    if (analysisAction->isChecked() != on)
+        analysisAction->setChecked(on);
+    if (analysisOn == on)
+        return;
+    analysisOn = on;
+    if (!on) {
+        analysis->stop();
+        movesPanel->setAnalysis(QString());
+        return;
+    }
+    // It goes in the move list, in its own window where the window has no room.
+    if (!panelInWindow && !listAsked) {
+        listAsked = true;
+        layoutWindow();
+    }
+    followAnalysis();
+}
+
+void Draughts::followAnalysis()
+{
+    if (!analysisOn)
+        return;
+    const GameController::State s = game->state();
+    if (s != GameController::State::HumanToMove && s != GameController::State::Over) {
+        pauseAnalysis();
+        return;
+    }
+    analysis->analyse(game->game());
+    movesPanel->setAnalysis(tr("Analysis: searching"));
+}
+
+void Draughts::pauseAnalysis()
+{
+    if (!analysisOn)
+        return;
+    analysis->stop();
+    movesPanel->setAnalysis(tr("Analysis: waiting for the position"));
+}
+
+void Draughts::showReport(const SearchReport& r)
+{
+    if (analysisOn)
+        movesPanel->showReport(r, analysis->rules(), analysis->position());
+}
+
+void Draughts::toggleMoveList()
+{
+    // Beside the board the list is always shown.
+    if (panelInWindow)
+        return;
+    listAsked = !listAsked;
+    layoutWindow();
+}
+
+void Draughts::placePanel(const WindowLayout& l)
+{
+    panelInWindow = l.hasPanel();
+    if (panelInWindow) {
+        if (movesPanel->isWindow())
+            movesPanel->setParent(this, Qt::Widget);
+        movesPanel->setGeometry(l.panel);
+        movesPanel->show();
+    } else if (listAsked) {
+        if (!movesPanel->isWindow()) {
+            movesPanel->setParent(this, Qt::Window);
+            movesPanel->resize(MoveListWindow);
+            // Beside the game's window where the screen has room, else where the window system puts it.
+            const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
+            if (screen() && screen()->availableGeometry().contains(QRect(beside, MoveListWindow)))
+                movesPanel->move(beside);
+        }
+        movesPanel->show();
+        movesPanel->raise();
+    } else {
+        movesPanel->hide();
+    }
+    showMoveList();
 }
 
 void Draughts::showPosition()
@@ -210,6 +417,29 @@ void Draughts::buildShortcuts()
     connect(save, &QShortcut::activated, this, &Draughts::saveGame);
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(open, &QShortcut::activated, this, &Draughts::openGame);
+}
+
+// They work in the move list's own window too, whichever of the two is active;
+// the panel's menu offers the hint and the analysis where the window has room.
+void Draughts::buildActions()
+{
+    auto add = [this](const QString& text, Qt::Key key, void (Draughts::*slot)()) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(QKeySequence(key));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        movesPanel->addAction(a);
+        return a;
+    };
+    add(tr("Move list"), Qt::Key_M, &Draughts::toggleMoveList);
+    QAction* hint = add(tr("Hint"), Qt::Key_H, &Draughts::askHint);
+    analysisAction = add(tr("Analysis"), Qt::Key_A, nullptr);
+    analysisAction->setCheckable(true);
+    connect(analysisAction, &QAction::toggled, this, &Draughts::setAnalysing);
+    QMenu* engine = movesPanel->menuBar()->addMenu(tr("Engine"));
+    engine->addAction(hint);
+    engine->addAction(analysisAction);
 }
 
 int Draughts::runDialog(QDialog* dialog)
@@ -255,6 +485,7 @@ void Draughts::forceMove()
 void Draughts::breakThinking()
 {
     game->breakThinking();
+    showTitle();
 }
 
 void Draughts::histPrev()
@@ -420,6 +651,9 @@ bool Draughts::saveGameFile(const QString& path)
         return false;
     }
     lastGameFile = path;
+    savedChanges = game->changes();
+    gameName = QFileInfo(path).fileName();
+    showTitle();
     return true;
 }
 
@@ -458,6 +692,10 @@ void Draughts::installGame(const Game& g)
     if (g.size() != metrics->bsize)
         rebuildBoard(g.size());
     game->openGame(g);
+    // What the file holds is not lost on quitting.
+    savedChanges = game->changes();
+    gameName = QFileInfo(lastGameFile).fileName();
+    showTitle();
 }
 
 // --- Geometry -------------------------------------------------------------------
@@ -471,15 +709,60 @@ void Draughts::resizeEvent(QResizeEvent* e)
     const QSize wanted = size().expandedTo(QSize(minimumWidth(), MinWindowHeight));
     if (wanted != size())
         resize(wanted);
+    layoutWindow();
+}
+
+void Draughts::layoutWindow()
+{
     if (!board || !view)
         return;
-    board->resize(BoardPixels, BoardPixels);
+    const int pixels = WindowLayout::boardPixelsFor(size());
+    board->resize(pixels, pixels);
     view->resize();
-    view->move((width() - view->width()) / 2, 0);
+    const WindowLayout l = WindowLayout::of(size(), view->size());
+    view->move(l.viewPos);
+    for (const auto& place : formPlaces)
+        place.first->move(place.second + l.buttonsOffset);
+    placePanel(l);
 }
 
 void Draughts::closeEvent(QCloseEvent* e)
 {
     game->stopThinking();
+    if (askingToQuit || !confirmQuit()) {
+        e->ignore();
+        return;
+    }
+    analysis->stop();
+    if (movesPanel->isWindow())
+        movesPanel->hide();
     MainForm::closeEvent(e);
+}
+
+bool Draughts::unsavedMoves() const
+{
+    return game->game().plies() > 0 && game->changes() != savedChanges;
+}
+
+bool Draughts::confirmQuit()
+{
+    if (!unsavedMoves())
+        return true;
+    // Nothing moves on while the user chooses: a move being shown would land
+    // and start the computer's search inside the question. Once the window
+    // goes, nothing moves on at all.
+    askingToQuit = true;
+    board->hold(true);
+    const int answer = uiWarning(QStringLiteral("confirm"),
+                                 QStringLiteral("The game has moves that are not saved. Save it before quitting?"),
+                                 this, UiSeam::Save | UiSeam::Discard | UiSeam::Cancel);
+    bool quit = answer == UiSeam::Discard;
+    if (answer == UiSeam::Save) {
+        const QString path = chooseFile(true);
+        quit = !path.isEmpty() && saveGameFile(path);
+    }
+    askingToQuit = false;
+    if (!quit)
+        board->hold(false);
+    return quit;
 }

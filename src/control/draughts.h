@@ -5,21 +5,28 @@
 #include "pdn.h"
 
 #include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
 
+class Analysis;
 class BoardScene;
 class Game;
 class GameController;
+class MoveListPanel;
 class MyCanvasView;
+class QAction;
 class QCloseEvent;
 class QDialog;
 class QResizeEvent;
 class boardMetrics;
 class fabout;
 class formsettings;
+struct SearchReport;
 struct Settings;
+struct WindowLayout;
 
 // The main window. It shows the game the controller runs: the board scene
 // in its view, the piece counts and the turn in its labels, the commands in
@@ -51,6 +58,13 @@ public:
     formsettings* settingsDialog = nullptr;
     fabout* aboutDialog = nullptr;
     boardMetrics* metrics = nullptr;
+    // The moves in writing: beside the board when the window has room, else
+    // a small window of its own when the user asks for it (M).
+    MoveListPanel* movesPanel = nullptr;
+    bool moveListShown() const { return panelInWindow || listAsked; }
+    // The master player's analysis of the position shown, in the move list (A).
+    Analysis* analysis = nullptr;
+    bool analysing() const { return analysisOn; }
 
     // Saves the game in `path` as PDN; false, after a message box, when it cannot.
     bool saveGameFile(const QString& path);
@@ -68,6 +82,12 @@ public slots:
     void breakThinking();
     void histPrev();
     void histFwd();
+    // The move list's small window, where the window has no room for the list.
+    void toggleMoveList();
+    // H: the master player's hint for the person to move.
+    void askHint();
+    // A: the analysis mode on or off.
+    void setAnalysing(bool on);
     void setRules(int index);
     void setBSize(int index);
     void showSettings();
@@ -80,15 +100,20 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     // Closing the window ends the program; a running search is broken off
     // rather than left to run on (at "infinite" for ever) without a window.
+    // Over moves not saved, the user chooses first: save, discard or cancel.
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildView();
+    // The board, the buttons and the panel placed for the window's size.
+    void layoutWindow();
     // The board of `size` squares: a new canvas and view.
     void rebuildBoard(int size);
     void followController();
     // The keys that stand for the command buttons.
     void buildShortcuts();
+    // The keys and menu entries of the move list, the hint and the analysis.
+    void buildActions();
     int runDialog(QDialog* dialog);
     // The dialog shows the settings.
     void loadDialog(const Settings& s);
@@ -96,15 +121,41 @@ private:
     void setTurnCommandsEnabled(bool enabled);
     void showPosition();
     void showTurn();
+    // The title: the game's name, who plays what, the side to move and the move number.
+    void showTitle();
+    void placePanel(const WindowLayout& l);
+    void showMoveList();
+    // The move that led to the position shown, marked as its flight left it.
+    void markLastMove();
+    // The analysis follows the position shown, and waits while the computer thinks.
+    void followAnalysis();
+    void pauseAnalysis();
+    void showReport(const SearchReport& r);
+
+    // Whether the game may go: nothing unsaved, or the user said so.
+    bool confirmQuit();
+    bool unsavedMoves() const;
 
     // Game files.
     QString chooseFile(bool forSaving);
     int chooseGame(const QList<pdn::Text>& games);
     void installGame(const Game& g);
     QString lastGameFile;
+    // The file the game came from or went to; empty for a new game.
+    QString gameName;
+    QString formCaption;
+    // The controller's count of changes when the game was last saved or opened.
+    int savedChanges = -1;
+    bool askingToQuit = false;
+    bool panelInWindow = false;
+    bool listAsked = false;
+    bool analysisOn = false;
+    QAction* analysisAction = nullptr;
 
     GameController* game = nullptr;
     BoardScene* board = nullptr;
+    // The form's buttons and labels with their places in the form.
+    QList<QPair<QWidget*, QPoint>> formPlaces;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "gamecontroller.h"
 
+#include "bestline.h"
 #include "levels.h"
+#include "score.h"
 #include "uiseam.h"
 
 #include <QDate>
@@ -146,6 +148,7 @@ void GameController::openGame(const Game& opened)
 // The board shows the game's position anew, nothing entered or offered.
 void GameController::restart()
 {
+    ++lineChanges;
     person.cancelTurn();
     clearMarks();
     now = State::Idle;
@@ -215,6 +218,7 @@ void GameController::play(int index, bool byComputer)
     clearMarks();
     const LegalMove move = line.legalMoves()[index];
     line.play(index, playerName(byComputer));
+    ++lineChanges;
     now = State::ShowingMove;
     emit moveChosen(move, line.position());
 }
@@ -230,24 +234,30 @@ void GameController::moveShown()
 
 bool GameController::histPrev()
 {
-    return step(true);
+    return moveCursor(line.cursor() - 1);
 }
 
 bool GameController::histFwd()
 {
-    return step(false);
+    return moveCursor(line.cursor() + 1);
 }
 
-bool GameController::step(bool back)
+bool GameController::goTo(int i)
+{
+    return moveCursor(i);
+}
+
+bool GameController::moveCursor(int i)
 {
     if (busy())
         return false;
-    const bool moved = back ? line.stepBack() : line.stepForward();
+    const int from = line.cursor();
+    const bool moved = i != from && line.goTo(i);
     clearMarks();
     if (!moved)
         return false;
     person.clearEntry();
-    emit positionRestored(back);
+    emit positionRestored(i < from);
     if (chosen.players == Settings::HumanComputer)
         humanToMove();
     DoPlayerMove();
@@ -265,8 +275,49 @@ void GameController::forceMove()
     DoPlayerMove();
 }
 
+void GameController::stopThinking()
+{
+    engine.breakThinking();
+    if (adviser)
+        adviser->breakThinking();
+}
+
+void GameController::hint()
+{
+    if (now != State::HumanToMove)
+        return;
+    if (!adviser) {
+        adviser = std::make_unique<ComputerPlayer>(chosen.rules);
+        adviser->setThreads(levels::defaultThreads());
+    }
+    ComputerPlayer& master = *adviser;
+    master.setRules(chosen.rules);
+    if (const Level* level = levels::at(chosen.level))
+        level->apply(master);
+    master.setEngine(ComputerPlayer::Engine::Master);
+
+    // Nothing of the person's entry survives the search; the turn begins
+    // again after it, with its capture marks.
+    person.cancelTurn();
+    clearMarks();
+    now = State::Hinting;
+    emit thinkingStarted();
+    Score result(Score::Unsearched);
+    BestLine best;
+    const int index = master.chooseMove(line, result, best);
+    emit thinkingFinished();
+    now = State::HumanToMove;
+    emit humanTurn(line.legalMoves().first().isCapture());
+    person.startTurn(line);
+    emit hintFound(index >= 0 && index < line.legalMoves().size() ? index : -1, result.value);
+}
+
 void GameController::breakThinking()
 {
+    if (now == State::Hinting) {
+        adviser->breakThinking();
+        return;
+    }
     engine.breakThinking();
     chosen.players = Settings::HumanComputer;
     computerToMove();

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // The turn cycle over a Game, without a widget. At each turn it gives the
 // side to move to its player (the person at the board or the computer), and
 // the move that player chooses is played at once; the board then shows it,
@@ -27,6 +29,7 @@ public:
         Thinking,    // the computer searches its move
         ShowingMove, // the board shows the move just played
         Over,        // the side to move has no move, or a draw rule ends the game
+        Hinting,     // the master player searches a hint for the person to move
     };
 
     explicit GameController(QObject* parent = nullptr);
@@ -35,13 +38,16 @@ public:
     const Settings& settings() const { return chosen; }
     State state() const { return now; }
     // While the computer thinks or a move is shown, nothing may change the game.
-    bool busy() const { return now == State::Thinking || now == State::ShowingMove; }
+    bool busy() const { return now == State::Thinking || now == State::ShowingMove || now == State::Hinting; }
     // Whether the computer plays the side.
     bool isComputer(bool white) const { return white ? whiteIsComputer : blackIsComputer; }
     HumanPlayer& human() { return person; }
     EnginePlayer& computer() { return engine; }
     // "Human", or "Tavelo" and the level: who played a move, for the game's file.
     QString playerName(bool computer) const;
+    // Counts the changes of the line (a move played, a new or opened game):
+    // the same count, the same line.
+    int changes() const { return lineChanges; }
 
     // The settings, each as the dialog's acceptance applies it.
     void setLevel(int index);
@@ -70,13 +76,20 @@ public:
     // << and >>: false when the cursor did not move (or the game is busy).
     bool histPrev();
     bool histFwd();
+    // To position(i) of the line, as a step does; false when it is shown already.
+    bool goTo(int i);
     // Force Move: the computer plays the side to move now.
     void forceMove();
     // BREAK: the search stops, and the computer keeps the side it is playing
     // for (the side to move next while its move is shown), the human the other.
     void breakThinking();
     // The search stops, the players stay.
-    void stopThinking() { engine.breakThinking(); }
+    void stopThinking();
+
+    // During a person's turn: the master player searches the position shown
+    // for the level's time, as the computer's turn does (BREAK stops it),
+    // and hintFound names the move; the game and the turn stay as they were.
+    void hint();
 
 public slots:
     // The board has shown the move just played: the next turn.
@@ -98,6 +111,9 @@ signals:
     void moveDone();
     // The result, as the Game Over box names it.
     void gameOver(const QString& result);
+    // The hint: an index into the game's legal moves (-1: none came), and its
+    // score for the side to move.
+    void hintFound(int index, int score);
     // The board's marks.
     void marksCleared();
     void squaresOffered(const QList<XY>& squares);
@@ -109,7 +125,7 @@ private:
     void applyPlayers();
     void clearMarks();
     void restart();
-    bool step(bool back);
+    bool moveCursor(int i);
     void play(int index, bool byComputer);
     void humanChose(int index);
     void computerChose(int index);
@@ -119,8 +135,11 @@ private:
     State now = State::Idle;
     HumanPlayer person;
     EnginePlayer engine;
+    // The master player of the hints, made for the first one.
+    std::unique_ptr<ComputerPlayer> adviser;
     bool whiteIsComputer = false;
     bool blackIsComputer = true;
+    int lineChanges = 0;
 };
 
 #endif

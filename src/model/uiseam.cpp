@@ -6,10 +6,10 @@ namespace {
 
 class StderrSeam : public UiSeam {
 public:
-    int message(Kind, QObject*, const QString& caption, const QString& text, int) override
+    int message(Kind, QObject*, const QString& caption, const QString& text, int buttons) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-        return Ok;
+        return (buttons & Ok) || !(buttons & Cancel) ? Ok : Cancel;
     }
     void beep() override {}
     void processEvents() override {}

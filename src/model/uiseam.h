@@ -8,11 +8,13 @@ class QObject;
 // The one way from the core (and the controller) to the user: message boxes,
 // the beep and event processing. The application installs a seam that shows
 // real boxes; tests install one that records and answers them; without either,
-// messages go to standard error and every question is answered Ok.
+// messages go to standard error and every question is answered Ok, or Cancel
+// where Ok is not offered.
 class UiSeam {
 public:
     enum Kind { Warning, Critical, Information };
-    enum Button { Ok = 1, Cancel = 2 };
+    // Any of them together; a box without one shows Ok.
+    enum Button { Ok = 1, Cancel = 2, Save = 4, Discard = 8 };
 
     virtual ~UiSeam() = default;
 

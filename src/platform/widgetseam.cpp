@@ -1,6 +1,9 @@
 #include "widgetseam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QList>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -69,6 +72,18 @@ void fitToWidth(QMessageBox* box, int width)
     for (const QString& line : box->text().split(u'\n'))
         lines += wrapLine(line, fm, room);
     box->setText(lines.join(u'\n'));
+    // A row of three buttons may be wider still: the buttons give up their
+    // icons, and what they must of their width, shared out among them.
+    box->layout()->activate();
+    const QList<QAbstractButton*> buttons = box->buttons();
+    const int excess = box->layout()->totalSizeHint().width() - width;
+    if (excess <= 0 || buttons.isEmpty())
+        return;
+    const int each = (excess + int(buttons.size()) - 1) / int(buttons.size());
+    for (QAbstractButton* b : buttons) {
+        b->setIcon(QIcon());
+        b->setMaximumWidth(b->sizeHint().width() - each);
+    }
 }
 
 } // namespace
@@ -90,6 +105,10 @@ QMessageBox* WidgetSeam::makeBox(Kind kind, QWidget* parent, const QString& capt
     QMessageBox::StandardButtons shown;
     if (buttons & Ok)
         shown |= QMessageBox::Ok;
+    if (buttons & Save)
+        shown |= QMessageBox::Save;
+    if (buttons & Discard)
+        shown |= QMessageBox::Discard;
     if (buttons & Cancel)
         shown |= QMessageBox::Cancel;
     if (!shown)
@@ -113,9 +132,13 @@ int WidgetSeam::message(Kind kind, QObject* parent, const QString& caption, cons
 {
     std::unique_ptr<QMessageBox> box(makeBox(kind, qobject_cast<QWidget*>(parent), caption, text, buttons));
     const int pressed = box->exec();
-    // Closing the box with Escape counts as the safe answer.
     if (pressed == QMessageBox::Ok)
         return Ok;
+    if (pressed == QMessageBox::Save)
+        return Save;
+    if (pressed == QMessageBox::Discard)
+        return Discard;
+    // Closing the box with Escape counts as the safe answer.
     return (buttons & Cancel) ? Cancel : Ok;
 }
 

@@ -93,6 +93,7 @@ int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& line)
             onReport(r);
         };
     m.setEndgameTables(tables);
+    m.setLearnedEvaluation(learned);
     m.setLimits(limit);
     const int chosen = m.chooseMove(game, result, line);
     m.report = nullptr;

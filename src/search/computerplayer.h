@@ -52,6 +52,10 @@ public:
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
     bool endgameTables() const { return tables; }
+    // Whether the master player uses its learned evaluation where it has one
+    // (the default), or the game's evaluation: to measure what it is worth.
+    void setLearnedEvaluation(bool on) { learned = on; }
+    bool learnedEvaluation() const { return learned; }
     // A new game: the statistic starts afresh (statistic().newGame()) and the
     // master player forgets what its table holds.
     void newGame();
@@ -84,6 +88,7 @@ private:
     // The statistic's own level when it is made: 5 seconds a move.
     SearchLimits limit = SearchLimits::perMove(5000);
     bool tables = false;
+    bool learned = true;
     thinkStatistic stats;
     struct Search;
     std::unique_ptr<Search> search;

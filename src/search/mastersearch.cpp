@@ -9,6 +9,7 @@
 #include "evaluation.h"
 #include "game.h"
 #include "heuristic.h"
+#include "learnedevaluation.h"
 #include "movegen.h"
 #include "timemanager.h"
 #include "uiseam.h"
@@ -102,6 +103,8 @@ struct MasterSearch::Shared {
     int endingLimit[DrawRule::Repetition + 1] = {};
     const EndgameTables* tables = nullptr;
     int tablePieces = 0;
+    // The learned evaluation, where there is one for the game; else the game's.
+    const LearnedEvaluation* learned = nullptr;
     Position root;
     DrawRule::Runs rootRuns;
     std::vector<quint64> gameKeys; // the keys of the game's quiet run, the root last
@@ -198,6 +201,8 @@ struct MasterSearch::Worker {
     int evaluate(const Position& p)
     {
         ++evaluations;
+        if (shared.learned)
+            return shared.learned->score(p);
         if (!p.isGambit()) {
             const int v = evaluation.materialScore(p, nullptr);
             return shared.giveAway ? -v : v;
@@ -566,6 +571,8 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
     Shared shared(rules, table);
     shared.setRoot(game.position(), game.giveAway());
     shared.selective = selective;
+    // The give-away game keeps the game's evaluation and its sign rule.
+    shared.learned = learnedOn && !shared.giveAway ? LearnedEvaluation::builtIn(rules, shared.size) : nullptr;
     Moves moves;
     shared.generator.list(shared.root, moves);
     if (moves.isEmpty()) {
@@ -741,6 +748,7 @@ std::function<int(const Position&)> MasterSearch::leafScore(const Position& root
     auto table = std::make_shared<TTable>(1);
     auto shared = std::make_shared<Shared>(rules, *table);
     shared->setRoot(root, giveAway);
+    shared->learned = learnedOn && !shared->giveAway ? LearnedEvaluation::builtIn(rules, shared->size) : nullptr;
     auto worker = std::make_shared<Worker>(*shared, 0, rules);
     worker->evaluation.prepare(shared->size, shared->gambit);
     return [table, shared, worker](const Position& p) { return worker->evaluate(p); };

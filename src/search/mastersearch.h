@@ -39,6 +39,9 @@ public:
     int tableSize() const { return table.megabytes(); }
     // Whether the search reads the endgame tables (not unless told to).
     void setEndgameTables(bool on) { useTables = on; }
+    // Whether the search uses the learned evaluation where it has one for the
+    // game (by default it does), or the game's evaluation.
+    void setLearnedEvaluation(bool on) { learnedOn = on; }
     int threads() const { return threadCount; }
     // What the searches to come are held to, read as each begins: on a game
     // clock the move is planned on it, on a time per move on that time and
@@ -82,6 +85,7 @@ private:
     TTable table;
     int threadCount = 1;
     bool useTables = false;
+    bool learnedOn = true;
     bool firstOfGame = true;
     bool selective = true;
     SearchLimits limits;

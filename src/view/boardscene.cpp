@@ -23,7 +23,13 @@ void BoardScene::buildCanvas()
 {
     squares = new DrCanvas(metrics);
     squares->setBackgroundColor(Qt::white);
-    squares->setAdvancePeriod(period);
+    squares->setAdvancePeriod(held ? 0 : period);
+}
+
+void BoardScene::hold(bool on)
+{
+    held = on;
+    squares->setAdvancePeriod(held ? 0 : period);
 }
 
 void BoardScene::rebuild()
@@ -91,6 +97,12 @@ void BoardScene::clearMarks()
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             squares->markSQ(c, r, MarkNone);
+}
+
+void BoardScene::markPath(const LegalMove& m, MarkType mark)
+{
+    for (const XY& sq : m.path)
+        squares->markSQ(sq.x, sq.y, mark);
 }
 
 void BoardScene::offer(const QList<XY>& squaresOffered)

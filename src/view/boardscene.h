@@ -35,10 +35,14 @@ public:
     // Animates m, whose position after is `after`; moveShown() follows.
     void animate(const LegalMove& m, const board& after);
     bool animating() const { return flying; }
+    // While held, the canvas does not advance by itself: a flight waits in the air.
+    void hold(bool on);
     // The move being animated.
     const LegalMove& animatedMove() const { return move; }
 
     void clearMarks();
+    // The squares of m's path, as its flight leaves them, or as a hint.
+    void markPath(const LegalMove& m, MarkType mark = MarkPath);
     void offer(const QList<XY>& squares);
     void withdraw(const QList<XY>& squares);
 
@@ -73,6 +77,7 @@ private:
 
     boardMetrics* metrics;
     int period;
+    bool held = false;
     DrCanvas* squares = nullptr;
     // The flight's squares after the first: the moving item reads them until it lands.
     XYArray animPath;

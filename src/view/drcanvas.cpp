@@ -10,6 +10,7 @@ const QColor DrCanvas::LightColor(138, 138, 138);
 const QColor DrCanvas::DarkColor(118, 118, 118);
 const QColor DrCanvas::ChoiceColor(108, 108, 255);
 const QColor DrCanvas::PathColor(255, 108, 108);
+const QColor DrCanvas::HintColor(108, 200, 108);
 
 namespace {
 constexpr double SquareZ = 0.0;
@@ -84,6 +85,8 @@ void DrCanvas::markSQ(int bx, int by, MarkType mark)
         colour = ChoiceColor;
     else if (mark == MarkPath)
         colour = PathColor;
+    else if (mark == MarkHint)
+        colour = HintColor;
     item->setBrush(QBrush(colour, Qt::SolidPattern));
 }
 

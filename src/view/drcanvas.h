@@ -9,7 +9,7 @@ class QGraphicsRectItem;
 class boardMetrics;
 
 // Fixed underlying type: a stray value is shown plain, not undefined.
-enum MarkType : int { MarkNone = 0, MarkChoice = 1, MarkPath = 2 };
+enum MarkType : int { MarkNone = 0, MarkChoice = 1, MarkPath = 2, MarkHint = 3 };
 
 // The board: one rectangle item per square at depth 0, piece items above.
 // A timer drives the animation: every advance period the scene's advance()
@@ -26,6 +26,7 @@ public:
     static const QColor DarkColor;   // playable squares without a mark
     static const QColor ChoiceColor; // MarkChoice
     static const QColor PathColor;   // MarkPath
+    static const QColor HintColor;   // MarkHint
 
     explicit DrCanvas(boardMetrics* m, QObject* parent = nullptr);
     ~DrCanvas() override;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +97,19 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
+
+// The window system gives the window this size, through its platform window
+// (QWidget::resize would clamp it to the form's limits first); its events are
+// delivered. Under a real window system the answer takes a round trip.
+inline void imposeSize(Draughts* g, const QSize& size)
+{
+    QWindow* w = g->windowHandle();
+    QVERIFY(w);
+    w->resize(size);
+    const QSize allowed = size.expandedTo(g->minimumSize()).boundedTo(g->maximumSize());
+    QTRY_COMPARE_WITH_TIMEOUT(g->size(), allowed, 5000);
+    QCoreApplication::processEvents();
+}
 
 inline GameController* control(Draughts* g)
 {

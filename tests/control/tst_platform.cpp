@@ -78,6 +78,15 @@ private slots:
                                     << int(QMessageBox::Ok) << int(UiSeam::Ok);
         QTest::newRow("warning Cancel") << int(UiSeam::Warning) << int(UiSeam::Ok | UiSeam::Cancel)
                                         << int(QMessageBox::Cancel) << int(UiSeam::Cancel);
+        // The question before quitting over unsaved moves; closing the box is Cancel.
+        const int three = int(UiSeam::Save | UiSeam::Discard | UiSeam::Cancel);
+        QTest::newRow("Save") << int(UiSeam::Warning) << three << int(QMessageBox::Save) << int(UiSeam::Save);
+        QTest::newRow("Discard") << int(UiSeam::Warning) << three << int(QMessageBox::Discard)
+                                 << int(UiSeam::Discard);
+        QTest::newRow("Cancel of three") << int(UiSeam::Warning) << three << int(QMessageBox::Cancel)
+                                         << int(UiSeam::Cancel);
+        QTest::newRow("closed") << int(UiSeam::Warning) << three << int(QMessageBox::NoButton)
+                                << int(UiSeam::Cancel);
         QTest::newRow("critical") << int(UiSeam::Critical) << int(UiSeam::Ok) << int(QMessageBox::Ok)
                                   << int(UiSeam::Ok);
         QTest::newRow("information") << int(UiSeam::Information) << int(UiSeam::Ok) << int(QMessageBox::Ok)
@@ -105,25 +114,33 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("buttons");
         const DrawRule::Kind kinds[] = {DrawRule::KingMoves, DrawRule::QuietMoves, DrawRule::ThreeAgainstKing,
                                         DrawRule::TwoAgainstKing, DrawRule::Repetition};
         for (DrawRule::Kind k : kinds)
-            QTest::newRow(qPrintable(DrawRule::name(k))) << "Game Over" << "Game Over\n" + DrawRule::resultText(k);
-        QTest::newRow("white wins") << "Game Over" << "Game Over\nWhite wins";
+            QTest::newRow(qPrintable(DrawRule::name(k)))
+                << "Game Over" << "Game Over\n" + DrawRule::resultText(k) << int(UiSeam::Ok);
+        QTest::newRow("white wins") << "Game Over" << "Game Over\nWhite wins" << int(UiSeam::Ok);
         QTest::newRow("long file name")
             << "Open game"
             << "/home/someone/games/collections/a-very-long-name-of-a-tournament-2024.pdn, game 12 (Open, A - B): "
-               "move 31 (Black) 23x14: not a legal move";
+               "move 31 (Black) 23x14: not a legal move"
+            << int(UiSeam::Ok);
+        QTest::newRow("confirm NewGame") << "confirm" << "confirm NewGame" << int(UiSeam::Ok | UiSeam::Cancel);
+        QTest::newRow("the question before quitting")
+            << "confirm" << "The game has moves that are not saved. Save it before quitting?"
+            << int(UiSeam::Save | UiSeam::Discard | UiSeam::Cancel);
     }
     void boxFitsTheWindow()
     {
         QFETCH(QString, caption);
         QFETCH(QString, text);
+        QFETCH(int, buttons);
         Draughts::advancePeriod = 0;
         Draughts game;
         game.show();
         QVERIFY(QTest::qWaitForWindowExposed(&game));
-        std::unique_ptr<QMessageBox> box(WidgetSeam::makeBox(UiSeam::Warning, &game, caption, text));
+        std::unique_ptr<QMessageBox> box(WidgetSeam::makeBox(UiSeam::Warning, &game, caption, text, buttons));
         box->show();
         QVERIFY2(box->width() <= game.width(), qPrintable(QString::number(box->width())));
         QCOMPARE(box->windowTitle(), caption);

@@ -215,7 +215,8 @@ void TestMasterSearch::reproducibleUnderNodeBudget()
 }
 
 // The table outlives the move: the same search again finds the last one's
-// results and needs far fewer nodes than after newGame.
+// results and needs far fewer nodes than after newGame. Counted with the
+// game's evaluation, whose node counts the bound was set on.
 void TestMasterSearch::tableKeptAcrossMoves()
 {
     const std::vector<Position> line{Position::start(10)};
@@ -223,6 +224,7 @@ void TestMasterSearch::tableKeptAcrossMoves()
     MasterSearch s(Rules::International, st);
     s.setLimits(SearchLimits::toDepth(11));
     s.processEvents = nullptr;
+    s.setLearnedEvaluation(false);
     const Run fresh = search(s, st, line);
     const Run kept = search(s, st, line);
     s.newGame();
@@ -341,7 +343,8 @@ void TestMasterSearch::findsForcedWin()
 
 // A one-ply search still plays every capture out: White crowns, Black must
 // take, and the new king takes three men. The position after the crowning
-// alone is worth less than two men.
+// alone is worth less than two men of the game's evaluation, whose values
+// the test counts in.
 void TestMasterSearch::capturesPlayedOut()
 {
     const Position p = fromSquares(10, true, {{1, 7}, {2, 8}, {7, 5}, {8, 4}, {9, 3}}, {},
@@ -350,6 +353,7 @@ void TestMasterSearch::capturesPlayedOut()
     MasterSearch s(Rules::International, st);
     s.setLimits(SearchLimits::toDepth(1));
     s.processEvents = nullptr;
+    s.setLearnedEvaluation(false);
     const Run run = search(s, st, {p});
     QCOMPARE(run.move, moveIndex(Rules::International, p, 2, 8, 1, 9));
     QVERIFY2(run.score > 3 * Score::ManValue, qPrintable(QString::number(run.score)));

@@ -43,9 +43,14 @@ private slots:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QStringList>("args");
         QTest::newRow("plain") << "xcb" << QStringList{};
-        QTest::newRow("unknown option") << "xcb" << QStringList{"--bogus"};
         QTest::newRow("a game file") << "xcb" << QStringList{"game.pdn"};
         QTest::newRow("no such platform") << "none-at-all" << QStringList{};
+        // The platform named on the command line is the one tried, whatever
+        // the environment says and wherever it stands beside the file.
+        QTest::newRow("-platform, a file") << "offscreen" << QStringList{"-platform", "none-at-all", "game.pdn"};
+        QTest::newRow("a file, -platform") << "offscreen" << QStringList{"game.pdn", "-platform", "none-at-all"};
+        QTest::newRow("--platform=") << "offscreen" << QStringList{"--platform=none-at-all", "game.pdn"};
+        QTest::newRow("a Qt option of its own") << "xcb" << QStringList{"-style", "fusion", "game.pdn"};
     }
     void noDisplay()
     {
@@ -76,14 +81,70 @@ private slots:
         QVERIFY(help.out.join(u'\n').contains(QLatin1String("[FILE.pdn]")));
     }
 
-    // An unknown option is refused before any window opens.
-    void unknownOption()
+    // -platform NAME beside the texts, in either order: the application
+    // object's option is not read as a bundle of one-letter options.
+    void textsWithPlatform_data()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        const ToolRun r = runTool(QStringLiteral(TAVELO_EXE), {"--bogus"});
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("-platform --version") << QStringList{"-platform", "offscreen", "--version"} << "Tavelo 1.0.3";
+        QTest::newRow("--version -platform") << QStringList{"--version", "-platform", "offscreen"} << "Tavelo 1.0.3";
+        QTest::newRow("-platform --help") << QStringList{"-platform", "offscreen", "--help"} << "Usage: ";
+        QTest::newRow("--help -platform") << QStringList{"--help", "-platform", "xcb"} << "Usage: ";
+        QTest::newRow("-style -v") << QStringList{"-style", "fusion", "-v"} << "Tavelo 1.0.3";
+    }
+    void textsWithPlatform()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, first);
+        qputenv("QT_QPA_PLATFORM", "none-at-all");
+        const ToolRun r = runTool(QStringLiteral(TAVELO_EXE), args);
+        QCOMPARE(r.code, 0);
+        QVERIFY(!r.out.isEmpty());
+        QVERIFY2(r.out.first().startsWith(first), qPrintable(r.out.join(u'\n') + r.err.join(u'\n')));
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
+    }
+
+    // The help lists every option the game takes.
+    void helpListsTheOptions()
+    {
+        qputenv("QT_QPA_PLATFORM", "none-at-all");
+        const ToolRun r = runTool(QStringLiteral(TAVELO_EXE), {"--help"});
+        const QString help = r.out.join(u'\n');
+        for (const char* option : {"--help", "--version", "platform <NAME>", "[FILE.pdn]"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+    }
+
+    // An unknown option, or one without its value, is named as such before
+    // any window opens, whether or not there is a display.
+    void refusedOptions_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown") << "offscreen" << QStringList{"--bogus"} << "tavelo: Unknown option 'bogus'.";
+        QTest::newRow("unknown, no display") << "xcb" << QStringList{"--bogus"} << "tavelo: Unknown option 'bogus'.";
+        QTest::newRow("one dash, after a file")
+            << "offscreen" << QStringList{"game.pdn", "-bogus"} << "tavelo: Unknown option 'bogus'.";
+        QTest::newRow("beside -platform")
+            << "xcb" << QStringList{"-platform", "offscreen", "--bogus"} << "tavelo: Unknown option 'bogus'.";
+        QTest::newRow("-platform without a name")
+            << "offscreen" << QStringList{"-platform"} << "tavelo: Missing value after '-platform'.";
+    }
+    void refusedOptions()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const ToolRun r = runTool(QStringLiteral(TAVELO_EXE), args);
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
         QCOMPARE(r.code, 1);
         QVERIFY(r.out.isEmpty());
-        QVERIFY2(r.err.join(u'\n').contains(QLatin1String("bogus")), qPrintable(r.err.join(u'\n')));
+        QCOMPARE(r.err, QStringList{message});
     }
 };
 

@@ -204,6 +204,7 @@ void tst_match::badArgs_data()
     QTest::newRow("master nodes too many") << QStringList{"0", "mn1000000001"} << masterNodes("mn1000000001");
     QTest::newRow("master with tables, no time") << QStringList{"mt", "0"} << master("mt");
     QTest::newRow("master with tables, nodes 0") << QStringList{"0", "mtn0"} << masterNodes("mtn0");
+    QTest::newRow("master with the game's evaluation, no time") << QStringList{"mg", "0"} << master("mg");
     QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "2", "0"}
                             << "number of jobs '0' is not a whole number from 1 to 64";
     QTest::newRow("jobs 65") << QStringList{"--jobs=65", "2", "0"}
@@ -309,6 +310,9 @@ void tst_match::playerArgs_data()
                                  << true << 1 << 1;
     QTest::newRow("with tables") << QStringList{"mt2", "mtn20000"} << "master 2 s with tables" << true
                                  << "master 20000 nodes with tables" << true << 1 << 1;
+    QTest::newRow("with the game's evaluation") << QStringList{"mg2", "mgn20000"}
+                                                << "master 2 s with the game's evaluation" << true
+                                                << "master 20000 nodes with the game's evaluation" << true << 1 << 1;
 }
 
 void tst_match::playerArgs()
@@ -341,6 +345,8 @@ void tst_match::playerArgs()
     QCOMPARE(pb.engine(), engine(bMaster));
     QCOMPARE(pa.endgameTables(), a.endsWith(QLatin1String("with tables")));
     QCOMPARE(pb.endgameTables(), b.endsWith(QLatin1String("with tables")));
+    QCOMPARE(pa.learnedEvaluation(), !a.endsWith(QLatin1String("the game's evaluation")));
+    QCOMPARE(pb.learnedEvaluation(), !b.endsWith(QLatin1String("the game's evaluation")));
     QCOMPARE(pa.threads(), threads);
 }
 

@@ -124,6 +124,7 @@ void TestDrCanvas::marks_data()
     QTest::addColumn<QColor>("colour");
     QTest::newRow("choice") << int(MarkChoice) << QColor(108, 108, 255);
     QTest::newRow("path") << int(MarkPath) << QColor(255, 108, 108);
+    QTest::newRow("hint") << int(MarkHint) << QColor(108, 200, 108);
     QTest::newRow("none") << int(MarkNone) << QColor(118, 118, 118);
     QTest::newRow("unknown kind shows plain") << 7 << QColor(118, 118, 118);
 }

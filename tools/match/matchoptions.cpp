@@ -19,7 +19,8 @@ const char* const MatchUsage =
     "a fixed depth d1..d30, or a node budget per move n1..n1000000000 (n20000: at\n"
     "most 20000 nodes); the master player with a time per move in seconds (m2,\n"
     "m0.5) or a node budget per move (mn20000); mt2 and mtn20000 play it with\n"
-    "the endgame tables.\n"
+    "the endgame tables, mg2 and mgn20000 with the game's evaluation in place of\n"
+    "its learned one.\n"
     "LEVEL_A plays White in the odd games and Black in the even ones; with a FEN file\n"
     "each position (one per line) is played twice, once with either colour.\n"
     "--pdn FILE appends every game to FILE in PDN.\n"
@@ -60,7 +61,9 @@ QString MatchLevel::name() const
 {
     if (isHub())
         return QStringLiteral("hub:%1 (%2)").arg(hubCommand.join(u' '), hubLimit.text());
-    const QString plain = tables ? QStringLiteral(" with tables") : QString();
+    const QString plain = tables           ? QStringLiteral(" with tables")
+                          : gameEvaluation ? QStringLiteral(" with the game's evaluation")
+                                           : QString();
     if (master && nodes > 0)
         return QStringLiteral("master %1 nodes%2").arg(nodes).arg(plain);
     if (master)
@@ -83,6 +86,7 @@ void MatchLevel::apply(ComputerPlayer& player, int threads) const
     player.setEngine(playsMaster() ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
     player.setThreads(threads);
     player.setEndgameTables(tables);
+    player.setLearnedEvaluation(!gameEvaluation);
 }
 
 SearchLimits MatchLevel::limits() const
@@ -111,9 +115,10 @@ bool parseMaster(const QString& given, MatchLevel& out, QString& error)
 {
     out = MatchLevel();
     out.master = true;
-    // "mt…" is "m…" with the tables.
+    // "mt…" is "m…" with the tables, "mg…" with the game's evaluation.
     out.tables = given.startsWith(QLatin1String("mt"));
-    const QString text = out.tables ? QLatin1Char('m') + given.mid(2) : given;
+    out.gameEvaluation = given.startsWith(QLatin1String("mg"));
+    const QString text = out.tables || out.gameEvaluation ? QLatin1Char('m') + given.mid(2) : given;
     if (text.startsWith(QLatin1String("mn"))) {
         if (!readCount(text.mid(1), MatchLevel::MaxNodes, out.nodes)) {
             error = QStringLiteral("level '%1': the master player's node budget is mn1 to mn%2")

@@ -24,6 +24,7 @@ struct MatchLevel {
     bool master = false;
     qint64 moveMs = 0; // the master player's time per move, when it has no node budget
     bool tables = false; // whether the master player reads the endgame tables
+    bool gameEvaluation = false; // the master player with the game's evaluation, not its learned one
     // An outside engine, when not empty: its program and arguments, and what
     // it is held to (its own limit, or the other player's).
     QStringList hubCommand;
@@ -42,7 +43,8 @@ struct MatchLevel {
 };
 
 // "0".."8", "d<plies>", "n<nodes>", "m<seconds>" (decimals allowed) or "mn<nodes>";
-// "mt<seconds>" and "mtn<nodes>" with the endgame tables; "hub:COMMAND" and
+// "mt<seconds>" and "mtn<nodes>" with the endgame tables, "mg<seconds>" and
+// "mgn<nodes>" with the game's evaluation; "hub:COMMAND" and
 // "hub/LIMIT:COMMAND" (hublimit.h).
 bool parseMatchLevel(const QString& text, MatchLevel& out, QString& error);
 
