@@ -3,10 +3,9 @@
 // "5 sec/move" level reaches from the starting position.
 
 #include "bestline.h"
-#include "board.h"
 #include "computerplayer.h"
-#include "movegen.h"
-#include "position.h"
+#include "game.h"
+#include "levels.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
@@ -28,34 +27,29 @@ int sizeOf(Variant v)
 
 // Middle-game positions: the computer's own play at 4 plies without a random
 // term from the starting position, so they are the same on every run.
-board position(Variant v, int plies)
+Game position(Variant v, int plies)
 {
-    board b(sizeOf(v));
+    Game game;
+    game.start(rulesOf(v), sizeOf(v), false);
     ComputerPlayer player(rulesOf(v));
-    player.statistic().randRange = 1;
-    player.statistic().setReqDepth(4);
-    const MoveGenerator generator(rulesOf(v));
+    player.setLimits(SearchLimits::toDepth(4).withRandRange(1));
     for (int i = 0; i < plies; ++i) {
         Score result(0);
         BestLine line;
-        const int m = player.chooseMove(b, result, line);
-        const LegalMoves legal = generator.describe(Position(b));
-        if (m < 0 || m >= legal.size())
+        if (!game.play(player.chooseMove(game, result, line)))
             break;
-        b = MoveGenerator::played(b, legal[m]);
     }
-    return b;
+    return game;
 }
 
 // Arguments: variant, plies played from the start, search depth.
 void BM_FixedDepth(benchmark::State& state)
 {
     const Variant v = Variant(state.range(0));
-    const board start = position(v, int(state.range(1)));
+    const Game start = position(v, int(state.range(1)));
     ComputerPlayer player(rulesOf(v));
-    thinkStatistic& st = player.statistic();
-    st.randRange = 1;
-    st.setReqDepth(int(state.range(2)));
+    player.setLimits(SearchLimits::toDepth(int(state.range(2))).withRandRange(1));
+    const thinkStatistic& st = player.statistic();
     qint64 nodes = 0;
     int perSearch = 0;
     for (auto _ : state) {
@@ -76,16 +70,16 @@ void BM_FiveSecondsPerMove(benchmark::State& state)
 {
     const Variant v = Variant(state.range(0));
     ComputerPlayer player(rulesOf(v));
-    thinkStatistic& st = player.statistic();
-    st.randRange = 5;
-    st.setReqTime(5);
+    levels::at(levels::Default)->apply(player);
+    const thinkStatistic& st = player.statistic();
     int depth = 0;
     qint64 nodes = 0;
+    Game start;
+    start.start(rulesOf(v), sizeOf(v), false);
     for (auto _ : state) {
-        const board b(sizeOf(v));
         Score result(0);
         BestLine line;
-        benchmark::DoNotOptimize(player.chooseMove(b, result, line));
+        benchmark::DoNotOptimize(player.chooseMove(start, result, line));
         depth = st.completedDepth;
         nodes += st.nodes;
     }

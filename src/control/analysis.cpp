@@ -3,7 +3,6 @@
 #include "bestline.h"
 #include "computerplayer.h"
 #include "game.h"
-#include "levels.h"
 #include "score.h"
 
 #include <memory>
@@ -27,10 +26,7 @@ void Analysis::analyse(const Game& game)
 {
     Job job;
     job.id = ++lastId;
-    for (int i = 0; i <= game.cursor(); ++i)
-        job.line.append(game.position(i).view());
-    job.rules = game.rules();
-    job.giveAway = game.giveAway();
+    job.game = game;
     root = game.position();
     rootRules = game.rules();
     {
@@ -75,15 +71,13 @@ void Analysis::run()
             busy = true;
         }
         if (!player) {
-            player = std::make_unique<ComputerPlayer>(job.rules);
+            player = std::make_unique<ComputerPlayer>(job.game.rules());
             // One thread: the window and the game's own computer keep the rest.
             player->setThreads(1);
         }
         ComputerPlayer& p = *player;
-        p.setRules(job.rules);
         p.setEngine(ComputerPlayer::Engine::Master);
-        p.statistic().setReqTime(levels::InfiniteSeconds);
-        p.statistic().giveAway = job.giveAway;
+        p.setLimits(SearchLimits::infinite());
         // Never the user interface's own event processing or beep: this is not its thread.
         p.onEvents = [this, &p, id = job.id] {
             if (wanted.load() != id)
@@ -102,7 +96,7 @@ void Analysis::run()
         if (wanted.load() == job.id) {
             Score result(Score::Unsearched);
             BestLine best;
-            p.chooseMove(job.line, result, best);
+            p.chooseMove(job.game, result, best);
         }
         busy = false;
     }

@@ -1,12 +1,11 @@
 #ifndef TAVELO_ANALYSIS_H
 #define TAVELO_ANALYSIS_H
 
-#include "board.h"
+#include "game.h"
 #include "position.h"
 #include "ruleset.h"
 #include "searchreport.h"
 
-#include <QList>
 #include <QObject>
 
 #include <atomic>
@@ -14,8 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-class Game;
 
 // The master player's analysis of a position, on a thread of its own so that
 // the window stays live while it searches without end: a player of its own
@@ -49,9 +46,7 @@ signals:
 private:
     struct Job {
         int id = 0;
-        QList<board> line;
-        Rules rules = Rules::International;
-        bool giveAway = false;
+        Game game; // up to the position to analyse
     };
     void run();
     bool hasPending() const;

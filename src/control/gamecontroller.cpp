@@ -3,7 +3,6 @@
 #include "bestline.h"
 #include "levels.h"
 #include "score.h"
-#include "thinkstatistic.h"
 #include "uiseam.h"
 
 #include <QDate>
@@ -48,9 +47,7 @@ void GameController::setLevel(int index)
 
 void GameController::setFallbackLevel()
 {
-    thinkStatistic& st = engine.engine().statistic();
-    st.setReqTime(levels::FallbackSeconds);
-    st.randRange = levels::FallbackRandRange;
+    engine.engine().setLimits(levels::Fallback);
     engine.engine().setEngine(ComputerPlayer::Engine::Classic);
     chosen.level = levels::Default;
 }
@@ -71,7 +68,6 @@ void GameController::setSize(int size)
 void GameController::setGiveAway(bool on)
 {
     chosen.giveAway = on;
-    engine.engine().statistic().giveAway = on;
     line.setGiveAway(on);
 }
 
@@ -299,7 +295,6 @@ void GameController::hint()
     if (const Level* level = levels::at(chosen.level))
         level->apply(master);
     master.setEngine(ComputerPlayer::Engine::Master);
-    master.statistic().giveAway = chosen.giveAway;
 
     // Nothing of the person's entry survives the search; the turn begins
     // again after it, with its capture marks.
@@ -307,12 +302,9 @@ void GameController::hint()
     clearMarks();
     now = State::Hinting;
     emit thinkingStarted();
-    QList<board> positions;
-    for (int i = 0; i <= line.cursor(); ++i)
-        positions.append(line.position(i).view());
     Score result(Score::Unsearched);
     BestLine best;
-    const int index = master.chooseMove(positions, result, best);
+    const int index = master.chooseMove(line, result, best);
     emit thinkingFinished();
     now = State::HumanToMove;
     emit humanTurn(line.legalMoves().first().isCapture());

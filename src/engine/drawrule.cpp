@@ -1,28 +1,5 @@
 #include "drawrule.h"
 
-#include <vector>
-
-namespace {
-
-// Whether `after` follows `before` by a king's move that took nothing: the
-// other side moves next, and only the mover's kings changed squares, as many
-// of them as before.
-bool quietKingPly(const Position& before, const Position& after)
-{
-    if (before.size != after.size || before.whiteToMove == after.whiteToMove)
-        return false;
-    const bool white = before.whiteToMove;
-    const SquareSet moverBefore = white ? before.white : before.black;
-    const SquareSet moverAfter = white ? after.white : after.black;
-    const SquareSet otherBefore = white ? before.black : before.white;
-    const SquareSet otherAfter = white ? after.black : after.white;
-    return otherBefore == otherAfter && (otherBefore & before.kings) == (otherAfter & after.kings)
-           && (moverBefore & ~before.kings) == (moverAfter & ~after.kings)
-           && squares::popCount(moverBefore & before.kings) == squares::popCount(moverAfter & after.kings);
-}
-
-} // namespace
-
 DrawRule::Kind DrawRule::ending(const Position& p)
 {
     auto lone = [&](SquareSet side) { return squares::popCount(side) == 1 && (side & p.kings); };
@@ -35,16 +12,6 @@ DrawRule::Kind DrawRule::ending(const Position& p)
         return None;
     const int pieces = squares::popCount(strong);
     return pieces == 3 ? ThreeAgainstKing : pieces <= 2 ? TwoAgainstKing : None;
-}
-
-DrawRule::Runs DrawRule::next(const Runs& runs, const Position& before, const Position& after)
-{
-    Runs r;
-    r.quiet = quietKingPly(before, after) ? runs.quiet + 1 : 0;
-    // A short ending counts from its first position, whatever moves within it.
-    const Kind kind = ending(after);
-    r.ending = kind != None && kind == ending(before) && before.whiteToMove != after.whiteToMove ? runs.ending + 1 : 0;
-    return r;
 }
 
 DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const Runs& runs, const Position* line, int count)
@@ -74,23 +41,6 @@ DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const Runs& runs, con
         if (line[last - back].samePosition(line[last]) && ++seen == 3)
             return Repetition;
     return None;
-}
-
-DrawRule::Kind DrawRule::check(Rules rules, bool giveAway, const QList<board>& line, int last)
-{
-    if (last < 0 || last >= line.size())
-        last = int(line.size()) - 1;
-    if (last < 0)
-        return None;
-    std::vector<Position> positions;
-    positions.reserve(size_t(last) + 1);
-    Runs runs;
-    for (int i = 0; i <= last; ++i) {
-        positions.emplace_back(line[i]);
-        if (i > 0)
-            runs = next(runs, positions[size_t(i) - 1], positions[size_t(i)]);
-    }
-    return check(rules, giveAway, runs, positions.data(), last + 1);
 }
 
 int DrawRule::limitPlies(Kind kind)

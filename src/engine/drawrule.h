@@ -1,18 +1,18 @@
 #ifndef TAVELO_DRAWRULE_H
 #define TAVELO_DRAWRULE_H
 
-#include "board.h"
+#include "move.h"
 #include "position.h"
 #include "ruleset.h"
 
-#include <QList>
 #include <QMetaType>
 #include <QString>
 
 // The draw rules that end a game its pieces cannot decide. They are counted
 // move by move: each position of a game carries its runs (next() makes them
-// from the position before), so that a game stepped back, stepped forward or
-// played on from an earlier position reads the count of the position shown.
+// from the position before and the move played there), so that a game stepped
+// back, stepped forward or played on from an earlier position reads the count
+// of the position shown, and a search counts on from the game's.
 //
 // The rules, each counted in moves of each side (two plies a move):
 // - International and Polish: 25 moves in a row in which only kings moved and
@@ -41,16 +41,23 @@ public:
         int quiet = 0;
         int ending = 0;
     };
-    // The runs of `after`, one ply after `before`, whose runs were `runs`.
-    static Runs next(const Runs& runs, const Position& before, const Position& after);
+    // The runs of `after`, made by the move m from `before`, whose runs were `runs`.
+    static Runs next(const Runs& runs, const Position& before, const Move& m, const Position& after)
+    {
+        Runs r;
+        // A king's move that takes nothing: a man's move or a capture never comes back.
+        r.quiet = !m.isCapture() && (before.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
+        // A short ending counts from its first position, whatever moves within it.
+        // It needs a king on the board, so without one none is asked for.
+        const Kind kind = after.kings ? ending(after) : None;
+        r.ending = kind != None && kind == ending(before) ? runs.ending + 1 : 0;
+        return r;
+    }
 
     // The rule that ends the game at line[count - 1], whose runs are `runs`;
     // None if there is none. The repetition reads the positions back within
     // the quiet run.
     static Kind check(Rules rules, bool giveAway, const Runs& runs, const Position* line, int count);
-    // The same for the line of cell tables up to line[last] (the last position
-    // when last < 0), counted from its first position.
-    static Kind check(Rules rules, bool giveAway, const QList<board>& line, int last = -1);
 
     // The short ending p is in: ThreeAgainstKing, TwoAgainstKing or None.
     static Kind ending(const Position& p);

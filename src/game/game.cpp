@@ -80,13 +80,26 @@ bool Game::play(int index, const QString& player)
     movers.resize(at);
     Position after = positions.last();
     MoveGenerator::play(after, m);
-    counts.append(DrawRule::next(counts.last(), positions.last(), after));
+    counts.append(DrawRule::next(counts.last(), positions.last(), m, after));
     positions.append(after);
     moves.append(m);
     movers.append(player);
     ++at;
     describe();
     return true;
+}
+
+bool Game::describedMove(int i, LegalMove& out, LegalMoves* among) const
+{
+    const LegalMoves described = MoveGenerator(ruleSet).describe(positions[i - 1]);
+    for (const LegalMove& m : described)
+        if (MoveGenerator::compact(m) == moves[i - 1]) {
+            out = m;
+            if (among)
+                *among = described;
+            return true;
+        }
+    return false;
 }
 
 GameEnd Game::end(int i) const
@@ -166,23 +179,19 @@ bool Game::toPdn(pdn::Game& out, QString& error, const QString& whiteNow, const 
     g.setup.giveAway = losingWins;
     g.setup.start = positions.first().view();
 
-    const MoveGenerator generator(ruleSet);
     QString last[2];
     for (int i = 1; i <= plies(); ++i) {
         const Position& before = positions[i - 1];
-        const LegalMoves described = generator.describe(before);
-        int found = -1;
-        for (int j = 0; j < described.size() && found < 0; ++j)
-            if (MoveGenerator::compact(described[j]) == moves[i - 1])
-                found = j;
-        if (found < 0) {
+        LegalMove m;
+        LegalMoves described;
+        if (!describedMove(i, m, &described)) {
             const int number = 1 + (i - 1 + (positions.first().whiteToMove ? 0 : 1)) / 2;
             error = QStringLiteral("move %1 (%2) is not a legal move of the rules now chosen")
                         .arg(number)
                         .arg(sideName(before.whiteToMove));
             return false;
         }
-        g.moves << pdn::moveText(described[found], described, boardSize);
+        g.moves << pdn::moveText(m, described, boardSize);
         if (!movers[i - 1].isEmpty())
             last[before.whiteToMove ? 0 : 1] = movers[i - 1];
     }

@@ -63,6 +63,10 @@ public:
     const QString& mover(int i) const { return movers[i - 1]; }
     // The draw rules' runs at position(i).
     const DrawRule::Runs& runs(int i) const { return counts[i]; }
+    // move(i) as the listing of position(i - 1) describes it under the rules
+    // now chosen, and that listing in `among` when asked (a move's text tells
+    // it from the others there). False when those rules have no such move.
+    bool describedMove(int i, LegalMove& out, LegalMoves* among = nullptr) const;
 
     bool canStepBack() const { return at > 0; }
     bool canStepForward() const { return at < plies(); }

@@ -17,10 +17,11 @@ public:
         None,          // it goes on
         NoMove,        // the side to move had none: lost, or won the give-away game
         DrawRule,      // rule() says which
-        Resignation,   // the loser gave up
-        Time,          // the loser's clock ran out
-        IllegalMove,   // a player made one; the game is kept unfinished
-        Disconnection, // the other side went away
+        Time,          // the loser ran out of time, or took too long over a move
+        IllegalMove,   // the loser played one
+        Disconnection, // a side went away: its engine crashed, or the connection dropped
+        Aborted,       // a fault stopped the game: it is kept unfinished
+        Announced,     // a player said how it ended (DXP's GAMEEND)
         Recorded,      // a file says so, and not why
     };
 

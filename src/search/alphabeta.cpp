@@ -132,7 +132,7 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
         eventLoop = EventInterval;
     }
     // The node budget or the hard time limit abandons the iteration as BREAK does.
-    if (statistic.limitReached())
+    if (limitCheck.reached(statistic))
         stop = true;
 
     best.setNone();
@@ -140,7 +140,7 @@ ClassicSearch::Entry* ClassicSearch::search(Node& node, int ply, Score& best, Sc
     // Step 6. No move: lost. Later losses are better than sooner ones.
     if (noMoves) {
         best.set(ply - Score::Loss);
-        if (statistic.giveAway)
+        if (giveAway)
             best.neg();
         return nullptr;
     }
@@ -258,7 +258,7 @@ bool ClassicSearch::quietNodeResult(Node& node, int ply, int moveCount, Score& b
         return false;
     best.set(materialScore(node.position, passage ? &h : nullptr));
     best += freedomScore;
-    if (statistic.giveAway)
+    if (giveAway)
         best.neg();
     return true;
 }
@@ -353,7 +353,7 @@ bool ClassicSearch::senseLessSacryfice(const Node& node, Score& alpha, Score& pa
     if (parentAlpha.isNone() || parentAlpha.aroundGameOver() || alpha.aroundGameOver())
         return false;
     material = materialScore(node.position, nullptr);
-    if (statistic.giveAway)
+    if (giveAway)
         material = -material;
     const int slack = gambit ? 1 : 0;
     if (-Score::hiPart(material) + slack < Score::hiPart(parentAlpha.value)) {

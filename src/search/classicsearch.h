@@ -3,10 +3,12 @@
 
 #include "bestline.h"
 #include "hashtable.h"
+#include "limitcheck.h"
 #include "moves.h"
 #include "position.h"
 #include "score.h"
 #include "searchgame.h"
+#include "searchlimits.h"
 #include "thinkstatistic.h"
 
 #include <atomic>
@@ -30,6 +32,12 @@ public:
     ~ClassicSearch();
     ClassicSearch(const ClassicSearch&) = delete;
     ClassicSearch& operator=(const ClassicSearch&) = delete;
+
+    // The limits of the searches to come beside the statistic's level: the
+    // node budget, the ceiling, whether a timed search deepens from one ply.
+    void setLimits(const SearchLimits& l) { limits = l; }
+    // The give-away game: the side left without a move wins.
+    void setGiveAway(bool on) { giveAway = on; }
 
     // The move chosen for p: its index in the listing of p, -1 when p has no move.
     int chooseMove(const Position& p, Score& result, BestLine& line);
@@ -89,6 +97,9 @@ private:
 
     SearchGame& game;
     thinkStatistic& statistic;
+    SearchLimits limits;
+    LimitCheck limitCheck;
+    bool giveAway = false;
     hashTable table;
     std::atomic<bool> stop{false};
     bool gambit = false;

@@ -1,6 +1,7 @@
 #include "computerplayer.h"
 
 #include "classicsearch.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "rulesgame.h"
@@ -8,7 +9,6 @@
 #include "uiseam.h"
 
 #include <algorithm>
-#include <vector>
 
 // The master player's search is made when it first plays: its table is large,
 // and most players never use it.
@@ -45,17 +45,6 @@ void ComputerPlayer::setRules(Rules rules)
     search = std::make_unique<Search>(rules, stats);
 }
 
-int ComputerPlayer::chooseMove(const board& b, Score& result, BestLine& line)
-{
-    if (kind == Engine::Master)
-        return chooseMove(QList<board>{b}, result, line);
-    clockRemaining = -1;
-    ClassicSearch& s = search->search;
-    s.processEvents = onEvents;
-    s.beep = onBeep;
-    return s.chooseMove(Position(b), result, line);
-}
-
 void ComputerPlayer::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
@@ -66,11 +55,15 @@ void ComputerPlayer::setTableSize(int megabytes)
     tableMegabytes = std::clamp(megabytes, 1, TTable::MaxMegabytes);
 }
 
-void ComputerPlayer::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
+void ComputerPlayer::setLimits(const SearchLimits& l)
 {
-    clockRemaining = remainingMs;
-    clockMovesToGo = movesToGo;
-    clockIncrement = incMs;
+    limit = l;
+    stats.setLevel(l);
+}
+
+bool ComputerPlayer::timeStopped() const
+{
+    return stats.limitStopped && limit.ceilingMs != SearchLimits::NoLimit && stats.elapsed() >= limit.abandonMs();
 }
 
 void ComputerPlayer::newGame()
@@ -80,15 +73,19 @@ void ComputerPlayer::newGame()
         search->master->newGame();
 }
 
-int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine& bestLine)
+int ComputerPlayer::chooseMove(const Game& game, Score& result, BestLine& line)
 {
-    if (line.isEmpty())
-        return -1;
-    if (kind == Engine::Classic)
-        return chooseMove(line.last(), result, bestLine);
+    setRules(game.rules());
+    if (kind == Engine::Classic) {
+        ClassicSearch& s = search->search;
+        s.processEvents = onEvents;
+        s.beep = onBeep;
+        s.setLimits(limit);
+        s.setGiveAway(game.giveAway());
+        return s.chooseMove(game.position(), result, line);
+    }
     MasterSearch& m = search->masterSearch(threadCount, tableMegabytes);
     m.processEvents = onEvents ? onEvents : std::function<void()>(uiProcessEvents);
-    m.info = onInfo;
     SearchReport lastReport;
     if (onReport)
         m.report = [&](const SearchReport& r) {
@@ -97,14 +94,8 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
         };
     m.setEndgameTables(tables);
     m.setLearnedEvaluation(learned);
-    if (clockRemaining >= 0)
-        m.setClock(clockRemaining, clockMovesToGo, clockIncrement);
-    clockRemaining = -1;
-    std::vector<Position> positions;
-    positions.reserve(size_t(line.size()));
-    for (const board& b : line)
-        positions.emplace_back(b);
-    const int chosen = m.chooseMove(positions, result, bestLine);
+    m.setLimits(limit);
+    const int chosen = m.chooseMove(game, result, line);
     m.report = nullptr;
     if (onReport) {
         // The last iteration's line and score, the whole search's counts; a
@@ -118,10 +109,8 @@ int ComputerPlayer::chooseMove(const QList<board>& line, Score& result, BestLine
         end.last = true;
         if (end.depth == 0) {
             end.line.clear();
-            Moves moves;
-            MoveGenerator(ruleSet).list(positions.back(), moves);
-            if (chosen >= 0 && chosen < moves.size())
-                end.line.append(moves[chosen]);
+            if (chosen >= 0 && chosen < game.legalMoves().size())
+                end.line.append(MoveGenerator::compact(game.legalMoves()[chosen]));
         }
         onReport(end);
     }

@@ -2,22 +2,23 @@
 #define TAVELO_COMPUTERPLAYER_H
 
 #include "bestline.h"
-#include "board.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchlimits.h"
 #include "searchreport.h"
 #include "thinkstatistic.h"
 
-#include <QList>
 #include <QString>
+
+class Game;
 
 #include <functional>
 #include <memory>
 
-// The computer player of one game: its rule set, its level (the statistic's
-// limits, random range and give-away flag) and its search with everything the
-// search owns. Every caller that lets the computer move (the game, the match,
-// DXP and the Hub) sets one up the same way.
+// The computer player of one game: its rule set, its limits (a level of the
+// game's table, or a tool's) and its search with everything the search owns.
+// Every caller that lets the computer move (the game, the match, DXP and the
+// Hub) sets one up the same way.
 class ComputerPlayer {
 public:
     explicit ComputerPlayer(Rules rules);
@@ -40,10 +41,13 @@ public:
     // new size empties it.
     int tableSize() const { return tableMegabytes; }
     void setTableSize(int megabytes);
-    // The game clock for the next move of the master player, which then plans
-    // its time on it: remainingMs for movesToGo moves (0: the rest of the
-    // game), incMs added each move. The levels' search keeps the statistic's time.
-    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
+    // What the moves to come are held to, and the levels' random range: the
+    // level setting, which also empties the statistic's bank.
+    void setLimits(const SearchLimits& l);
+    const SearchLimits& limits() const { return limit; }
+    // Whether the last search ended at its ceiling (not at its node budget,
+    // a depth or BREAK).
+    bool timeStopped() const;
     // Whether the master player reads the endgame tables. By default it does
     // not: in matches from endings they gained nothing.
     void setEndgameTables(bool on) { tables = on; }
@@ -58,13 +62,11 @@ public:
     thinkStatistic& statistic() { return stats; }
     const thinkStatistic& statistic() const { return stats; }
 
-    // The move chosen for b, as an index into MoveGenerator(rules()).describe(Position(b)),
-    // or -1 when b has no move; result and line as the search left them.
-    int chooseMove(const board& b, Score& result, BestLine& line);
-    // The same for the last position of line, the game's positions so far
-    // (oldest first, one ply apart): the master player keeps the draw rules
-    // over them. The levels' search reads the last position only.
-    int chooseMove(const QList<board>& line, Score& result, BestLine& bestLine);
+    // The move chosen for the game's position shown, as an index into its
+    // legalMoves(), -1 when it has none; result and line as the search left
+    // them. The player takes the game's rules and variant; the master player
+    // counts the draw rules on from the game's counts.
+    int chooseMove(const Game& game, Score& result, BestLine& line);
 
     // BREAK: the search stops at its next node and plays what it has.
     // Safe to call from any thread and from within onEvents.
@@ -74,9 +76,6 @@ public:
     // by default the UI seam's event processing and beep.
     std::function<void()> onEvents;
     std::function<void()> onBeep;
-    // The master player's report of each completed iteration: depth, score,
-    // nodes of all threads, nodes per second, milliseconds and the line.
-    std::function<void(const QString&)> onInfo;
     // The master player's report of each completed iteration, and of the
     // whole search once it has chosen (SearchReport::last).
     std::function<void(const SearchReport&)> onReport;
@@ -86,9 +85,8 @@ private:
     Engine kind = Engine::Classic;
     int threadCount = 1;
     int tableMegabytes;
-    qint64 clockRemaining = -1; // no clock for the next move
-    int clockMovesToGo = 0;
-    qint64 clockIncrement = 0;
+    // The statistic's own level when it is made: 5 seconds a move.
+    SearchLimits limit = SearchLimits::perMove(5000);
     bool tables = false;
     bool learned = true;
     thinkStatistic stats;

@@ -1,7 +1,6 @@
 #include "levels.h"
 
 #include "computerplayer.h"
-#include "thinkstatistic.h"
 
 #include <QThread>
 
@@ -13,31 +12,22 @@ namespace {
 // like beginners; the timed ones keep only a small term, so games still differ.
 // The master player plays its best move: a range of 1 adds nothing.
 const Level table[levels::Count] = {
-    {"Easy 1", 0, 1, 1000, false},
-    {"Easy 2", 0, 2, 400, false},
-    {"2 sec/move", 2, 0, 5, false},
-    {"5 sec/move", 5, 0, 5, false},
-    {"10 sec/move", 10, 0, 5, false},
-    {"20 sec/move", 20, 0, 5, false},
-    {"1 min/move", 60, 0, 5, false},
-    {"infinite (until break)", levels::InfiniteSeconds, 0, 5, false},
-    {"Master (5 sec/move)", 5, 0, 1, true},
+    {"Easy 1", SearchLimits::toDepth(1).withRandRange(1000), false},
+    {"Easy 2", SearchLimits::toDepth(2).withRandRange(400), false},
+    {"2 sec/move", SearchLimits::perMove(2000).withRandRange(5), false},
+    {"5 sec/move", SearchLimits::perMove(5000).withRandRange(5), false},
+    {"10 sec/move", SearchLimits::perMove(10000).withRandRange(5), false},
+    {"20 sec/move", SearchLimits::perMove(20000).withRandRange(5), false},
+    {"1 min/move", SearchLimits::perMove(60000).withRandRange(5), false},
+    {"infinite (until break)", SearchLimits::infinite().withRandRange(5), false},
+    {"Master (5 sec/move)", SearchLimits::perMove(5000).withRandRange(1), true},
 };
 
 } // namespace
 
-void Level::apply(thinkStatistic& st) const
-{
-    if (seconds > 0)
-        st.setReqTime(seconds);
-    else
-        st.setReqDepth(plies);
-    st.randRange = randRange;
-}
-
 void Level::apply(ComputerPlayer& player) const
 {
-    apply(player.statistic());
+    player.setLimits(limits);
     player.setEngine(master ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
 }
 

@@ -1,28 +1,22 @@
 #ifndef TAVELO_LEVELS_H
 #define TAVELO_LEVELS_H
 
+#include "searchlimits.h"
+
 class ComputerPlayer;
-class thinkStatistic;
 
 // The computer's levels, in the order of the settings' list: the game, the match
 // tool and the Hub engine read the one table.
 struct Level {
     const char* name;
-    int seconds;   // time per move; 0 for a depth level
-    int plies;     // depth per move of a depth level
-    int randRange; // range of the evaluation's random term
-    bool master;   // played by the master engine, not the levels' search
+    SearchLimits limits; // a depth or a time per move, and the random range
+    bool master;         // played by the master engine, not the levels' search
 
-    // Sets the limit and the random range.
-    void apply(thinkStatistic& st) const;
-    // The same, and the engine that plays the level.
+    // Sets the limits and the engine that plays the level.
     void apply(ComputerPlayer& player) const;
 };
 
 namespace levels {
-
-// "infinite (until break)": a time per move no search ever reaches.
-constexpr int InfiniteSeconds = 99999999;
 
 constexpr int Count = 9;
 constexpr int Default = 3; // "5 sec/move"
@@ -31,9 +25,8 @@ constexpr int Master = 8;  // "Master (5 sec/move)"
 // Null when the index is outside the table.
 const Level* at(int index);
 
-// An out-of-range level falls back to this time per move and random range.
-constexpr int FallbackSeconds = 5;
-constexpr int FallbackRandRange = 1;
+// An out-of-range level falls back to this: 5 seconds a move, no random term.
+constexpr SearchLimits Fallback = SearchLimits::perMove(5000).withRandRange(1);
 
 // The master player's threads where nothing else says: one a core, up to
 // ComputerPlayer::MaxThreads.

@@ -7,10 +7,10 @@
 #include "drawrule.h"
 #include "endgametables.h"
 #include "evaluation.h"
+#include "game.h"
 #include "heuristic.h"
 #include "learnedevaluation.h"
 #include "movegen.h"
-#include "notation.h"
 #include "timemanager.h"
 #include "uiseam.h"
 
@@ -62,26 +62,6 @@ DrawRule::Kind endingOf(const Position& p)
     return p.kings ? DrawRule::ending(p) : DrawRule::None;
 }
 
-SquareSet menOf(SquareSet side, SquareSet kings)
-{
-    return side & ~kings;
-}
-
-// From a to b nothing was taken and no man moved: only such plies can come
-// back to an earlier position, and the kings-only rules count them.
-bool quietKingStep(const Position& a, const Position& b)
-{
-    return a.pieceCount() == b.pieceCount() && menOf(a.white, a.kings) == menOf(b.white, b.kings)
-           && menOf(a.black, a.kings) == menOf(b.black, b.kings);
-}
-
-// The plies in a row that the draw rules count at a position: quiet king
-// moves, and those within the same short ending.
-struct Runs {
-    int quiet = 0;
-    int ending = 0;
-};
-
 struct RootMove {
     Move move;
     int index = 0;   // in the listing
@@ -132,8 +112,8 @@ struct MasterSearch::Shared {
     // The learned evaluation, where there is one for the game; else the game's.
     const LearnedEvaluation* learned = nullptr;
     Position root;
-    Runs rootRuns;
-    std::vector<quint64> gameKeys; // the line's keys, the root last
+    DrawRule::Runs rootRuns;
+    std::vector<quint64> gameKeys; // the keys of the game's quiet run, the root last
     std::vector<RootMove> rootMoves;
     bool selective = true;
     Reductions reductions = Reductions::On;
@@ -145,7 +125,7 @@ struct MasterSearch::Shared {
     // The node budget of all threads together, what they have counted of it,
     // and how often each thread adds its count: a small budget is looked at
     // often enough that the threads together do not run far past it.
-    qint64 nodeLimit = thinkStatistic::NoLimit;
+    qint64 nodeLimit = SearchLimits::NoLimit;
     std::atomic<qint64> counted{0};
     std::atomic<bool> budgetSpent{false};
     qint64 checkInterval = CheckInterval;
@@ -246,7 +226,7 @@ struct MasterSearch::Worker {
     // king moves that has lasted too long, or a repetition (the third time
     // counting the game, or a return to a position of the search, which the
     // side that wants it can repeat).
-    bool drawn(const Position& p, int ply, Runs runs) const
+    bool drawn(const Position& p, int ply, DrawRule::Runs runs) const
     {
         const int quiet = runs.quiet;
         if (shared.quietLimit > 0 && quiet >= shared.quietLimit)
@@ -274,21 +254,12 @@ struct MasterSearch::Worker {
     }
 
     // Whether a game decided in `plies` from p ends before the rules count it drawn.
-    bool withinCounts(const Position& p, Runs runs, int plies) const
+    bool withinCounts(const Position& p, DrawRule::Runs runs, int plies) const
     {
         if (shared.quietLimit > 0 && runs.quiet + plies >= shared.quietLimit)
             return false;
         const int limit = shared.endingLimit[endingOf(p)];
         return limit == 0 || runs.ending + plies < limit;
-    }
-
-    static Runs after(const Position& p, const Move& m, const Position& child, Runs runs)
-    {
-        Runs r;
-        r.quiet = p.kings && !m.isCapture() && (p.kings & squares::one(m.from)) ? runs.quiet + 1 : 0;
-        const DrawRule::Kind e = endingOf(child);
-        r.ending = e != DrawRule::None && e == endingOf(p) ? runs.ending + 1 : 0;
-        return r;
     }
 
     void updatePv(int ply, const Move& m)
@@ -299,7 +270,7 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs);
+    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, DrawRule::Runs runs);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -307,7 +278,8 @@ struct MasterSearch::Worker {
 // The node. Captures are compulsory, so a position with a capture is never a
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
-int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, Runs runs)
+int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply,
+                                 DrawRule::Runs runs)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -469,7 +441,7 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
             }
         }
         const Move& m = moves[k];
-        const Runs childRuns = after(p, m, child, runs);
+        const DrawRule::Runs childRuns = DrawRule::next(runs, p, m, child);
         const bool crowns = (child.kings & ~p.kings) != 0;
 
         int v;
@@ -542,7 +514,7 @@ int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
         RootMove& rm = rootMoves[k];
         const Position child = MoveGenerator::moved(root, rm.move);
         const quint64 childKey = TTable::key(child);
-        const Runs childRuns = after(root, rm.move, child, shared.rootRuns);
+        const DrawRule::Runs childRuns = DrawRule::next(shared.rootRuns, root, rm.move, child);
         int v;
         if (k == 0) {
             v = -search(child, childKey, -beta, -alpha, depth - 1, 1, childRuns);
@@ -628,29 +600,20 @@ void MasterSearch::newGame()
     firstOfGame = true;
 }
 
-void MasterSearch::setClock(qint64 remainingMs, int movesToGo, qint64 incMs)
-{
-    clockRemaining = std::max<qint64>(0, remainingMs);
-    clockMovesToGo = movesToGo;
-    clockIncrement = incMs;
-}
-
 void MasterSearch::setThreads(int n)
 {
     threadCount = std::clamp(n, 1, MaxThreads);
 }
 
-int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, BestLine& bestLine)
+int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine)
 {
     // Step 1. The root and its moves.
     statistic.clear();
     breakFlag = false;
     bestLine.reset();
     result.set(-Score::Loss);
-    if (line.empty())
-        return -1;
     Shared shared(rules, table);
-    shared.setRoot(line.back(), statistic.giveAway);
+    shared.setRoot(game.position(), game.giveAway());
     shared.selective = selective;
     shared.reductions = reductions;
     // The give-away game keeps the game's evaluation and its sign rule.
@@ -670,43 +633,35 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
             shared.rootMoves.push_back(rm);
         }
 
-    // Step 2. The game's positions that the search may come back to: those
-    // since the last capture or man's move.
-    int first = int(line.size()) - 1;
-    while (first > 0 && quietKingStep(line[size_t(first - 1)], line[size_t(first)]))
-        --first;
-    shared.rootRuns.quiet = int(line.size()) - 1 - first;
-    const DrawRule::Kind ending = DrawRule::ending(shared.root);
-    if (ending != DrawRule::None)
-        for (size_t i = line.size() - 1; i > 0 && DrawRule::ending(line[i - 1]) == ending
-                                         && line[i - 1].whiteToMove != line[i].whiteToMove;
-             --i)
-            ++shared.rootRuns.ending;
-    for (size_t i = size_t(first); i < line.size(); ++i)
-        shared.gameKeys.push_back(TTable::key(line[i]));
+    // Step 2. The draw rules count on from the game's counts; the game's
+    // positions that the search may come back to are those of the quiet run.
+    const int at = game.cursor();
+    shared.rootRuns = game.runs(at);
+    for (int i = at - shared.rootRuns.quiet; i <= at; ++i)
+        shared.gameKeys.push_back(TTable::key(game.position(i)));
 
-    // Step 3. The limits: a depth, the move time and the ceiling, the node budget.
+    // Step 3. The limits: a depth, the move time and the ceiling or the game
+    // clock, the node budget.
+    const SearchLimits& l = limits;
     int maxDepth = MaxDepth;
-    if (statistic.getReqDepth() > 0 && statistic.getReqTime() < 1)
-        maxDepth = std::min(MaxDepth, statistic.getReqDepth());
+    if (l.depth > 0)
+        maxDepth = std::min(MaxDepth, l.depth);
     if (shared.rootMoves.size() == 1)
         maxDepth = std::min(maxDepth, 4);
     // The time of this move: planned on the game clock when there is one,
     // else on the move time and half the bank, so that over a game the
     // player uses its time per move, within the ceiling.
-    const bool timed = statistic.getReqTime() >= 1;
-    const bool onClock = timed && clockRemaining >= 0;
+    const bool timed = l.timed();
     TimeManager time;
-    if (onClock)
-        time.planClock(clockRemaining, clockMovesToGo, clockIncrement, int(line.size() - 1) / 2);
+    if (l.onClock())
+        time.planClock(l.clockMs, l.movesToGo, l.incrementMs, at / 2);
     else if (timed)
-        time.planMoveTime(statistic.getMoveTime(), statistic.timeBank, statistic.getCeiling());
-    clockRemaining = -1;
-    const qint64 abandon = !onClock ? statistic.abandonTime()
-                                    : time.hardLimit() - std::min(thinkStatistic::AbandonMarginMs, time.hardLimit() / 100);
-    const qint64 nodeLimit = statistic.getNodeLimit();
+        time.planMoveTime(l.moveTimeMs, statistic.timeBank, l.ceilingMs);
+    const qint64 abandon = !l.onClock() ? l.abandonMs()
+                                        : time.hardLimit() - std::min(SearchLimits::AbandonMarginMs, time.hardLimit() / 100);
+    const qint64 nodeLimit = l.nodes > 0 ? l.nodes : SearchLimits::NoLimit;
     shared.nodeLimit = nodeLimit;
-    if (nodeLimit != thinkStatistic::NoLimit)
+    if (nodeLimit != SearchLimits::NoLimit)
         shared.checkInterval = std::clamp<qint64>(nodeLimit / (8 * threadCount), 1, CheckInterval);
     table.newSearch();
 
@@ -719,8 +674,8 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         const std::shared_ptr<EndgameTables> tables = EndgameTables::shared(rules, shared.size, shared.giveAway);
         if (pieces <= tables->pieces() + TablesReadMargin) {
             const qint64 wait = firstOfGame                             ? 1000
-                                : nodeLimit != thinkStatistic::NoLimit ? -1
-                                : abandon != thinkStatistic::NoLimit   ? std::min<qint64>(1000, abandon / 8)
+                                : nodeLimit != SearchLimits::NoLimit ? -1
+                                : abandon != SearchLimits::NoLimit   ? std::min<qint64>(1000, abandon / 8)
                                                                        : 1000;
             const bool ready = tables->waitReady(wait, [&] {
                 if (processEvents)
@@ -757,7 +712,7 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
             processEvents();
         if (breakFlag)
             return true;
-        if (abandon != thinkStatistic::NoLimit && statistic.elapsed() >= abandon) {
+        if (abandon != SearchLimits::NoLimit && statistic.elapsed() >= abandon) {
             statistic.limitStopped = true;
             return true;
         }
@@ -773,22 +728,6 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
         main.nodes.store(main.localNodes, std::memory_order_relaxed);
         const qint64 ms = statistic.elapsed();
         const qint64 nodes = totalNodes();
-        if (info) {
-            QString pv;
-            for (const Move& m : main.completedPv)
-                pv += QStringLiteral(" %1%2%3")
-                          .arg(notation::squareNumber(squares::xy(m.from), shared.size))
-                          .arg(QChar(m.isCapture() ? u'x' : u'-'))
-                          .arg(notation::squareNumber(squares::xy(m.to), shared.size));
-            info(QStringLiteral("info depth %1 seldepth %2 score %3 nodes %4 nps %5 time %6 pv%7")
-                     .arg(depth)
-                     .arg(main.selDepth)
-                     .arg(main.completedScore)
-                     .arg(nodes)
-                     .arg(ms > 0 ? nodes * 1000 / ms : 0)
-                     .arg(ms)
-                     .arg(pv));
-        }
         if (report)
             report({depth, main.selDepth, main.completedScore, nodes, ms,
                     QList<Move>(main.completedPv.begin(), main.completedPv.end())});
@@ -849,11 +788,11 @@ int MasterSearch::chooseMove(const std::vector<Position>& line, Score& result, B
     return index;
 }
 
-std::function<int(const Position&)> MasterSearch::leafScore(const Position& root) const
+std::function<int(const Position&)> MasterSearch::leafScore(const Position& root, bool giveAway) const
 {
     auto table = std::make_shared<TTable>(1);
     auto shared = std::make_shared<Shared>(rules, *table);
-    shared->setRoot(root, statistic.giveAway);
+    shared->setRoot(root, giveAway);
     shared->learned = learnedOn && !shared->giveAway ? LearnedEvaluation::builtIn(rules, shared->size) : nullptr;
     auto worker = std::make_shared<Worker>(*shared, 0, rules);
     worker->evaluation.prepare(shared->size, shared->gambit);

@@ -5,16 +5,17 @@
 #include "position.h"
 #include "ruleset.h"
 #include "score.h"
+#include "searchlimits.h"
 #include "searchreport.h"
 #include "thinkstatistic.h"
 #include "ttable.h"
-
-#include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
+
+class Game;
 
 // The master-strength computer player, beside the game's levels: iterative
 // deepening over a principal-variation search with aspiration windows, a
@@ -42,24 +43,25 @@ public:
     // game (by default it does), or the game's evaluation.
     void setLearnedEvaluation(bool on) { learnedOn = on; }
     int threads() const { return threadCount; }
-    // The game clock for the next move only: remainingMs for movesToGo moves
-    // (0: the rest of the game), incMs added each move. The move is then
-    // planned on it, not on the statistic's move time.
-    void setClock(qint64 remainingMs, int movesToGo, qint64 incMs);
+    // What the searches to come are held to, read as each begins: on a game
+    // clock the move is planned on it, on a time per move on that time and
+    // the statistic's bank. No random term: the range is the levels'.
+    void setLimits(const SearchLimits& l) { limits = l; }
 
-    // The move for line.back(), as an index into MoveGenerator(rules).list (and
-    // describe) of that position, -1 when it has none. line holds the game's
-    // positions so far, oldest first, one ply apart: the draw rules read it.
-    // result is the score for the side to move, bestLine the expected line.
-    int chooseMove(const std::vector<Position>& line, Score& result, BestLine& bestLine);
+    // The move for the game's position shown, as an index into
+    // MoveGenerator(rules).list (and describe) of that position, -1 when it
+    // has none. The draw rules count on from the game's counts there, and a
+    // repetition reads the game's positions back within their quiet run; the
+    // game's variant says who wins. result is the score for the side to
+    // move, bestLine the expected line.
+    int chooseMove(const Game& game, Score& result, BestLine& bestLine);
     // Safe from any thread and from within processEvents.
     void breakThinking() { breakFlag = true; }
 
     // Called from the calling thread now and then while it searches.
     std::function<void()> processEvents;
-    // One line per completed iteration: depth, score, nodes of all threads, nps, ms, pv.
-    std::function<void(const QString&)> info;
-    // The same, as a value.
+    // Each completed iteration: its depth, selective depth, score, the nodes
+    // of all threads, the time and the line.
     std::function<void(const SearchReport&)> report;
 
     // Tests: false makes the search a plain full-width alpha-beta to the
@@ -78,7 +80,7 @@ public:
     std::function<void(const std::function<bool()>& helpersDone)> beforeMainSearch;
     // Tests: the score the search gives p at a leaf of a search from root,
     // for p's side to move.
-    std::function<int(const Position& p)> leafScore(const Position& root) const;
+    std::function<int(const Position& p)> leafScore(const Position& root, bool giveAway = false) const;
 
 private:
     struct Worker;
@@ -93,9 +95,7 @@ private:
     bool firstOfGame = true;
     bool selective = true;
     Reductions reductions = Reductions::On;
-    qint64 clockRemaining = -1; // no clock
-    int clockMovesToGo = 0;
-    qint64 clockIncrement = 0;
+    SearchLimits limits;
     std::atomic<bool> breakFlag{false};
 };
 

@@ -71,6 +71,7 @@ int ClassicSearch::chooseMove(const Position& p, Score& result, BestLine& line)
     gambit = p.isGambit();
     game.prepare(p.size, gambit);
     statistic.clear();
+    limitCheck.start(limits);
     Node root;
     root.position = p;
     Entry* m = statistic.getReqTime() < 1 ? fixDepth(root, result, line) : fixTime(root, result, line);
@@ -176,7 +177,7 @@ ClassicSearch::Entry* ClassicSearch::fixTime(Node& root, Score& result, BestLine
     stop = false;
     Iteration kept;
     Score cur(-Score::Loss);
-    const int firstDepth = statistic.deepensFromOnePly() ? OnePly : TimedFirstDepth;
+    const int firstDepth = limits.fromOnePly ? OnePly : TimedFirstDepth;
     for (root.depthTenths = firstDepth;; root.depthTenths += OnePly) {
         if (!runIteration(root, cur, result, kept)) {
             // The bank is charged for the broken iteration too.

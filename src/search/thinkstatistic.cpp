@@ -1,8 +1,11 @@
 #include "thinkstatistic.h"
 
+#include "searchlimits.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <limits>
 
 qint64 thinkStatistic::steadyMs()
 {
@@ -41,7 +44,6 @@ void thinkStatistic::clear()
     completedDepth = completedScore = 0;
     limitStopped = false;
     treeBytes = 0;
-    nextTimeCheck = TimeCheckMoves;
     started = clock();
 }
 
@@ -57,20 +59,6 @@ void thinkStatistic::setReqTime(int seconds)
     reqDepth = -1;
     timeBank = 0;
     moveTimeMs = 1000LL * seconds;
-    ceilingMs = LimitCeilingPerSecond * seconds;
-    fromOnePly = false;
-}
-
-void thinkStatistic::setMoveTime(qint64 ms, qint64 ceiling)
-{
-    ms = std::max<qint64>(0, ms);
-    // The whole seconds only say that a time is set: the timed driver runs.
-    reqTime = int(std::clamp<qint64>(ms / 1000, 1, std::numeric_limits<int>::max()));
-    reqDepth = -1;
-    timeBank = 0;
-    moveTimeMs = ms;
-    ceilingMs = std::max<qint64>(0, ceiling);
-    fromOnePly = true;
 }
 
 void thinkStatistic::setReqDepth(int plies)
@@ -81,8 +69,23 @@ void thinkStatistic::setReqDepth(int plies)
     reqDepth = plies;
     timeBank = 0;
     moveTimeMs = -1000;
-    ceilingMs = NoLimit;
-    fromOnePly = false;
+}
+
+void thinkStatistic::setLevel(const SearchLimits& limits)
+{
+    randRange = limits.randRange;
+    if (limits.depth > 0) {
+        setReqDepth(limits.depth);
+        return;
+    }
+    if (!limits.timed()) {
+        setReqTime(InfiniteSeconds);
+        return;
+    }
+    const qint64 ms = limits.moveTimeMs;
+    // The whole seconds only say that a time is set: the timed driver runs.
+    setReqTime(int(std::clamp<qint64>(ms / 1000, 1, std::numeric_limits<int>::max())));
+    moveTimeMs = ms;
 }
 
 // The next iteration is assumed to take all the time so far times the growth of
@@ -107,18 +110,6 @@ bool thinkStatistic::canTry(int rootMoves)
     const qint64 e = Estimate(rootMoves);
     prevTime = lastTime;
     return e <= limit;
-}
-
-bool thinkStatistic::checkLimits()
-{
-    if (!limitStopped) {
-        nextTimeCheck = movesListed + TimeCheckMoves;
-        limitStopped = nodes >= nodeLimit || (ceilingMs != NoLimit && elapsed() >= abandonTime());
-    }
-    // Once reached, every later question comes here and gets the same answer.
-    if (limitStopped)
-        nextTimeCheck = 0;
-    return limitStopped;
 }
 
 void thinkStatistic::iterationAbandoned()

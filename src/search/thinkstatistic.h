@@ -1,88 +1,51 @@
 #ifndef TAVELO_THINKSTATISTIC_H
 #define TAVELO_THINKSTATISTIC_H
 
+#include "searchlimits.h"
+
 #include <QtGlobal>
 
-#include <algorithm>
 #include <functional>
-#include <limits>
 
-// What governs the computer's thinking (the level's limit, the random range, the
-// give-away flag, the time bank) and what measures it (the search counters).
-// One instance is shared by every engine and clone of a game.
+// What governs the levels' thinking (the level's time or depth, the random
+// range, the time bank) and what measures every search (the timer and the
+// counters). One instance is shared by every search of a computer player.
 class thinkStatistic {
 public:
     // A monotonic millisecond reading; replaceable so tests need not sleep.
     using Clock = std::function<qint64()>;
 
     // Whatever the bank holds, one move may use between these many milliseconds
-    // per second of the time per move. The ceiling is also the hard limit: an
-    // iteration still running then is abandoned.
+    // per second of the time per move; the ceiling is the limits' too.
     static constexpr qint64 LimitFloorPerSecond = 700;
-    static constexpr qint64 LimitCeilingPerSecond = 4000;
-    // The search reads the timer after every so many listed moves: often enough
-    // for positions whose every node lists thousands of moves, rarely enough
-    // to cost nothing.
-    static constexpr qint64 TimeCheckMoves = 2048;
-    // The iteration is given up this much before the hard limit (at most a
-    // hundredth of it), for the reading's spacing and the unwinding: the move
-    // as a whole stays within the limit.
-    static constexpr qint64 AbandonMarginMs = 10;
+    static constexpr qint64 LimitCeilingPerSecond = 1000 * SearchLimits::CeilingFactor;
+    // The infinite level's time per move: no search ever reaches it.
+    static constexpr int InfiniteSeconds = 99999999;
     // The search's own memory, the copy of the root list and the positions kept
     // between iterations, stops growing here: the kept tree is what makes deeper
     // iterations fast, but a position with a huge move list would need gigabytes.
     static constexpr qint64 DefaultTreeCeiling = qint64(512) << 20;
-    static constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
 
     thinkStatistic();
     ~thinkStatistic() = default;
 
     void clear();
     void newGame();
-    // Whole seconds per move; the hard limit is LimitCeilingPerSecond per second.
+    // Whole seconds per move.
     void setReqTime(int seconds);
     int getReqTime() const { return reqTime; }
-    // A time per move in milliseconds with its own hard limit, for a caller that
-    // plans each move from a clock. Its iterations start at one ply, so that a
-    // budget too short for three plies still answers with a searched move.
-    void setMoveTime(qint64 ms, qint64 ceilingMs);
-    bool deepensFromOnePly() const { return fromOnePly; }
-    qint64 getMoveTime() const { return moveTimeMs; }
-    // The most one move may take, in milliseconds; NoLimit under a depth.
-    qint64 getCeiling() const { return ceilingMs; }
-    // When the search gives up its iteration, in milliseconds after clear().
-    qint64 abandonTime() const
-    {
-        return ceilingMs == NoLimit ? NoLimit : ceilingMs - std::min(AbandonMarginMs, ceilingMs / 100);
-    }
     void setReqDepth(int plies);
     int getReqDepth() const { return reqDepth; }
-    // After setReqDepth: a hard limit for the depth's search too, in
-    // milliseconds (0 or less: none, as setReqDepth leaves it). A tool's fixed
-    // depth is bounded so; the game's own depth levels are not.
-    void setDepthCeiling(qint64 ms)
-    {
-        if (reqDepth > 0)
-            ceilingMs = ms > 0 ? ms : NoLimit;
-    }
-    // Whether the hard time limit (not the node budget) ended the search.
-    bool timeStopped() const { return limitStopped && ceilingMs != NoLimit && elapsed() >= abandonTime(); }
-    // The search stops once it has counted this many nodes; 0 or less: no budget.
-    void setNodeLimit(qint64 n) { nodeLimit = n > 0 ? n : NoLimit; }
-    qint64 getNodeLimit() const { return nodeLimit; }
+    // The level as the driver reads it: the limits' depth, or their time per
+    // move (in milliseconds: a tool's budget need not be whole seconds), or
+    // the infinite level's time when they have neither (a node budget or
+    // BREAK ends the search); their random range. The bank empties.
+    void setLevel(const SearchLimits& limits);
 
     int Estimate(int rootMoves);
     bool canTry(int rootMoves);
     void stop(int rootMoves);
 
-    // Asked by the search at every node: true once the node budget is spent or
-    // the hard time limit has passed, and from then on.
-    bool limitReached()
-    {
-        if (nodes < nodeLimit && movesListed < nextTimeCheck)
-            return false;
-        return checkLimits();
-    }
     // An iteration was broken off: the time it used is charged as spent.
     void iterationAbandoned();
     // Whether the search may keep one more position between iterations.
@@ -105,7 +68,6 @@ public:
     int thinkTime = 0;
     int speed = 0;
     qint64 timeBank = 0;
-    bool giveAway = false;
     int randRange = 0;
     int reqTime = 5;
     int lastTime = 0;
@@ -121,15 +83,10 @@ public:
     qint64 treeCeiling = DefaultTreeCeiling;
 
 private:
-    bool checkLimits();
-
     Clock clock;
     qint64 started = 0;
+    // reqTime in milliseconds, as the bank and the driver's limit count it.
     qint64 moveTimeMs = 5000;
-    qint64 ceilingMs = LimitCeilingPerSecond * 5;
-    qint64 nodeLimit = NoLimit;
-    qint64 nextTimeCheck = TimeCheckMoves;
-    bool fromOnePly = false;
 };
 
 #endif

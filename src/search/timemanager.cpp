@@ -27,7 +27,8 @@ void TimeManager::planMoveTime(qint64 moveMs, qint64 bankMs, qint64 ceilingMs)
     *this = TimeManager();
     moveMs = std::max<qint64>(0, moveMs);
     hard = ceilingMs < 0 ? std::numeric_limits<qint64>::max() / 4 : ceilingMs;
-    soft = std::clamp(moveMs + bankMs / 2, moveMs * FloorPercent / 100, hard);
+    // A ceiling below the floor (a move time far beyond its own ceiling) wins.
+    soft = std::clamp(moveMs + bankMs / 2, std::min(moveMs * FloorPercent / 100, hard), hard);
 }
 
 void TimeManager::planClock(qint64 remainingMs, int movesToGo, qint64 incMs, int movesPlayed)

@@ -185,7 +185,6 @@ private slots:
         QCOMPARE(int(control(g)->settings().rules), rules);
         QCOMPARE(control(g)->settings().size, played.first().size);
         QCOMPARE(g->metrics->bsize, played.first().size);
-        QCOMPARE(control(g)->computer().engine().statistic().giveAway, giveAway);
         QCOMPARE(control(g)->settings().giveAway, giveAway);
         QCOMPARE(game(g).giveAway(), giveAway);
         QCOMPARE(int(control(g)->settings().players), int(Settings::HumanHuman));

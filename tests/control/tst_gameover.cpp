@@ -314,7 +314,8 @@ private slots:
         setPosition(g, ps, true);
         const QStringList texts = runToTheEnd(60);
         QCOMPARE(texts.size(), 1);
-        const DrawRule::Kind kind = DrawRule::check(Rules::Polish, false, lineToCursor(g));
+        const DrawRule::Kind kind = game(g).result().rule();
+        QVERIFY(kind != DrawRule::None);
         QCOMPARE(texts.first(), QStringLiteral("Game Over\n") + DrawRule::resultText(kind));
         if (kind == DrawRule::Repetition)
             QVERIFY(shown(g).plyCount < DrawRule::limitPlies(DrawRule::KingMoves));

@@ -189,7 +189,6 @@ private slots:
         QCOMPARE(control(g)->computer().engine().rules(), Rules::International);
         QCOMPARE(g->metrics->bsize, 10);
         QCOMPARE(control(g)->computer().engine().statistic().getReqTime(), 5);
-        QVERIFY(!control(g)->computer().engine().statistic().giveAway);
         QVERIFY(!game(g).giveAway());
         QCOMPARE(g->lblThinking->text(), QStringLiteral("Your Move"));
         QVERIFY(!inFlight(g));
@@ -208,7 +207,6 @@ private slots:
         click(g->btnSettings);
         g->dialogRunner = nullptr;
         QCOMPARE(rulesOnOpening, 0);
-        QVERIFY(control(g)->computer().engine().statistic().giveAway);
         QVERIFY(game(g).giveAway());
         QVERIFY(control(g)->settings().giveAway);
     }

@@ -1,4 +1,4 @@
-// The draw rules, read from lines of positions built move by move.
+// The draw rules, counted move by move over lines of positions built move by move.
 #include "drawrule.h"
 #include "enginefixture.h"
 
@@ -10,6 +10,49 @@ XY square(const QString& xy)
 {
     return XY(fixture::coord(xy[0]), fixture::coord(xy[1]));
 }
+
+// A game's positions, each with the runs the rules count there, made by
+// DrawRule::next from the one before and the move between.
+struct Line {
+    QList<board> boards;
+    QList<Position> positions;
+    QList<DrawRule::Runs> runs;
+
+    explicit Line(const board& start) : boards{start}, positions{Position(start)}, runs{DrawRule::Runs()} {}
+    const board& last() const { return boards.last(); }
+    int size() const { return int(boards.size()); }
+    // The piece on `from` goes to `to`, taking the piece on `taken` if there is one.
+    void append(const board& b, const XY& from, const XY& to, const XY* taken = nullptr)
+    {
+        const Move m(squares::bit(from.x, from.y), squares::bit(to.x, to.y),
+                     taken ? squares::at(taken->x, taken->y) : SquareSet(0));
+        const Position after(b);
+        runs.append(DrawRule::next(runs.last(), positions.last(), m, after));
+        positions.append(after);
+        boards.append(b);
+    }
+    void removeLast()
+    {
+        boards.removeLast();
+        positions.removeLast();
+        runs.removeLast();
+    }
+    // The first `n` positions and their runs.
+    Line first(int n) const
+    {
+        Line l = *this;
+        while (l.size() > n)
+            l.removeLast();
+        return l;
+    }
+    // The rule that ends the game at position i (the last when i < 0).
+    DrawRule::Kind check(Rules rules, bool giveAway, int i = -1) const
+    {
+        if (i < 0)
+            i = size() - 1;
+        return DrawRule::check(rules, giveAway, runs[i], positions.constData(), i + 1);
+    }
+};
 
 // The first king (column by column) of the side to move; false if it has none.
 bool firstKing(const board& b, XY& at)
@@ -47,7 +90,7 @@ QList<QPair<board, XY>> kingSteps(const board& from, const XY& at)
 // Extends the line by n steps of the two kings on `kings` (White's, Black's),
 // none to a position the line has had before: the first such way, trying the
 // steps in their order. The other pieces stay where they are.
-bool freshKingSteps(QList<board>& line, int n, XY kings[2])
+bool freshKingSteps(Line& line, int n, XY kings[2])
 {
     if (n == 0)
         return true;
@@ -57,11 +100,11 @@ bool freshKingSteps(QList<board>& line, int n, XY kings[2])
         return false;
     for (const auto& [b, to] : kingSteps(line.last(), from)) {
         bool seen = false;
-        for (const board& p : line)
+        for (const board& p : line.boards)
             seen = seen || p.samePosition(b);
         if (seen)
             continue;
-        line.append(b);
+        line.append(b, from, to);
         mover = to;
         if (freshKingSteps(line, n - 1, kings))
             return true;
@@ -71,13 +114,11 @@ bool freshKingSteps(QList<board>& line, int n, XY kings[2])
     return false;
 }
 
-// The positions of a game from `start`, one ply a position. The script:
-// "kN" N fresh king steps; "bN" N king steps back and forth; "m:ab-cd" the
-// piece on ab goes to cd; "c:ab-cd-ef" the piece on ab goes to cd and takes
-// the piece on ef.
-QList<board> playLine(const board& start, const QString& script)
+// Plays the script on the line, one ply a step: "kN" N fresh king steps;
+// "bN" N king steps back and forth; "m:ab-cd" the piece on ab goes to cd;
+// "c:ab-cd-ef" the piece on ab goes to cd and takes the piece on ef.
+void play(Line& line, const QString& script)
 {
-    QList<board> line{start};
     for (const QString& t : script.split(u' ', Qt::SkipEmptyParts)) {
         // Each side's first king steps, so that no position comes back.
         if (t.startsWith(u'k')) {
@@ -97,7 +138,7 @@ QList<board> playLine(const board& start, const QString& script)
                 const auto steps = firstKing(line.last(), at) ? kingSteps(line.last(), at) : QList<QPair<board, XY>>();
                 if (steps.isEmpty())
                     qFatal("no king step for %s", qPrintable(t));
-                line.append(steps.first().first);
+                line.append(steps.first().first, at, steps.first().second);
             }
             continue;
         }
@@ -107,14 +148,22 @@ QList<board> playLine(const board& start, const QString& script)
         const XY to = square(sq[1]);
         const unsigned char mover = b.whiteToMove ? CellWhite : CellBlack;
         if (!(*b.Get(from) & mover) || *b.Get(to) != 0)
-            qFatal("script step %s does not fit the position %s", qPrintable(t), qPrintable(QString::number(b.whiteToMove) + " " + [&] { QString s; for (int x = 0; x < b.size; ++x) for (int y = 0; y < b.size; ++y) if (b.cells[x][y]) s += QString(" %1%2:%3").arg(x).arg(y).arg(b.cells[x][y]); return s; }()));
+            qFatal("script step %s does not fit the position", qPrintable(t));
         *b.Get(to) = *b.Get(from);
         *b.Get(from) = 0;
-        if (t.startsWith(QLatin1String("c:")))
-            *b.Get(square(sq[2])) = 0;
+        const bool capture = t.startsWith(QLatin1String("c:"));
+        const XY taken = capture ? square(sq[2]) : XY();
+        if (capture)
+            *b.Get(taken) = 0;
         b.whiteToMove = !b.whiteToMove;
-        line.append(b);
+        line.append(b, from, to, capture ? &taken : nullptr);
     }
+}
+
+Line playLine(const board& start, const QString& script)
+{
+    Line line(start);
+    play(line, script);
     return line;
 }
 
@@ -235,39 +284,41 @@ void tst_drawrule::rules()
     QFETCH(QString, pieces);
     QFETCH(QString, script);
     QFETCH(DrawRule::Kind, expected);
-    const QList<board> line = playLine(fixture::position(size, pieces), script);
-    QCOMPARE(DrawRule::check(rules, giveAway, line), expected);
+    const Line line = playLine(fixture::position(size, pieces), script);
+    QCOMPARE(line.check(rules, giveAway), expected);
 }
 
-// Read at a cursor inside the line, as a game stepped back with << reads it:
-// the positions after the cursor do not count.
+// Read at a position inside the line, as a game stepped back with << reads it:
+// the positions after it do not count; played on from there, the runs count on
+// from the position played from.
 void tst_drawrule::cursor()
 {
-    const QList<board> line = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "k70");
-    QCOMPARE(DrawRule::check(Rules::International, false, line, 49), DrawRule::None);
-    QCOMPARE(DrawRule::check(Rules::International, false, line, 50), DrawRule::KingMoves);
-    QCOMPARE(DrawRule::check(Rules::International, false, line, 0), DrawRule::None);
+    const Rules I = Rules::International;
+    const Line line = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "k70");
+    QCOMPARE(line.check(I, false, 49), DrawRule::None);
+    QCOMPARE(line.check(I, false, 50), DrawRule::KingMoves);
+    QCOMPARE(line.check(I, false, 0), DrawRule::None);
     // Played on from ply 40 with a man's move: the old continuation is gone.
-    QList<board> branch = line.mid(0, 41);
-    branch += playLine(branch.last(), "m:42-53 k49").mid(1);
-    QCOMPARE(DrawRule::check(Rules::International, false, branch), DrawRule::None);
-    QCOMPARE(DrawRule::check(Rules::International, false, QList<board>()), DrawRule::None);
+    Line branch = line.first(41);
+    play(branch, "m:42-53 k49");
+    QCOMPARE(branch.check(I, false), DrawRule::None);
+    QCOMPARE(DrawRule::check(I, false, DrawRule::Runs(), nullptr, 0), DrawRule::None);
 
     // The start comes back at 4, 8 and 12: stepped back to 4, the two after it do not count.
-    const QList<board> kings = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "b12");
-    QCOMPARE(DrawRule::check(Rules::International, false, kings, 4), DrawRule::None);
-    QCOMPARE(DrawRule::check(Rules::International, false, kings, 7), DrawRule::None);
-    QCOMPARE(DrawRule::check(Rules::International, false, kings, 8), DrawRule::Repetition);
+    const Line kings = playLine(fixture::position(10, "WK00 W42 BK99 B57"), "b12");
+    QCOMPARE(kings.check(I, false, 4), DrawRule::None);
+    QCOMPARE(kings.check(I, false, 7), DrawRule::None);
+    QCOMPARE(kings.check(I, false, 8), DrawRule::Repetition);
     // Played on from 4 another way round: the start comes back a third time at 8 of the branch.
-    QList<board> around = kings.mid(0, 5);
-    around += playLine(around.last(), "m:00-22 m:99-88 m:22-00").mid(1);
-    QCOMPARE(DrawRule::check(Rules::International, false, around), DrawRule::None);
-    around += playLine(around.last(), "m:88-99").mid(1);
-    QCOMPARE(DrawRule::check(Rules::International, false, around), DrawRule::Repetition);
+    Line around = kings.first(5);
+    play(around, "m:00-22 m:99-88 m:22-00");
+    QCOMPARE(around.check(I, false), DrawRule::None);
+    play(around, "m:88-99");
+    QCOMPARE(around.check(I, false), DrawRule::Repetition);
     // Played on from 6 with a man's move: the count starts again.
-    QList<board> manMove = kings.mid(0, 7);
-    manMove += playLine(manMove.last(), "m:42-53 b7").mid(1);
-    QCOMPARE(DrawRule::check(Rules::International, false, manMove), DrawRule::None);
+    Line manMove = kings.first(7);
+    play(manMove, "m:42-53 b7");
+    QCOMPARE(manMove.check(I, false), DrawRule::None);
 }
 
 void tst_drawrule::texts()

@@ -43,13 +43,21 @@ bool playTexts(Game& g, const QString& texts, const QString& player = QString())
     return true;
 }
 
-// The positions of the line up to the cursor, as the line-reading rules take them.
-QList<board> lineToCursor(const Game& g)
+// The game's moves up to the cursor played again on a new game from its
+// start: a line that was never stepped through nor branched.
+Game replayToCursor(const Game& g)
 {
-    QList<board> line;
-    for (int i = 0; i <= g.cursor(); ++i)
-        line.append(g.position(i).view());
-    return line;
+    Game fresh;
+    fresh.start(g.rules(), g.size(), g.giveAway(), g.position(0));
+    for (int i = 1; i <= g.cursor(); ++i) {
+        int index = -1;
+        for (int j = 0; j < fresh.legalMoves().size() && index < 0; ++j)
+            if (MoveGenerator::compact(fresh.legalMoves()[j]) == g.move(i))
+                index = j;
+        if (!fresh.play(index))
+            qFatal("move %d of the game is not legal", i);
+    }
+    return fresh;
 }
 
 // A king each stepping on the edge, White's between 6 and 1, Black's between
@@ -247,7 +255,7 @@ private slots:
 
     // Random play with steps back and branches on every rule set, kings among
     // the pieces so that the draw rules come up: at every position shown the
-    // game ends as the rules read from its line of positions say.
+    // counts and the end are those of the same moves played straight through.
     void endAgreesWithTheLine_data()
     {
         QTest::addColumn<int>("rules");
@@ -270,7 +278,11 @@ private slots:
         int ended = 0;
         for (int step = 0; step < 3000; ++step) {
             const GameEnd end = g.end();
-            const GameEnd byLine = GameEnd::check(Rules(rules), giveAway, lineToCursor(g));
+            const Game straight = replayToCursor(g);
+            const DrawRule::Runs& runs = g.runs(g.cursor());
+            QCOMPARE(runs.quiet, straight.runs(g.cursor()).quiet);
+            QCOMPARE(runs.ending, straight.runs(g.cursor()).ending);
+            const GameEnd byLine = straight.end();
             QCOMPARE(int(end.kind), int(byLine.kind));
             QCOMPARE(end.whiteWins, byLine.whiteWins);
             QCOMPARE(int(end.draw), int(byLine.draw));

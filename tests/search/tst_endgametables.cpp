@@ -1,4 +1,5 @@
 #include "endgametables.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "thinkstatistic.h"
@@ -362,13 +363,15 @@ void TestEndgameTables::searchPlaysTheWin()
 
     for (bool useTables : {true, false}) {
         thinkStatistic st;
-        st.setReqDepth(8);
         MasterSearch s(rules, st);
+        s.setLimits(SearchLimits::toDepth(8));
         s.processEvents = nullptr;
         s.setEndgameTables(useTables);
         Score result(0);
         BestLine line;
-        const int k = s.chooseMove({p}, result, line);
+        Game game;
+        game.start(rules, p.size, false, p);
+        const int k = s.chooseMove(game, result, line);
         QVERIFY(k >= 0);
         if (!useTables) {
             QVERIFY2(!result.aroundGameOver(), qPrintable(QString::number(result.value)));

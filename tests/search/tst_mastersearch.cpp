@@ -1,3 +1,4 @@
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "notation.h"
@@ -52,12 +53,32 @@ struct Run {
     int depth = 0;
 };
 
-Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line)
+// The game whose positions are `line`, each one legal move after the one before.
+Game gameOf(Rules rules, const std::vector<Position>& line, bool giveAway = false)
+{
+    Game g;
+    g.start(rules, line.front().size, giveAway, line.front());
+    for (size_t i = 1; i < line.size(); ++i) {
+        int played = -1;
+        for (int k = 0; k < g.legalMoves().size() && played < 0; ++k) {
+            Position after = g.position();
+            MoveGenerator::play(after, MoveGenerator::compact(g.legalMoves()[k]));
+            if (after.samePosition(line[i]))
+                played = k;
+        }
+        if (!g.play(played))
+            qFatal("position %d of the line follows no move", int(i));
+    }
+    return g;
+}
+
+Run search(MasterSearch& s, thinkStatistic& st, const std::vector<Position>& line,
+           Rules rules = Rules::International, bool giveAway = false)
 {
     Score r(0);
     BestLine bl;
     Run run;
-    run.move = s.chooseMove(line, r, bl);
+    run.move = s.chooseMove(gameOf(rules, line, giveAway), r, bl);
     run.score = r.value;
     run.nodes = st.nodes;
     run.depth = st.completedDepth;
@@ -182,10 +203,8 @@ void TestMasterSearch::reproducibleUnderNodeBudget()
     Run runs[2];
     for (Run& run : runs) {
         thinkStatistic st;
-        st.setReqDepth(60);
-        st.setNodeLimit(150000);
-        st.randRange = 5;
         MasterSearch s(Rules::International, st);
+        s.setLimits(SearchLimits::toDepth(60).withNodes(150000).withRandRange(5));
         s.processEvents = nullptr;
         run = search(s, st, line);
         QVERIFY(st.limitStopped);
@@ -204,8 +223,8 @@ void TestMasterSearch::tableKeptAcrossMoves()
 {
     const std::vector<Position> line{Position::start(10)};
     thinkStatistic st;
-    st.setReqDepth(11);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(11));
     s.processEvents = nullptr;
     s.setLearnedEvaluation(false);
     const Run fresh = search(s, st, line);
@@ -241,8 +260,8 @@ void TestMasterSearch::repetitionInsideTheSearch()
         line.push_back(next);
     }
     thinkStatistic st;
-    st.setReqDepth(6);
     MasterSearch s(rules, st);
+    s.setLimits(SearchLimits::toDepth(6));
     s.processEvents = nullptr;
     const Run run = search(s, st, line);
     const int* again = shuttle[plies % 4];
@@ -272,11 +291,10 @@ void TestMasterSearch::shortEndingInsideTheSearch()
     }
     for (bool giveAway : {false, true}) {
         thinkStatistic st;
-        st.setReqDepth(4);
-        st.giveAway = giveAway;
         MasterSearch s(rules, st);
+        s.setLimits(SearchLimits::toDepth(4));
         s.processEvents = nullptr;
-        const Run run = search(s, st, line);
+        const Run run = search(s, st, line, rules, giveAway);
         if (giveAway)
             QVERIFY2(run.score != 0, "the give-away game plays the ending on");
         else
@@ -305,12 +323,10 @@ void TestMasterSearch::findsForcedWin()
     QFETCH(bool, giveAway);
     QFETCH(int, plies);
     thinkStatistic st;
-    st.setReqDepth(40);
-    st.setNodeLimit(200000);
-    st.giveAway = giveAway;
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(40).withNodes(200000));
     s.processEvents = nullptr;
-    const Run run = search(s, st, {position});
+    const Run run = search(s, st, {position}, Rules::International, giveAway);
     QVERIFY(run.move >= 0);
     QCOMPARE(run.score, Score::Loss - plies);
 
@@ -320,11 +336,10 @@ void TestMasterSearch::findsForcedWin()
     Position after = position;
     MoveGenerator::play(after, list[run.move]);
     thinkStatistic st2;
-    st2.setReqDepth(plies + 2);
-    st2.giveAway = giveAway;
     MasterSearch reply(Rules::International, st2);
+    reply.setLimits(SearchLimits::toDepth(plies + 2));
     reply.processEvents = nullptr;
-    const Run answer = search(reply, st2, {position, after});
+    const Run answer = search(reply, st2, {position, after}, Rules::International, giveAway);
     QCOMPARE(answer.score, -(Score::Loss - (plies - 1)));
 }
 
@@ -337,8 +352,8 @@ void TestMasterSearch::capturesPlayedOut()
     const Position p = fromSquares(10, true, {{1, 7}, {2, 8}, {7, 5}, {8, 4}, {9, 3}}, {},
                                    {{4, 4}, {5, 1}, {5, 5}, {5, 7}, {9, 5}}, {});
     thinkStatistic st;
-    st.setReqDepth(1);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(1));
     s.processEvents = nullptr;
     s.setLearnedEvaluation(false);
     const Run run = search(s, st, {p});
@@ -367,10 +382,8 @@ void TestMasterSearch::legalEverywhere()
     const Rules r = Rules(rules);
     const MoveGenerator gen(r);
     thinkStatistic st;
-    st.setReqDepth(60);
-    st.setNodeLimit(3000);
-    st.giveAway = giveAway;
     MasterSearch s(r, st);
+    s.setLimits(SearchLimits::toDepth(60).withNodes(3000));
     s.processEvents = nullptr;
     s.setThreads(2);
     std::vector<Position> line{Position::start(size)};
@@ -379,7 +392,7 @@ void TestMasterSearch::legalEverywhere()
         gen.list(line.back(), list);
         Score result(0);
         BestLine bl;
-        const int k = s.chooseMove(line, result, bl);
+        const int k = s.chooseMove(gameOf(r, line, giveAway), result, bl);
         if (list.isEmpty()) {
             QCOMPARE(k, -1);
             break;
@@ -400,9 +413,8 @@ void TestMasterSearch::legalEverywhere()
 void TestMasterSearch::budgetWaitsForMainThread()
 {
     thinkStatistic st;
-    st.setReqDepth(60);
-    st.setNodeLimit(20000);
     MasterSearch s(Rules::International, st);
+    s.setLimits(SearchLimits::toDepth(60).withNodes(20000));
     s.processEvents = nullptr;
     s.setThreads(8);
     bool helpersDone = false;
@@ -411,17 +423,19 @@ void TestMasterSearch::budgetWaitsForMainThread()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         helpersDone = done();
     };
-    QStringList infos;
-    s.info = [&](const QString& line) { infos << line; };
+    QList<SearchReport> reports;
+    s.report = [&](const SearchReport& r) { reports << r; };
     const Run run = search(s, st, {Position::start(10)});
     QVERIFY(helpersDone);
     QVERIFY(st.limitStopped);
     QVERIFY(run.depth >= 1);
-    QVERIFY(!infos.isEmpty());
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.last().depth, run.depth);
     // The move played is the line's first.
-    const LegalMoves legal = MoveGenerator(Rules::International).describe(Position::start(10));
-    const QString pv = infos.last().section(QStringLiteral(" pv "), 1).section(QLatin1Char(' '), 0, 0);
-    QCOMPARE(notation::moveText(legal[run.move], 10).section(QLatin1Char(' '), 0, 0), pv);
+    Moves listed;
+    MoveGenerator(Rules::International).list(Position::start(10), listed);
+    QVERIFY(!reports.last().line.isEmpty());
+    QVERIFY(reports.last().line.first() == listed[run.move]);
 }
 
 // With its reductions, extensions and pruning switched off, the master
@@ -449,14 +463,13 @@ void TestMasterSearch::fullWidthScores()
     QFETCH(int, maxDepth);
     for (const Position& p : playedPositions(rules, size, 12, unsigned(size) * 7 + unsigned(rules))) {
         thinkStatistic st;
-        st.giveAway = giveAway;
         MasterSearch s(rules, st);
         s.processEvents = nullptr;
         s.setSelective(false);
-        FullWidth reference(rules, giveAway, s.leafScore(p));
+        FullWidth reference(rules, giveAway, s.leafScore(p, giveAway));
         for (int depth = 1; depth <= maxDepth; ++depth) {
-            st.setReqDepth(depth);
-            const Run run = search(s, st, {p});
+            s.setLimits(SearchLimits::toDepth(depth));
+            const Run run = search(s, st, {p}, rules, giveAway);
             QVERIFY(run.depth >= 1);
             const int expected = reference.score(p, run.depth);
             QVERIFY2(run.score == expected, qPrintable(QStringLiteral("%1 depth %2: %3, full width %4")
@@ -493,17 +506,16 @@ void TestMasterSearch::afterStoppedSearch()
         MasterSearch s(Rules::International, st);
         s.processEvents = nullptr;
         s.setSelective(false);
-        st.setReqDepth(60);
-        st.setNodeLimit(budget);
+        s.setLimits(SearchLimits::toDepth(60).withNodes(budget));
         search(s, st, {position});
         if (!st.limitStopped)
             continue;
         ++stopped;
         const int depth = st.completedDepth + 1;
-        st.setReqDepth(depth);
-        st.setNodeLimit(0);
+        s.setLimits(SearchLimits::toDepth(depth));
         const Run after = search(s, st, {position});
         MasterSearch fresh(Rules::International, st);
+        fresh.setLimits(SearchLimits::toDepth(depth));
         fresh.processEvents = nullptr;
         fresh.setSelective(false);
         const Run expected = search(fresh, st, {position});
@@ -545,9 +557,9 @@ void TestMasterSearch::reducedMovesSearchedAgain()
                                                    MasterSearch::Reductions::On};
         for (int i = 0; i < 3; ++i) {
             thinkStatistic st;
-            st.setReqDepth(depth);
             MasterSearch s(rules, st);
             s.processEvents = nullptr;
+            s.setLimits(SearchLimits::toDepth(depth));
             s.setReductions(modes[i]);
             runs[i] = search(s, st, {p});
         }

@@ -300,8 +300,15 @@ private:
     Choice choose(int id, bool whiteToMove = true);
     Choice chooseDepth(int id, int plies, bool whiteToMove = true)
     {
-        st.setReqDepth(plies);
+        level(SearchLimits::toDepth(plies));
         return choose(id, whiteToMove);
+    }
+    // The level `l` on the statistic and on the search, as the computer
+    // player sets them, without a random term.
+    void level(const SearchLimits& l)
+    {
+        st.setLevel(l.withRandRange(1));
+        search->setLimits(l);
     }
 
     TreeGame tree;
@@ -358,7 +365,7 @@ void TestSearch::gameOver()
     QFETCH(bool, giveAway);
     QFETCH(int, index);
     QFETCH(int, value);
-    st.giveAway = giveAway;
+    search->setGiveAway(giveAway);
     const int lost = tree.add({});
     int root = 0;
     if (shape == 1)
@@ -553,7 +560,7 @@ void TestSearch::senseLessSacrifice()
     QFETCH(bool, prune);
     QFETCH(bool, computed);
     tree.gambit = gambit;
-    st.giveAway = giveAway;
+    search->setGiveAway(giveAway);
     // N has two moves: not evaluable at ply 2 of 1.
     const QList<int> nKids = {tree.leaf(0), tree.leaf(0)};
     const int n = tree.add(nKids, material);
@@ -707,7 +714,7 @@ void TestSearch::giveAwayTurnsTheEvaluation()
     QFETCH(bool, giveAway);
     QFETCH(int, index);
     QFETCH(int, value);
-    st.giveAway = giveAway;
+    search->setGiveAway(giveAway);
     const Choice c = chooseDepth(tree.add({tree.leaf(-100), tree.leaf(50), tree.leaf(0)}), 1);
     QCOMPARE(c.index, index);
     QCOMPARE(c.result.value, value);
@@ -783,7 +790,7 @@ void TestSearch::keptTreeCeiling()
 void TestSearch::noLegalMove()
 {
     const int root = tree.add({});
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     Choice c = choose(root);
     QCOMPARE(c.index, -1);
     QCOMPARE(c.result.value, -1000000);
@@ -809,7 +816,7 @@ void TestSearch::singleMoveUnderTimedLevel()
     if (afterBreak)
         search->breakThinking();
     const int kid = tree.add({tree.leaf(5), tree.leaf(9), tree.leaf(7)});
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     qint64 now = 0;
     st.setClock([&now] { return now += 100000; }); // every reading is much later
     const Choice c = choose(tree.add({kid}));
@@ -855,7 +862,7 @@ void TestSearch::forcedWinStopsTheThinking()
     QFETCH(bool, twoWins);
     const int lost = tree.add({});
     const int other = twoWins ? tree.add({}) : tree.leaf(0);
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     st.setClock([this] { return st.completedDepth >= 6 ? 1000000 : 0; });
     const Choice c = choose(tree.add({tree.leaf(0), lost, other}));
     QCOMPARE(c.index, twoWins ? 2 : 1);
@@ -904,7 +911,7 @@ void TestSearch::favouriteMoveStops()
         return n;
     };
     const int root = tree.add({base[0], base[1], base[2]});
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     st.setClock([this, clock] { return st.completedDepth >= clock ? 1000000 : 0; });
     const Choice c = choose(root);
     QCOMPARE(st.completedDepth, depth);
@@ -924,12 +931,12 @@ void TestSearch::favouriteMoveStops()
 void TestSearch::breakReturnsThePreviousIteration()
 {
     tree.rule = [](int id) { return uniformNode(id, 6); };
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     st.setClock([this] { return st.completedDepth >= 4 ? 1000000 : 0; });
     const Choice expected = choose(1);
     QCOMPARE(st.completedDepth, 4);
 
-    st.setReqTime(99999999);
+    level(SearchLimits::infinite());
     st.setClock([] { return qint64(0); });
     int roundsInThird = 0;
     seam->onEvents = [&] {
@@ -951,7 +958,7 @@ void TestSearch::breakReturnsThePreviousIteration()
 void TestSearch::breakInTheFirstIteration()
 {
     tree.rule = [](int id) { return uniformNode(id, 6); };
-    st.setReqTime(5);
+    level(SearchLimits::perMove(5000));
     seam->onEvents = [this] { search->breakThinking(); };
     Choice c = choose(1);
     QCOMPARE(c.index, 0);
@@ -1025,10 +1032,9 @@ void TestSearch::forcedCircleEnds()
 
     RulesGame game(Rules::American);
     ClassicSearch s(game, st);
-    if (timed)
-        st.setReqTime(2);
-    else
-        st.setReqDepth(2);
+    const SearchLimits limits = timed ? SearchLimits::perMove(2000) : SearchLimits::toDepth(2);
+    st.setLevel(limits.withRandRange(1));
+    s.setLimits(limits);
     Score result(0);
     BestLine line;
     QCOMPARE(s.chooseMove(start, result, line), 0);
@@ -1111,7 +1117,7 @@ void TestSearch::timeBankAfterATimedSearch()
     tree.rule = [](int id) { return uniformNode(id, 3); };
     if (forced)
         tree.add({5}); // node 1, the root, with a single move into the same tree
-    st.setReqTime(seconds);
+    level(SearchLimits::perMove(seconds * 1000));
     st.setClock([this] { return st.completedDepth >= 4 ? 3000 * (st.completedDepth - 3) : 0; });
     QVERIFY(choose(1).index >= 0);
     QCOMPARE(st.completedDepth, forced ? 2 : 4);

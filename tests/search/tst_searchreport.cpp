@@ -2,10 +2,21 @@
 // master player's search, then one for the whole search, each a line of
 // legal moves from the position searched; and the score as the Hub writes it.
 #include "computerplayer.h"
+#include "game.h"
 #include "movegen.h"
+#include "notation.h"
 #include "searchreport.h"
 
 #include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const char* const DensePosition = "B:WK3,K4,K6,K7,K8,13,18,K20,K21,23,K25,28,K30,31,K32,K33,36,K37,K38,43,44,K49,K50:"
+                                  "B1,K2,5,9,K10,11,K12,14,K15,16,K17,K19,K24,26,K34,K35,K39,41,K42,45,K47,K48";
+
+} // namespace
 
 class tst_searchreport : public QObject {
     Q_OBJECT
@@ -33,8 +44,8 @@ private slots:
         QCOMPARE(SearchReport::hubScore(value), text);
     }
 
-    // To a fixed depth from the start: the depths in turn, each with the
-    // info line's numbers, nodes growing, every line legal; the last report
+    // To a fixed depth from a position of a game: the depths in turn, nodes
+    // growing, every line legal from the position searched; the last report
     // repeats the deepest iteration's line and score with the whole search's
     // counts, and its line begins with the move chosen.
     void reportsOfASearch()
@@ -42,21 +53,19 @@ private slots:
         ComputerPlayer player(Rules::International);
         player.setEngine(ComputerPlayer::Engine::Master);
         player.setThreads(1);
-        player.statistic().setReqDepth(5);
+        player.setLimits(SearchLimits::toDepth(5));
         QList<SearchReport> reports;
-        QStringList infos;
         player.onEvents = [] {};
         player.onBeep = [] {};
         player.onReport = [&](const SearchReport& r) { reports.append(r); };
-        player.onInfo = [&](const QString& line) { infos.append(line); };
-        const board start = Position::start(10).view();
+        Game game;
+        game.play(0);
         Score result(Score::Unsearched);
         BestLine best;
-        const int chosen = player.chooseMove(QList<board>{start}, result, best);
+        const int chosen = player.chooseMove(game, result, best);
         QVERIFY(chosen >= 0);
 
         QCOMPARE(reports.size(), 6);
-        QCOMPARE(infos.size(), 5);
         const MoveGenerator generator(Rules::International);
         for (int i = 0; i < reports.size(); ++i) {
             const SearchReport& r = reports[i];
@@ -66,13 +75,7 @@ private slots:
             QVERIFY(!r.line.isEmpty());
             if (i > 0)
                 QVERIFY(r.nodes >= reports[i - 1].nodes);
-            if (i < 5) {
-                const QStringList words = infos[i].split(u' ');
-                QCOMPARE(words[2].toInt(), r.depth);
-                QCOMPARE(words[6].toInt(), r.score);
-                QCOMPARE(words[8].toLongLong(), r.nodes);
-            }
-            Position p = Position::start(10);
+            Position p = game.position();
             for (const Move& m : r.line) {
                 Moves legal;
                 generator.list(p, legal);
@@ -85,9 +88,38 @@ private slots:
         QCOMPARE(end.score, reports[4].score);
         QCOMPARE(end.score, result.value);
         QCOMPARE(end.nodes, player.statistic().nodes);
-        Moves listed;
-        generator.list(Position::start(10), listed);
-        QVERIFY(end.line.first() == listed[chosen]);
+        QVERIFY(end.line.first() == MoveGenerator::compact(game.legalMoves()[chosen]));
+    }
+
+    // BREAK before the first iteration, which in this position of kings
+    // everywhere, with captures 39 plies deep, would take minutes: no
+    // iteration to report; the end counts the nodes searched, and its line
+    // is the move played.
+    void reportOfABrokenSearch()
+    {
+        board dense(10);
+        QString error;
+        QVERIFY(notation::parseFen(DensePosition, 10, dense, error));
+        ComputerPlayer player(Rules::International);
+        player.setEngine(ComputerPlayer::Engine::Master);
+        player.setThreads(1);
+        player.setLimits(SearchLimits::infinite());
+        QList<SearchReport> reports;
+        player.onEvents = [&] { player.breakThinking(); };
+        player.onBeep = [] {};
+        player.onReport = [&](const SearchReport& r) { reports.append(r); };
+        Game game;
+        game.start(Rules::International, 10, false, Position(dense));
+        Score result(Score::Unsearched);
+        BestLine best;
+        const int chosen = player.chooseMove(game, result, best);
+        QVERIFY(chosen >= 0);
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].last);
+        QCOMPARE(reports[0].depth, 0);
+        QVERIFY(reports[0].nodes > 0);
+        QCOMPARE(reports[0].nodes, player.statistic().nodes);
+        QCOMPARE(reports[0].line, QList<Move>{MoveGenerator::compact(game.legalMoves()[chosen])});
     }
 };
 

@@ -1,7 +1,10 @@
 #include "computerplayer.h"
+#include "searchlimits.h"
 #include "thinkstatistic.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(SearchLimits)
 
 // Every reading comes from `now`, so no test waits for real time.
 class TestThinkStatistic : public QObject {
@@ -18,10 +21,9 @@ private slots:
     void timeBankMovesTheLimit();
     void infiniteLevelNeverRefuses();
     void stopFillsTheBank();
-    void hardLimits_data();
-    void hardLimits();
+    void setLevel_data();
+    void setLevel();
     void millisecondBudget();
-    void limitReached();
     void abandonedIterationIsCharged();
     void playerNewGameStartsTheStatisticAfresh();
 
@@ -55,7 +57,6 @@ void TestThinkStatistic::construction()
     QCOMPARE(fresh.getReqTime(), 5);
     QCOMPARE(fresh.getReqDepth(), -1);
     QCOMPARE(fresh.randRange, 0);
-    QCOMPARE(fresh.giveAway, false);
     QCOMPARE(fresh.timeBank, qint64(0));
     QCOMPARE(fresh.nodes, 0);
     QCOMPARE(fresh.growth, 0.0f);
@@ -86,7 +87,6 @@ void TestThinkStatistic::clearKeepsTheLevel()
 {
     st->setReqTime(2);
     st->randRange = 5;
-    st->giveAway = true;
     st->timeBank = -300;
     st->nodes = st->cutoffs = st->evaluations = st->hashHits = st->sacrificeCuts = 9;
     st->movesListed = st->maxPly = st->lastTime = st->prevTime = st->thinkTime = st->speed = 9;
@@ -98,7 +98,6 @@ void TestThinkStatistic::clearKeepsTheLevel()
     QCOMPARE(st->growth, 0.0f);
     QCOMPARE(st->getReqTime(), 2);
     QCOMPARE(st->randRange, 5);
-    QCOMPARE(st->giveAway, true);
     QCOMPARE(st->timeBank, qint64(-300));
     // The timer starts again at clear.
     now = 5400;
@@ -219,91 +218,46 @@ void TestThinkStatistic::stopFillsTheBank()
     QCOMPARE(st->timeBank, qint64(-1000));
 }
 
-// The most one move may take: four times its time at a timed level, the
-// caller's own figure for a millisecond budget, none under a depth.
-void TestThinkStatistic::hardLimits_data()
+// Whatever limits a player is given, the driver reads a time per move or a
+// depth as the levels have them, and the bank starts empty.
+void TestThinkStatistic::setLevel_data()
 {
-    QTest::addColumn<int>("level"); // seconds; 0: the millisecond budget; -1: a depth
-    QTest::addColumn<qint64>("moveTime");
-    QTest::addColumn<qint64>("ceiling");
+    QTest::addColumn<SearchLimits>("limits");
     QTest::addColumn<int>("reqTime");
-    QTest::newRow("2 sec/move") << 2 << qint64(2000) << qint64(8000) << 2;
-    QTest::newRow("1 min/move") << 60 << qint64(60000) << qint64(240000) << 60;
-    QTest::newRow("infinite") << 99999999 << qint64(99999999000) << qint64(399999996000) << 99999999;
-    QTest::newRow("200 ms budget") << 0 << qint64(200) << qint64(200) << 1;
-    QTest::newRow("depth") << -1 << qint64(-1000) << thinkStatistic::NoLimit << -1;
+    QTest::addColumn<int>("reqDepth");
+    QTest::newRow("2 sec/move") << SearchLimits::perMove(2000).withRandRange(5) << 2 << -1;
+    QTest::newRow("1 min/move") << SearchLimits::perMove(60000).withRandRange(5) << 60 << -1;
+    QTest::newRow("200 ms budget") << SearchLimits::budget(200) << 1 << -1;
+    QTest::newRow("a clock's share") << SearchLimits::gameClock(300000, 0, 0) << 10 << -1;
+    QTest::newRow("infinite") << SearchLimits::infinite() << thinkStatistic::InfiniteSeconds << -1;
+    QTest::newRow("node budget") << SearchLimits::nodeBudget(500).withRandRange(1) << thinkStatistic::InfiniteSeconds
+                                 << -1;
+    QTest::newRow("depth") << SearchLimits::toDepth(4).withRandRange(1000) << -1 << 4;
+    QTest::newRow("depth and nodes") << SearchLimits::toDepth(6).withNodes(100) << -1 << 6;
 }
 
-void TestThinkStatistic::hardLimits()
+void TestThinkStatistic::setLevel()
 {
-    QFETCH(int, level);
-    QFETCH(qint64, moveTime);
-    QFETCH(qint64, ceiling);
+    QFETCH(SearchLimits, limits);
     QFETCH(int, reqTime);
+    QFETCH(int, reqDepth);
     st->timeBank = 500;
-    if (level > 0)
-        st->setReqTime(level);
-    else if (level == 0)
-        st->setMoveTime(200, 200);
-    else
-        st->setReqDepth(4);
-    QCOMPARE(st->getMoveTime(), moveTime);
-    QCOMPARE(st->getCeiling(), ceiling);
+    st->setLevel(limits);
     QCOMPARE(st->getReqTime(), reqTime);
+    QCOMPARE(st->getReqDepth(), reqDepth);
+    QCOMPARE(st->randRange, limits.randRange);
     QCOMPARE(st->timeBank, qint64(0));
-    QCOMPARE(st->deepensFromOnePly(), level == 0);
 }
 
 // A budget under a second is planned in milliseconds, not rounded to a second.
 void TestThinkStatistic::millisecondBudget()
 {
-    st->setMoveTime(300, 300);
+    st->setLevel(SearchLimits::budget(300));
     QVERIFY(tryAt(150));
     QVERIFY(!tryAt(151));
-    st->timeBank = 0;
-    st->setMoveTime(1500, 1500);
+    st->setLevel(SearchLimits::budget(1500));
     QVERIFY(tryAt(750));
     QVERIFY(!tryAt(751));
-}
-
-// The node budget is exact; the clock is read only every so many listed moves,
-// and once a limit is reached it stays reached until the next search.
-void TestThinkStatistic::limitReached()
-{
-    st->setReqTime(99999999);
-    st->setNodeLimit(100);
-    st->nodes = 99;
-    QVERIFY(!st->limitReached());
-    st->nodes = 100;
-    QVERIFY(st->limitReached());
-    QVERIFY(st->limitStopped);
-    st->clear();
-    QVERIFY(!st->limitStopped);
-
-    // The iteration is given up a hundredth before a limit of 500 ms.
-    st->setNodeLimit(0);
-    st->setMoveTime(1000, 500);
-    now = 600;
-    st->movesListed = thinkStatistic::TimeCheckMoves - 1;
-    QVERIFY(!st->limitReached());
-    now = 494;
-    st->movesListed = thinkStatistic::TimeCheckMoves;
-    QVERIFY(!st->limitReached());
-    now = 495;
-    st->movesListed = 2 * thinkStatistic::TimeCheckMoves;
-    QVERIFY(st->limitReached());
-    now = 0;
-    QVERIFY(st->limitReached());
-    // Of 8000 ms, the last 10.
-    st->clear();
-    st->setReqTime(2);
-    QCOMPARE(st->abandonTime(), qint64(7990));
-
-    st->clear();
-    st->setReqDepth(3);
-    now = 1000000000;
-    st->movesListed = 10 * thinkStatistic::TimeCheckMoves;
-    QVERIFY(!st->limitReached());
 }
 
 // A search broken off in its third second at 2 s/move has spent those

@@ -1,6 +1,7 @@
 #include "board.h"
 #include "classicsearch.h"
 #include "computerplayer.h"
+#include "game.h"
 #include "rulesgame.h"
 #include "thinkstatistic.h"
 
@@ -88,13 +89,19 @@ Signature run(const Task& t, bool serial)
             search.breakThinking();
     };
     player.onBeep = search.beep = [] {};
-    st.randRange = 1;
-    st.setReqDepth(t.depth);
-    st.setNodeLimit(t.nodeLimit);
+    const SearchLimits limits = SearchLimits::toDepth(t.depth).withNodes(t.nodeLimit).withRandRange(1);
+    if (serial) {
+        st.setLevel(limits);
+        search.setLimits(limits);
+    } else {
+        player.setLimits(limits);
+    }
     Score result(0);
     BestLine line;
     Signature s;
-    s.move = serial ? search.chooseMove(Position(t.start), result, line) : player.chooseMove(t.start, result, line);
+    Game played;
+    played.start(t.rules, t.start.size, false, Position(t.start));
+    s.move = serial ? search.chooseMove(Position(t.start), result, line) : player.chooseMove(played, result, line);
     s.score = result.value;
     s.nodes = st.nodes;
     s.evaluations = st.evaluations;

@@ -6,6 +6,7 @@
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
+#include "searchreport.h"
 #include "ttable.h"
 
 #include <QProcess>
@@ -84,6 +85,8 @@ struct Run {
     QList<int> clockMovesToGo;
     QList<qint64> moveTimes;
     thinkStatistic lastSearch;
+    SearchLimits lastLimits;
+    bool giveAway = false;
 };
 
 // The session's own rules are checked on the levels' search, whose node
@@ -101,15 +104,17 @@ Run runSession(QStringList script)
         if (l.startsWith(QLatin1String("done"))) {
             r.clockLeft.append(session->gameClock().remaining());
             r.clockMovesToGo.append(session->gameClock().movesToGo());
-            r.moveTimes.append(session->statistics().getMoveTime());
+            r.moveTimes.append(session->computer().limits().moveTimeMs);
         }
         return true;
     }, [&in] { return in.now; });
     session = &s;
     s.run();
-    r.final = s.currentPosition();
+    r.final = s.game().position().view();
     r.readsAfterEnd = in.readsAfterEnd;
     r.lastSearch = s.statistics();
+    r.lastLimits = s.computer().limits();
+    r.giveAway = s.game().giveAway();
     r.lastSearch.setClock(nullptr); // the script's clock goes with the script
     return r;
 }
@@ -151,6 +156,7 @@ bool isLegal(const board& position, const QString& move)
 const QString StartPos = QStringLiteral("Wbbbbbbbbbbbbbbbbbbbbeeeeeeeeeewwwwwwwwwwwwwwwwwwww");
 
 } // namespace
+Q_DECLARE_METATYPE(SearchReport)
 
 class tst_hub : public QObject {
     Q_OBJECT
@@ -170,10 +176,8 @@ private slots:
     void findMove_data();
     void findMove();
 
-    void scoreText_data();
-    void scoreText();
-    void infoFromReport_data();
-    void infoFromReport();
+    void infoOfAReport_data();
+    void infoOfAReport();
     void handshake();
     void engineParams_data();
     void engineParams();
@@ -412,48 +416,34 @@ void tst_hub::findMove()
     QCOMPARE(findHubMove(text, legal) >= 0, found);
 }
 
-void tst_hub::scoreText_data()
+// A report as the Hub writes it: the score in men, the time in seconds, the
+// line in the board's square numbers; a report without a line has no pv.
+void tst_hub::infoOfAReport_data()
 {
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0 << "0.00";
-    QTest::newRow("-4 rounds to zero, unsigned") << -4 << "0.00";
-    QTest::newRow("4 rounds to zero") << 4 << "0.00";
-    QTest::newRow("5 rounds up") << 5 << "0.01";
-    QTest::newRow("-5 rounds away from zero") << -5 << "-0.01";
-    QTest::newRow("1235") << 1235 << "1.24";
-    QTest::newRow("-1234") << -1234 << "-1.23";
-    QTest::newRow("lost at once") << -999999 << "-1000.00";
-    QTest::newRow("won in six plies") << 999994 << "999.99";
-}
-
-void tst_hub::scoreText()
-{
-    QFETCH(int, value);
-    QFETCH(QString, text);
-    QCOMPARE(formatHubScore(value), text);
-}
-
-void tst_hub::infoFromReport_data()
-{
-    QTest::addColumn<QString>("report");
+    QTest::addColumn<SearchReport>("report");
+    QTest::addColumn<int>("size");
     QTest::addColumn<QString>("info");
-    QTest::newRow("whole") << "info depth 12 seldepth 20 score 1235 nodes 480000 nps 960000 time 500 pv 32-28 19x30 35x24"
-                           << "info depth=12 score=1.24 nodes=480000 nps=960000 time=0.500 pv=\"32-28 19x30 35x24\"";
-    QTest::newRow("no leading word, losing") << "depth 3 score -999994 nodes 90 nps 0 time 0 pv 46-41"
-                                             << "info depth=3 score=-999.99 nodes=90 nps=0 time=0.000 pv=46-41";
-    QTest::newRow("no line") << "info depth 1 score 0 nodes 9 nps 9000 time 1 pv"
-                             << "info depth=1 score=0.00 nodes=9 nps=9000 time=0.001";
-    QTest::newRow("unknown words") << "info depth 2 hashfull 40% score 5 frob x" << "info depth=2 score=0.01";
-    QTest::newRow("nothing") << "   " << "";
+    const auto move = [](int fx, int fy, int tx, int ty, SquareSet taken = 0) {
+        return Move(squares::bit(fx, fy), squares::bit(tx, ty), taken);
+    };
+    // 32-28 19x30, the capture taking 24.
+    const SearchReport whole{12, 20, 1235, 480000, 500, {move(3, 3, 4, 4), move(6, 6, 8, 4, squares::at(7, 5))}};
+    QTest::newRow("whole") << whole << 10
+                           << "info depth=12 score=1.24 nodes=480000 nps=960000 time=0.500 pv=\"32-28 19x30\"";
+    const SearchReport losing{3, 3, -999994, 90, 0, {move(0, 0, 1, 1)}};
+    QTest::newRow("losing, no time") << losing << 10 << "info depth=3 score=-999.99 nodes=90 nps=0 time=0.000 pv=46-41";
+    const SearchReport american{5, 7, -4, 9000, 3, {move(0, 0, 1, 1)}};
+    QTest::newRow("8 squares") << american << 8 << "info depth=5 score=0.00 nodes=9000 nps=3000000 time=0.003 pv=29-25";
+    const SearchReport bare{1, 1, 5, 9, 1, {}};
+    QTest::newRow("no line") << bare << 10 << "info depth=1 score=0.01 nodes=9 nps=9000 time=0.001";
 }
 
-void tst_hub::infoFromReport()
+void tst_hub::infoOfAReport()
 {
-    QFETCH(QString, report);
+    QFETCH(SearchReport, report);
+    QFETCH(int, size);
     QFETCH(QString, info);
-    const QList<QPair<QString, QString>> args = hubInfoFromReport(report);
-    QCOMPARE(args.isEmpty() ? QString() : formatHubLine(QStringLiteral("info"), args), info);
+    QCOMPARE(formatHubLine(QStringLiteral("info"), hubInfo(report, size)), info);
 }
 
 void tst_hub::handshake()
@@ -550,7 +540,7 @@ void tst_hub::variant()
     QFETCH(QString, error);
     const Run r = runSession(params + QStringList{"new-game", "level depth=1", "go think", "<hold>", "quit"});
     QCOMPARE(field(r.out, "error", "message"), error.isEmpty() ? QString() : error);
-    QCOMPARE(r.lastSearch.giveAway, giveAway);
+    QCOMPARE(r.giveAway, giveAway);
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
 }
 
@@ -637,9 +627,9 @@ void tst_hub::boardParams()
         return true;
     });
     s.run();
-    QCOMPARE(s.rules(), rules);
-    QCOMPARE(s.boardSize(), size);
-    QCOMPARE(s.currentPosition().size, size);
+    QCOMPARE(s.game().rules(), rules);
+    QCOMPARE(s.game().size(), size);
+    QCOMPARE(s.game().position().size, size);
     const QStringList errors = out.filter(QRegularExpression("^error "));
     QStringList expected;
     if (!error.isEmpty())
@@ -651,7 +641,7 @@ void tst_hub::boardParams()
         const LegalMoves legal = MoveGenerator(rules).describe(Position(now));
         now = MoveGenerator::played(now, legal[findHubMove("32-28", legal)]);
     }
-    QCOMPARE(formatHubPosition(s.currentPosition()), formatHubPosition(now));
+    QCOMPARE(formatHubPosition(s.game().position().view()), formatHubPosition(now));
     const QString done = field(out, "done", "move");
     QVERIFY2(findHubMove(done, MoveGenerator(rules).describe(Position(now)), size) >= 0, qPrintable(done));
 }
@@ -717,7 +707,7 @@ void tst_hub::budgetsUnderASecond()
     QFETCH(qint64, budget);
     const Run r = runSession({level, "go think", "<time 5000>", "<hold>", "quit"});
     QCOMPARE(r.moveTimes, QList<qint64>{budget});
-    QCOMPARE(r.lastSearch.getCeiling(), budget);
+    QCOMPARE(r.lastLimits.ceilingMs, budget);
     QVERIFY(isLegal(board(HubBoardSize), field(r.out, "done", "move")));
 }
 
@@ -752,7 +742,7 @@ void tst_hub::depthAfterStop()
     const QStringList final{r.out[done - 1]};
     QCOMPARE(field(final, "info", "depth"), QString::number(deepest));
     QCOMPARE(field(final, "info", "score"), deepestScore);
-    QVERIFY(r.lastSearch.getNodeLimit() == thinkStatistic::NoLimit);
+    QCOMPARE(r.lastLimits.nodes, qint64(0));
 }
 
 // The master player, the Hub's own engine, keeps a node budget within a
@@ -925,7 +915,7 @@ void tst_hub::floodDuringThink()
     QCOMPARE(out.last(), QString("pong"));
     QVERIFY(out.filter(QRegularExpression("^error")).isEmpty());
     // The last pos came after the last new-game.
-    const QString last = formatHubPosition(s.currentPosition());
+    const QString last = formatHubPosition(s.game().position().view());
     QCOMPARE(last[0], u'B');
     QCOMPARE(last[28], u'w');
     QCOMPARE(last[32], u'e');

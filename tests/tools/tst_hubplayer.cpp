@@ -234,7 +234,8 @@ void tst_hubplayer::cannotStart_data()
     QTest::newRow("no such program") << QStringList() << "hub:/nonexistent/engine"
                                      << "its engine could not be started: No such file or directory";
     QTest::newRow("no handshake") << QStringList() << "hub:" + Engine + " --silent" << "its engine hung: no wait in 0.3";
-    QTest::newRow("not an engine") << QStringList() << "hub:/bin/true" << "its engine crashed, exited with status 0";
+    // Whether the match first finds its input or its output closed is a race: either says it ended.
+    QTest::newRow("not an engine") << QStringList() << "hub:/bin/true" << "exited with status 0";
     QTest::newRow("no other rules") << QStringList{"--rules", "american", "--size", "8"} << "hub:" + Engine
                                     << "its engine cannot play american rules on 8 squares: it announces no rules=american";
     QTest::newRow("no other size") << QStringList{"--size", "8"} << "hub:" + Engine + " --boards --sizes 6,10,12"

@@ -4,6 +4,7 @@
 #include "sprt.h"
 
 #include "computerplayer.h"
+#include "game.h"
 #include "movegen.h"
 #include "notation.h"
 #include "position.h"
@@ -37,6 +38,18 @@ int findPath(const QString& text, const LegalMoves& list, int size)
     return -1;
 }
 
+// The moves of a match's game played again on a game of its own from `start`,
+// as far as each is legal and the game has not ended before it.
+Game replay(Rules rules, int size, bool giveAway, const board& start, const QStringList& moves)
+{
+    Game g;
+    g.start(rules, size, giveAway, Position(start));
+    for (const QString& text : moves)
+        if (g.end().over() || !g.play(findPath(text, g.legalMoves(), size)))
+            break;
+    return g;
+}
+
 } // namespace
 
 class tst_match : public QObject {
@@ -53,8 +66,6 @@ private slots:
     void hubArgs();
     void levels_data();
     void levels();
-    void masterLevels_data();
-    void masterLevels();
     void score_data();
     void score();
     void sprt_data();
@@ -349,81 +360,52 @@ void tst_match::badArgs()
     QCOMPARE(error, reason);
 }
 
+// What each kind of level holds its player to: the game's levels as their
+// table has them, a depth or a node budget with the timed levels' small random
+// term, the master player without one, so that a node budget repeats its games.
 void tst_match::levels_data()
 {
     QTest::addColumn<QString>("level");
-    QTest::addColumn<int>("reqTime");
-    QTest::addColumn<int>("reqDepth");
-    QTest::addColumn<int>("randRange");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<qint64>("moveMs");
+    QTest::addColumn<qint64>("ceilingMs");
     QTest::addColumn<qint64>("nodes");
-    const qint64 none = thinkStatistic::NoLimit;
-    QTest::newRow("Easy 1") << "0" << -1 << 1 << 1000 << none;
-    QTest::newRow("Easy 2") << "1" << -1 << 2 << 400 << none;
-    QTest::newRow("2 sec") << "2" << 2 << -1 << 5 << none;
-    QTest::newRow("5 sec") << "3" << 5 << -1 << 5 << none;
-    QTest::newRow("1 min") << "6" << 60 << -1 << 5 << none;
-    QTest::newRow("infinite") << "7" << 99999999 << -1 << 5 << none;
-    QTest::newRow("depth 6") << "d6" << -1 << 6 << 5 << none;
-    QTest::newRow("20000 nodes") << "n20000" << 99999999 << -1 << 5 << qint64(20000);
+    QTest::addColumn<int>("randRange");
+    const qint64 none = SearchLimits::NoLimit;
+    const qint64 untimed = SearchLimits::NoTime;
+    QTest::newRow("Easy 1") << "0" << 1 << untimed << none << qint64(0) << 1000;
+    QTest::newRow("Easy 2") << "1" << 2 << untimed << none << qint64(0) << 400;
+    QTest::newRow("2 sec") << "2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 5;
+    QTest::newRow("1 min") << "6" << 0 << qint64(60000) << qint64(240000) << qint64(0) << 5;
+    QTest::newRow("infinite") << "7" << 0 << untimed << none << qint64(0) << 5;
+    QTest::newRow("master 5 s") << "8" << 0 << qint64(5000) << qint64(20000) << qint64(0) << 1;
+    QTest::newRow("depth 6") << "d6" << 6 << untimed << none << qint64(0) << 5;
+    QTest::newRow("20000 nodes") << "n20000" << 0 << untimed << none << qint64(20000) << 5;
+    QTest::newRow("master 2 s") << "m2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 1;
+    QTest::newRow("master half a second") << "m0.5" << 0 << qint64(500) << qint64(2000) << qint64(0) << 1;
+    QTest::newRow("master 1.25 s") << "m1.25" << 0 << qint64(1250) << qint64(5000) << qint64(0) << 1;
+    QTest::newRow("master 2 s with tables") << "mt2" << 0 << qint64(2000) << qint64(8000) << qint64(0) << 1;
+    QTest::newRow("master node budget") << "mn20000" << 0 << untimed << none << qint64(20000) << 1;
 }
 
 void tst_match::levels()
 {
     QFETCH(QString, level);
-    QFETCH(int, reqTime);
-    QFETCH(int, reqDepth);
-    QFETCH(int, randRange);
-    QFETCH(qint64, nodes);
-    MatchLevel l;
-    QString error;
-    QVERIFY(parseMatchLevel(level, l, error));
-    thinkStatistic st;
-    st.timeBank = 1234;
-    st.setNodeLimit(77); // a level replaces any budget before it
-    l.apply(st);
-    QCOMPARE(st.getReqTime(), reqTime);
-    QCOMPARE(st.getReqDepth(), reqDepth);
-    QCOMPARE(st.randRange, randRange);
-    QCOMPARE(st.getNodeLimit(), nodes);
-    QCOMPARE(st.timeBank, qint64(0)); // a new level starts with an empty bank
-}
-
-void tst_match::masterLevels_data()
-{
-    QTest::addColumn<QString>("level");
-    QTest::addColumn<int>("reqTime");
-    QTest::addColumn<qint64>("moveMs");
-    QTest::addColumn<qint64>("ceilingMs");
-    QTest::addColumn<qint64>("nodes");
-    const qint64 none = thinkStatistic::NoLimit;
-    QTest::newRow("2 s as the timed levels") << "m2" << 2 << qint64(2000) << qint64(8000) << none;
-    QTest::newRow("half a second") << "m0.5" << 1 << qint64(500) << qint64(2000) << none;
-    QTest::newRow("1.25 s") << "m1.25" << 1 << qint64(1250) << qint64(5000) << none;
-    QTest::newRow("2 s with tables") << "mt2" << 2 << qint64(2000) << qint64(8000) << none;
-    QTest::newRow("node budget") << "mn20000" << 99999999 << qint64(99999999000) << qint64(399999996000)
-                                 << qint64(20000);
-}
-
-// The master player's limits, without the random term, so a node budget repeats its games.
-void tst_match::masterLevels()
-{
-    QFETCH(QString, level);
-    QFETCH(int, reqTime);
+    QFETCH(int, depth);
     QFETCH(qint64, moveMs);
     QFETCH(qint64, ceilingMs);
     QFETCH(qint64, nodes);
+    QFETCH(int, randRange);
     MatchLevel l;
     QString error;
     QVERIFY2(parseMatchLevel(level, l, error), qPrintable(error));
-    thinkStatistic st;
-    st.setNodeLimit(77);
-    l.apply(st);
-    QCOMPARE(st.getReqTime(), reqTime);
-    QCOMPARE(st.getReqDepth(), -1);
-    QCOMPARE(st.getMoveTime(), moveMs);
-    QCOMPARE(st.getCeiling(), ceilingMs);
-    QCOMPARE(st.getNodeLimit(), nodes);
-    QCOMPARE(st.randRange, 1);
+    const SearchLimits limits = l.limits();
+    QCOMPARE(limits.depth, depth);
+    QCOMPARE(limits.moveTimeMs, moveMs);
+    QCOMPARE(limits.ceilingMs, ceilingMs);
+    QCOMPARE(limits.nodes, nodes);
+    QCOMPARE(limits.randRange, randRange);
+    QVERIFY(!limits.onClock());
 }
 
 void tst_match::score_data()
@@ -539,29 +521,22 @@ void tst_match::drawRule()
     PlayerStats ws, bs;
     const GameRecord r = playMatchGame(opt, start, opt.a, opt.b, ws, bs, 1);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.result, GameRecord::Drawn);
+    QCOMPARE(r.result().outcome(), GameResult::Outcome::Draw);
+    const DrawRule::Kind rule = r.result().rule();
+    const int plies = r.game.plies();
     if (locked) {
-        QCOMPARE(r.drawRule, kind);
-        QCOMPARE(r.plies, 8);
-    } else if (r.drawRule == DrawRule::Repetition) {
-        QVERIFY(r.plies < DrawRule::limitPlies(kind));
+        QCOMPARE(rule, kind);
+        QCOMPARE(plies, 8);
+    } else if (rule == DrawRule::Repetition) {
+        QVERIFY(plies < DrawRule::limitPlies(kind));
     } else {
-        QCOMPARE(r.drawRule, kind);
-        QCOMPARE(r.plies, DrawRule::limitPlies(kind));
+        QCOMPARE(rule, kind);
+        QCOMPARE(plies, DrawRule::limitPlies(kind));
     }
     // The game ends at the first position a rule draws, and only there.
-    board pos = start;
-    const MoveGenerator generator(rules);
-    QList<board> line{pos};
-    for (const QString& text : r.moves) {
-        QCOMPARE(DrawRule::check(rules, false, line), DrawRule::None);
-        const LegalMoves legal = generator.describe(Position(pos));
-        const int i = findPath(text, legal, 8);
-        QVERIFY2(i >= 0, qPrintable(text));
-        pos = MoveGenerator::played(pos, legal[i]);
-        line.append(pos);
-    }
-    QCOMPARE(DrawRule::check(rules, false, line), r.drawRule);
+    const Game replayed = replay(rules, 8, false, start, r.moveTexts());
+    QCOMPARE(replayed.plies(), plies);
+    QCOMPARE(GameResult::of(replayed.end()), r.result());
 }
 
 // The tool ends a locked game by the repetition: a draw on its line and in its PDN file.
@@ -618,32 +593,19 @@ void tst_match::gameReplays()
     PlayerStats ws, bs;
     const GameRecord r = playMatchGame(opt, board(size), opt.a, opt.b, ws, bs, 1);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.moves.size(), r.plies);
-    QCOMPARE(ws.moves + bs.moves, qint64(r.plies));
+    const QStringList moves = r.moveTexts();
+    QCOMPARE(moves.size(), r.game.plies());
+    QCOMPARE(ws.moves + bs.moves, qint64(moves.size()));
     QVERIFY(ws.nodes > 0);
     QCOMPARE(seam.messages.size(), 0);
 
-    board pos(size);
-    const MoveGenerator generator(rules);
-    QList<board> line{pos};
-    for (const QString& text : r.moves) {
-        const LegalMoves legal = generator.describe(Position(pos));
-        QVERIFY(!legal.isEmpty());
-        QCOMPARE(DrawRule::check(rules, giveAway, line), DrawRule::None);
-        const int i = findPath(text, legal, size);
-        QVERIFY2(i >= 0, qPrintable(text));
-        pos = MoveGenerator::played(pos, legal[i]);
-        line.append(pos);
-    }
-    const bool stuck = generator.describe(Position(pos)).isEmpty();
-    if (r.result == GameRecord::Drawn) {
-        QVERIFY(!stuck);
-        QVERIFY(r.drawRule != DrawRule::None);
-        QCOMPARE(DrawRule::check(rules, giveAway, line), r.drawRule);
-    } else {
-        QVERIFY(stuck);
-        const bool whiteStuck = pos.whiteToMove;
-        QCOMPARE(r.result == GameRecord::WhiteWins, whiteStuck == giveAway);
+    const Game replayed = replay(rules, size, giveAway, board(size), moves);
+    QCOMPARE(replayed.plies(), moves.size());
+    const GameResult end = GameResult::of(replayed.end());
+    QCOMPARE(end, r.result());
+    if (end.outcome() != GameResult::Outcome::Draw) {
+        QCOMPARE(end.reason(), GameResult::Reason::NoMove);
+        QCOMPARE(end.outcome() == GameResult::Outcome::WhiteWins, replayed.position().whiteToMove == giveAway);
     }
 }
 
@@ -658,11 +620,11 @@ void tst_match::finishedPosition()
     QVERIFY(notation::parseFen("B:W31:B", 10, b, error));
     PlayerStats ws, bs;
     GameRecord r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
-    QCOMPARE(r.result, GameRecord::WhiteWins);
-    QCOMPARE(r.plies, 0);
+    QCOMPARE(r.result(), GameResult::win(true, GameResult::Reason::NoMove));
+    QCOMPARE(r.game.plies(), 0);
     opt.giveAway = true;
     r = playMatchGame(opt, b, opt.a, opt.b, ws, bs, 1);
-    QCOMPARE(r.result, GameRecord::BlackWins);
+    QCOMPARE(r.result(), GameResult::win(false, GameResult::Reason::NoMove));
 }
 
 void tst_match::toolOutput()

@@ -7,7 +7,8 @@
 
 // One player's clock under a game's time control: `total` milliseconds for every
 // `moves` moves (0: for the rest of the game), and `inc` added after each move.
-// It plans each move's share of what is left and charges what a move really took.
+// It charges what a move really took; the search plans each move on what is
+// left (SearchLimits::gameClock).
 class GameClock {
 public:
     // A monotonic millisecond reading; replaceable so tests need not sleep.
@@ -25,12 +26,6 @@ public:
     qint64 total() const { return totalMs; }
     int controlMoves() const { return moves; }
     qint64 increment() const { return incMs; }
-
-    // What the next move may take.
-    qint64 moveBudget() const { return budget(left, toGo, incMs); }
-    // Time for one move out of `remainingMs` with `movesToGo` moves left (0: the
-    // rest of the game) and `incMs` added per move.
-    static qint64 budget(qint64 remainingMs, int movesToGo, qint64 incMs);
 
     // Times one move, from now.
     void startMove();

@@ -3,9 +3,8 @@
 #include "bestline.h"
 #include "drawrule.h"
 #include "dxplink.h"
-#include "gameend.h"
-#include "movegen.h"
 #include "notation.h"
+#include "pdn.h"
 #include "position.h"
 #include "positioncheck.h"
 #include "score.h"
@@ -58,6 +57,29 @@ board requestedPosition(const DxpMessage& m)
         }
     }
     return b;
+}
+
+// GAMEEND's reason for a result, said by the player of `white`'s colour, and
+// back: a result as the other side's GAMEEND says it, from its own side.
+int endReason(const GameResult& r, bool white)
+{
+    switch (r.outcome()) {
+    case GameResult::Outcome::WhiteWins: return white ? DxpMessage::IWin : DxpMessage::ILose;
+    case GameResult::Outcome::BlackWins: return white ? DxpMessage::ILose : DxpMessage::IWin;
+    case GameResult::Outcome::Draw: return DxpMessage::Draw;
+    case GameResult::Outcome::Unknown: break;
+    }
+    return DxpMessage::Unknown;
+}
+
+GameResult resultOfEnd(int reason, bool white)
+{
+    GameResult::Outcome o = GameResult::Outcome::Unknown;
+    if (reason == DxpMessage::Draw)
+        o = GameResult::Outcome::Draw;
+    else if (reason == DxpMessage::IWin || reason == DxpMessage::ILose)
+        o = (reason == DxpMessage::IWin) == white ? GameResult::Outcome::WhiteWins : GameResult::Outcome::BlackWins;
+    return GameResult(o, GameResult::Reason::Announced);
 }
 
 } // namespace
@@ -117,9 +139,9 @@ void DxpSession::send(const DxpMessage& m)
 }
 
 // Every GAMEEND of ours marks the game as ended from our side.
-void DxpSession::sendEnd(int reason)
+void DxpSession::sendEnd(const GameResult& r)
 {
-    send(DxpMessage::gameEnd(reason, stopCode()));
+    send(DxpMessage::gameEnd(endReason(r, white), stopCode()));
     endSent = true;
 }
 
@@ -272,8 +294,7 @@ bool DxpSession::acceptRequest(const DxpMessage& m)
 void DxpSession::startGame(bool weWhite, const board& start, int minutes, int moves, const QByteArray& peer)
 {
     white = weWhite;
-    pos = start;
-    line = {pos};
+    game.start(Rules::International, BoardSize, false, Position(start));
     player.newGame();
     clock.setControl(qint64(minutes) * 60000, moves, 0);
     peerClock.setControl(qint64(minutes) * 60000, moves, 0);
@@ -281,19 +302,16 @@ void DxpSession::startGame(bool weWhite, const board& start, int minutes, int mo
     endSent = endHeard = broken = false;
     phase = Phase::Playing;
 
-    record = pdn::Game();
-    record.event = QStringLiteral("DXP match");
-    record.date = QDate::currentDate();
-    record.round = played + 1;
+    Game::Tags& tags = game.tags;
+    tags.event = QStringLiteral("DXP match");
+    tags.date = QDate::currentDate();
+    tags.round = played + 1;
     const QString peerName = printableDxp(peer).trimmed();
-    record.white = white ? printableDxp(config.name) : peerName;
-    record.black = white ? peerName : printableDxp(config.name);
-    record.setup.rules = Rules::International;
-    record.setup.size = BoardSize;
-    record.setup.start = start;
+    tags.white = white ? printableDxp(config.name) : peerName;
+    tags.black = white ? peerName : printableDxp(config.name);
     note(QString(), QStringLiteral("game %1: %2 (White) - %3 (Black), %4 minutes for %5 moves")
-            .arg(record.round)
-            .arg(record.white, record.black)
+            .arg(tags.round)
+            .arg(tags.white, tags.black)
             .arg(minutes)
             .arg(moves));
 }
@@ -303,7 +321,7 @@ void DxpSession::playGame()
     while (phase == Phase::Playing) {
         if (gameOver())
             break;
-        if (bool(pos.whiteToMove) == white) {
+        if (game.position().whiteToMove == white) {
             think();
             continue;
         }
@@ -318,7 +336,8 @@ void DxpSession::playGame()
         }
         if (n == Next::Closed) {
             broken = true;
-            finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
+            finishGame(GameResult(GameResult::Outcome::Unknown, GameResult::Reason::Disconnection),
+                       QStringLiteral("the connection dropped"));
             break;
         }
         if (n == Next::Message)
@@ -348,26 +367,21 @@ void DxpSession::peerOutOfTime(qint64 limitMs)
     const QString why = peerHasClock() ? QStringLiteral("your clock and %1 s of grace have run out").arg(config.graceSeconds)
                                        : QStringLiteral("no move in %1 s").arg(limitMs / 1000);
     chat(QStringLiteral("time is up"), QStringLiteral("time is up: %1, the game is lost").arg(why));
-    sendEnd(DxpMessage::IWin);
-    finishGame(white ? pdn::Result::WhiteWins : pdn::Result::BlackWins, QStringLiteral("the peer ran out of time"));
+    const GameResult won = GameResult::win(white, GameResult::Reason::Time);
+    sendEnd(won);
+    finishGame(won, QStringLiteral("the peer ran out of time"));
 }
 
 // A side without a move has lost; a game the pieces do not decide is drawn by
 // the game's own draw rules.
 bool DxpSession::gameOver()
 {
-    const GameEnd end = GameEnd::check(Rules::International, false, line);
-    if (end.kind == GameEnd::NoMove) {
-        sendEnd(end.whiteWins != white ? DxpMessage::ILose : DxpMessage::IWin);
-        finishGame(end.whiteWins ? pdn::Result::WhiteWins : pdn::Result::BlackWins, QString());
-        return true;
-    }
-    if (end.kind == GameEnd::Drawn) {
-        sendEnd(DxpMessage::Draw);
-        finishGame(pdn::Result::Draw, DrawRule::name(end.draw));
-        return true;
-    }
-    return false;
+    const GameResult r = GameResult::of(game.end());
+    if (!r.decided())
+        return false;
+    sendEnd(r);
+    finishGame(r, DrawRule::name(r.rule()));
+    return true;
 }
 
 void DxpSession::answerInGame(const DxpMessage& m)
@@ -394,7 +408,7 @@ void DxpSession::answerInGame(const DxpMessage& m)
 void DxpSession::peerMove(const DxpMessage& m)
 {
     const QSet<int> taken(m.taken.begin(), m.taken.end());
-    const LegalMoves list = MoveGenerator(Rules::International).describe(Position(pos));
+    const LegalMoves& list = game.legalMoves();
     int found = -1;
     // Routes that differ only in their way through take the same pieces: the same move.
     for (int i = 0; i < list.size() && found < 0; ++i) {
@@ -410,82 +424,58 @@ void DxpSession::peerMove(const DxpMessage& m)
         return;
     }
     peerClock.charge(waitClock() - peerTurnStart);
-    record.moves << pdn::moveText(list[found], list, BoardSize);
-    pos = MoveGenerator::played(pos, list[found]);
-    line.append(pos);
+    game.play(found);
 }
 
 void DxpSession::think()
 {
-    stat.randRange = RandRange;
-    stat.giveAway = false;
-    stat.setNodeLimit(0);
-    if (config.depth > 0) {
-        stat.setReqDepth(config.depth);
-        // However dense the position, a fixed depth takes no longer than a peer's move may.
-        stat.setDepthCeiling(qint64(config.moveSeconds) * 1000);
-    } else {
-        setBudget(clock.moveBudget());
-        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
-    }
+    // However dense the position, a fixed depth takes no longer than a peer's
+    // move may. The clock's share for a move is both the time to plan for and
+    // the ceiling: the peer holds us to the clock, not to an average.
+    const SearchLimits limits =
+        config.depth > 0 ? SearchLimits::toDepth(config.depth).withCeiling(qint64(config.moveSeconds) * 1000)
+                         : SearchLimits::gameClock(clock.remaining(), clock.movesToGo(), clock.increment());
+    player.setLimits(limits.withRandRange(RandRange));
     searching = true;
     clock.startMove();
     Score result(-Score::Loss);
     BestLine best;
-    const int chosen = player.chooseMove(line, result, best);
+    const int chosen = player.chooseMove(game, result, best);
     // A move the peer sent before it had ours is out of turn, whether or not a
     // search ran to notice it: a forced reply needs none.
     if (phase == Phase::Playing)
         listen();
     searching = false;
     const qint64 spent = clock.finishMove();
-    if (config.depth > 0 && stat.timeStopped())
+    if (config.depth > 0 && player.timeStopped())
         note(QStringLiteral("depth cut"), QStringLiteral("depth %1 stopped at its limit of %2 s (--move-limit) after depth %3")
                                               .arg(config.depth)
                                               .arg(config.moveSeconds)
                                               .arg(stat.completedDepth));
     if (phase != Phase::Playing)
         return; // the game ended while we thought
-    const LegalMoves list = MoveGenerator(Rules::International).describe(Position(pos));
+    const LegalMoves& list = game.legalMoves();
     if (chosen < 0 || chosen >= list.size()) {
         abortGame(QStringLiteral("the engine found no move"));
         return;
     }
-    const LegalMove* m = &list[chosen];
-    record.moves << pdn::moveText(*m, list, BoardSize);
+    const LegalMove& m = list[chosen];
     QList<int> taken;
-    for (const XY& t : m->taken)
+    for (const XY& t : m.taken)
         taken << square(t);
-    send(DxpMessage::move(int((spent + 500) / 1000), square(m->path.first()), square(m->path.last()), taken));
+    send(DxpMessage::move(int((spent + 500) / 1000), square(m.path.first()), square(m.path.last()), taken));
     peerTurnStart = waitClock();
-    pos = MoveGenerator::played(pos, *m);
-    line.append(pos);
-}
-
-// The clock's share for the move is both the time to plan for and the hard
-// limit: the peer holds us to the clock, not to an average.
-void DxpSession::setBudget(qint64 ms)
-{
-    stat.setMoveTime(ms, ms);
+    game.play(chosen);
 }
 
 void DxpSession::peerEnds(const DxpMessage& m)
 {
     endHeard = true;
     peerStops = m.stop == 1;
+    const GameResult r = resultOfEnd(m.reason, !white);
     // The answer says the same from our side.
-    static const int mirrored[] = {DxpMessage::Unknown, DxpMessage::IWin, DxpMessage::Draw, DxpMessage::ILose};
-    if (!endSent) {
-        sendEnd(mirrored[m.reason]);
-    }
-    const bool peerWhite = !white;
-    pdn::Result r = pdn::Result::Unknown;
-    if (m.reason == DxpMessage::Draw)
-        r = pdn::Result::Draw;
-    else if (m.reason == DxpMessage::ILose)
-        r = peerWhite ? pdn::Result::BlackWins : pdn::Result::WhiteWins;
-    else if (m.reason == DxpMessage::IWin)
-        r = peerWhite ? pdn::Result::WhiteWins : pdn::Result::BlackWins;
+    if (!endSent)
+        sendEnd(r);
     static const char* const reasons[] = {"for no reason given", "lost", "drawn", "won"};
     finishGame(r, QStringLiteral("the peer ended it: %1").arg(QLatin1String(reasons[m.reason])));
 }
@@ -493,28 +483,32 @@ void DxpSession::peerEnds(const DxpMessage& m)
 // The game cannot go on: the peer is told, and the game is kept without a result.
 void DxpSession::abortGame(const QString& why)
 {
-    sendEnd(DxpMessage::Unknown);
+    const GameResult unfinished(GameResult::Outcome::Unknown, GameResult::Reason::Aborted);
+    sendEnd(unfinished);
     broken = true;
-    finishGame(pdn::Result::Unknown, why);
+    finishGame(unfinished, why);
 }
 
-void DxpSession::finishGame(pdn::Result r, const QString& note)
+void DxpSession::finishGame(const GameResult& r, const QString& note)
 {
     phase = Phase::Idle;
     ++played;
-    record.result = r;
+    game.setResult(r);
     QString text = QStringLiteral("game %1 %2 %3 plies, %4 - %5")
-                       .arg(record.round)
-                       .arg(pdn::resultText(r, Rules::International))
-                       .arg(record.moves.size())
-                       .arg(record.white, record.black);
+                       .arg(game.tags.round)
+                       .arg(pdn::resultText(r.outcome(), Rules::International))
+                       .arg(game.plies())
+                       .arg(game.tags.white, game.tags.black);
     if (!note.isEmpty())
         text += QStringLiteral(" (%1)").arg(note);
     // The line first: a file that fails must not take the result with it.
     if (!out(text))
         fail(QString()); // the tool says why
+    if (config.pdnFile.isEmpty())
+        return;
+    pdn::Game record;
     QString error;
-    if (!config.pdnFile.isEmpty() && !pdn::appendGame(config.pdnFile, record, error))
+    if (!game.toPdn(record, error) || !pdn::appendGame(config.pdnFile, record, error))
         fail(error);
 }
 
@@ -646,7 +640,8 @@ void DxpSession::listen()
     }
     if (phase == Phase::Playing && (lost || !link->isOpen())) {
         broken = true;
-        finishGame(pdn::Result::Unknown, QStringLiteral("the connection dropped"));
+        finishGame(GameResult(GameResult::Outcome::Unknown, GameResult::Reason::Disconnection),
+                   QStringLiteral("the connection dropped"));
     }
     // Whatever ended the game ends the search too.
     if (phase != Phase::Playing && searching)

@@ -4,9 +4,10 @@
 #include "board.h"
 #include "computerplayer.h"
 #include "dxpmessage.h"
+#include "game.h"
 #include "gameclock.h"
+#include "gameresult.h"
 #include "loglimit.h"
-#include "pdn.h"
 #include "thinkstatistic.h"
 #include "uiseam.h"
 
@@ -88,7 +89,7 @@ private:
     Next nextMessage(DxpMessage& m, qint64 timeoutMs);
     void note(const QString& kind, const QString& line);
     void send(const DxpMessage& m);
-    void sendEnd(int reason);
+    void sendEnd(const GameResult& r);
     void chat(const QString& kind, const QString& text);
     void badInput(const QString& why);
     void answerIdle(const DxpMessage& m);
@@ -106,10 +107,9 @@ private:
     void peerMove(const DxpMessage& m);
     void peerEnds(const DxpMessage& m);
     void abortGame(const QString& why);
-    void finishGame(pdn::Result r, const QString& note);
+    void finishGame(const GameResult& r, const QString& note);
     void fail(const QString& why);
     bool awaitEnd();
-    void setBudget(qint64 ms);
     int stopCode() const;
 
     DxpConfig config;
@@ -120,8 +120,7 @@ private:
     bool lost = false; // the link dropped the peer for leaving its answers unread
     DxpDecoder decoder;
 
-    board pos{10};
-    QList<board> line; // the game's positions, for the draw rule
+    Game game;
     ComputerPlayer player{Rules::International};
     thinkStatistic& stat = player.statistic();
     GameClock clock;
@@ -137,7 +136,6 @@ private:
     bool broken = false;    // the last game ended on a fault
     bool failure = false;   // a result could not be written
     int played = 0;
-    pdn::Game record;
 };
 
 #endif

@@ -3,7 +3,6 @@
 #include "board.h"
 #include "legalmove.h"
 #include "notation.h"
-#include "score.h"
 
 #include <QSet>
 #include <QStringList>
@@ -174,42 +173,21 @@ QString formatHubPosition(const board& b)
     return s;
 }
 
-QString formatHubScore(int value)
+QList<QPair<QString, QString>> hubInfo(const SearchReport& r, int size)
 {
-    constexpr qint64 PerHundredth = Score::ManValue / 100;
-    const qint64 v = value;
-    const qint64 hundredths = (v < 0 ? v - PerHundredth / 2 : v + PerHundredth / 2) / PerHundredth;
-    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3").arg(hundredths < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-QList<QPair<QString, QString>> hubInfoFromReport(const QString& report)
-{
-    const QStringList words = report.split(u' ', Qt::SkipEmptyParts);
-    QList<QPair<QString, QString>> args;
-    if (words.isEmpty())
-        return args;
-    QString pv;
-    for (int i = words.first() == u"info" ? 1 : 0; i + 1 < words.size(); i += 2) {
-        const QString& key = words[i];
-        const QString& value = words[i + 1];
-        if (key == u"pv") {
-            pv = words.mid(i + 1).join(u' ');
-            break;
-        }
-        bool ok = false;
-        const qint64 n = value.toLongLong(&ok);
-        if (!ok)
-            continue;
-        if (key == u"depth" || key == u"nodes" || key == u"nps")
-            args.append({key, QString::number(n)});
-        else if (key == u"score")
-            args.append({key, formatHubScore(int(n))});
-        else if (key == u"time")
-            args.append({key, QString::number(double(n) / 1000.0, 'f', 3)});
-    }
+    QList<QPair<QString, QString>> args{{QStringLiteral("depth"), QString::number(r.depth)},
+                                        {QStringLiteral("score"), SearchReport::hubScore(r.score)},
+                                        {QStringLiteral("nodes"), QString::number(r.nodes)},
+                                        {QStringLiteral("nps"), QString::number(r.ms > 0 ? r.nodes * 1000 / r.ms : 0)},
+                                        {QStringLiteral("time"), QString::number(double(r.ms) / 1000.0, 'f', 3)}};
+    QStringList pv;
+    for (const Move& m : r.line)
+        pv << QStringLiteral("%1%2%3")
+                  .arg(notation::squareNumber(squares::xy(m.from), size))
+                  .arg(QChar(m.isCapture() ? u'x' : u'-'))
+                  .arg(notation::squareNumber(squares::xy(m.to), size));
     if (!pv.isEmpty())
-        args.append({QStringLiteral("pv"), pv});
+        args.append({QStringLiteral("pv"), pv.join(u' ')});
     return args;
 }
 

@@ -2,6 +2,7 @@
 #define TAVELO_HUBPROTOCOL_H
 
 #include "legalmove.h"
+#include "searchreport.h"
 
 #include <QList>
 #include <QPair>
@@ -34,15 +35,10 @@ constexpr int HubBoardSize = 10;
 bool parseHubPosition(const QString& text, board& out, QString& error, int size = HubBoardSize);
 QString formatHubPosition(const board& b);
 
-// A score in men (a man is 1000), two decimals, rounded half away from zero,
-// never "-0.00".
-QString formatHubScore(int value);
-
-// The arguments of an `info` line from the master player's report of an
-// iteration, "depth D seldepth S score C nodes N nps P time MS pv M ...", with
-// or without a leading "info": depth, score in men, nodes, nps, time in
-// seconds and the line; words it does not know are passed over.
-QList<QPair<QString, QString>> hubInfoFromReport(const QString& report);
+// The arguments of an `info` line for a search's report of an iteration:
+// depth, score in men (two decimals), nodes, nps, time in seconds and the
+// line in the square numbers of a board of `size`.
+QList<QPair<QString, QString>> hubInfo(const SearchReport& r, int size = HubBoardSize);
 
 // A move as Hub writes it: `32-28`, or a capture `from x to x taken x taken ...`,
 // in the square numbers of a board of `size`.

@@ -3,7 +3,6 @@
 #include "bestline.h"
 #include "hubinput.h"
 #include "levels.h"
-#include "movegen.h"
 #include "notation.h"
 #include "position.h"
 #include "positioncheck.h"
@@ -39,7 +38,7 @@ bool readSeconds(const QString& text, double& out)
 {
     bool ok = false;
     out = text.toDouble(&ok);
-    return ok && std::isfinite(out) && out >= 0 && out <= levels::InfiniteSeconds;
+    return ok && std::isfinite(out) && out >= 0 && out <= thinkStatistic::InfiniteSeconds;
 }
 
 // Digits only, from `low` to `high`: toLongLong() would also take a sign and blanks.
@@ -60,13 +59,13 @@ QString seconds(qint64 ms)
 } // namespace
 
 HubSession::HubSession(HubInput* in, Output out, GameClock::Clock now)
-    : input(in), output(std::move(out)), pos(HubBoardSize), clock(now)
+    : input(in), output(std::move(out)), clock(now)
 {
     if (now)
         stat.setClock(now);
     player.setEngine(ComputerPlayer::Engine::Master);
     player.setThreads(levels::defaultThreads());
-    player.onInfo = [this](const QString& l) { reportInfo(l); };
+    player.onReport = [this](const SearchReport& r) { reportSearch(r); };
     UiSeam::install(this);
 }
 
@@ -150,11 +149,11 @@ bool HubSession::handleLine(const QString& text)
                                        {QStringLiteral("min"), QStringLiteral("1")},
                                        {QStringLiteral("max"), QString::number(ComputerPlayer::MaxThreads)}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), RulesParam},
-                                       {QStringLiteral("value"), notation::rulesName(ruleSet)},
+                                       {QStringLiteral("value"), notation::rulesName(current.rules())},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), RulesValues}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), SizeParam},
-                                       {QStringLiteral("value"), QString::number(size)},
+                                       {QStringLiteral("value"), QString::number(current.size())},
                                        {QStringLiteral("type"), QStringLiteral("enum")},
                                        {QStringLiteral("values"), SizeValues}});
         send(QStringLiteral("param"), {{QStringLiteral("name"), DepthTimeParam},
@@ -193,13 +192,13 @@ bool HubSession::handleLine(const QString& text)
 void HubSession::newGame()
 {
     playerFresh = false;
-    pos.startPos(size);
-    line = {pos};
+    current.start(current.rules(), current.size(), current.giveAway());
     clock.newGame();
 }
 
 void HubSession::cmdPos(const HubLine& l)
 {
+    const int size = current.size();
     board b(size);
     if (l.has(QStringLiteral("pos"))) {
         QString error;
@@ -216,21 +215,16 @@ void HubSession::cmdPos(const HubLine& l)
     }
     const QStringList moves =
         l.value(QStringLiteral("moves")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const MoveGenerator generator(ruleSet);
-    QList<board> played{b};
+    Game played;
+    played.start(current.rules(), size, current.giveAway(), Position(b));
     for (const QString& text : moves) {
-        const LegalMoves legal = generator.describe(Position(b));
-        const int i = findHubMove(text, legal, size);
-        if (i < 0) {
+        if (!played.play(findHubMove(text, played.legalMoves(), size))) {
             // The whole command fails: half a game applied would be worse than none.
             sendError(QStringLiteral("pos: %1 is not a legal move").arg(notation::excerpt(text)));
             return;
         }
-        b = MoveGenerator::played(b, legal[i]);
-        played.append(b);
     }
-    pos = b;
-    line = played;
+    current = played;
 }
 
 // Every value is read before any is used, so a malformed one leaves the level as
@@ -333,8 +327,8 @@ void HubSession::cmdSetParam(const HubLine& l)
         return;
     }
     if (name == RulesParam || name == SizeParam) {
-        Rules r = ruleSet;
-        qint64 n = size;
+        Rules r = current.rules();
+        qint64 n = current.size();
         if (name == RulesParam && !notation::parseRules(v, r)) {
             sendError(QStringLiteral("set-param: rules is one of %1").arg(RulesValues));
             return;
@@ -344,9 +338,7 @@ void HubSession::cmdSetParam(const HubLine& l)
             return;
         }
         // Another board or other rules: the game starts again on it.
-        ruleSet = r;
-        size = int(n);
-        player.setRules(ruleSet);
+        current.start(r, int(n), current.giveAway());
         newGame();
         return;
     }
@@ -362,49 +354,29 @@ void HubSession::cmdSetParam(const HubLine& l)
     if (name != Variant)
         return;
     if (v == VariantNormal)
-        giveAway = false;
+        current.setGiveAway(false);
     else if (v == VariantLosing)
-        giveAway = true;
+        current.setGiveAway(true);
     else
         sendError(QStringLiteral("set-param: variant is %1 or %2").arg(VariantNormal, VariantLosing));
 }
 
 // Each move is set afresh, so no think takes time that an earlier one saved:
-// a GUI holds the engine to its clock, not to an average. An analysis runs
-// until it is stopped, whatever the level.
-void HubSession::applyLevel(bool analyze)
+// a GUI holds the engine to its clock, not to an average. A time is both the
+// time to plan for and the ceiling: the GUI's clock has no room for more. An
+// analysis runs until it is stopped, whatever the level.
+SearchLimits HubSession::limits(bool analyze) const
 {
-    stat.randRange = HubRandRange;
-    stat.giveAway = giveAway;
-    stat.setNodeLimit(0);
-    if (analyze) {
-        stat.setReqTime(levels::InfiniteSeconds);
-        return;
-    }
+    if (analyze)
+        return SearchLimits::infinite().withRandRange(HubRandRange);
+    SearchLimits l;
     switch (mode) {
-    case LevelMode::Infinite:
-        stat.setReqTime(levels::InfiniteSeconds);
-        break;
-    case LevelMode::Depth:
-        stat.setReqDepth(depth);
-        stat.setDepthCeiling(depthSeconds * 1000);
-        break;
-    case LevelMode::MoveTime:
-        setBudget(moveTimeMs);
-        break;
-    case LevelMode::Time:
-        setBudget(clock.moveBudget());
-        player.setClock(clock.remaining(), clock.movesToGo(), clock.increment());
-        break;
+    case LevelMode::Infinite: l = SearchLimits::infinite(); break;
+    case LevelMode::Depth: l = SearchLimits::toDepth(depth).withCeiling(depthSeconds * 1000); break;
+    case LevelMode::MoveTime: l = SearchLimits::budget(moveTimeMs); break;
+    case LevelMode::Time: l = SearchLimits::gameClock(clock.remaining(), clock.movesToGo(), clock.increment()); break;
     }
-    stat.setNodeLimit(nodeLimit);
-}
-
-// The budget is both the time to plan for and the hard limit: the GUI's clock
-// has no room for more.
-void HubSession::setBudget(qint64 ms)
-{
-    stat.setMoveTime(ms, ms);
+    return l.withNodes(nodeLimit).withRandRange(HubRandRange);
 }
 
 void HubSession::reportIteration(int plies, int score)
@@ -412,18 +384,19 @@ void HubSession::reportIteration(int plies, int score)
     const qint64 ms = stat.elapsed();
     const qint64 nps = ms > 0 ? stat.nodes * 1000 / ms : 0;
     send(QStringLiteral("info"), {{QStringLiteral("depth"), QString::number(plies)},
-                                  {QStringLiteral("score"), formatHubScore(score)},
+                                  {QStringLiteral("score"), SearchReport::hubScore(score)},
                                   {QStringLiteral("nodes"), QString::number(stat.nodes)},
                                   {QStringLiteral("time"), seconds(ms)},
                                   {QStringLiteral("nps"), QString::number(nps)}});
 }
 
-void HubSession::reportInfo(const QString& text)
+void HubSession::reportSearch(const SearchReport& r)
 {
+    // The master player's iterations; the whole search's report repeats the last.
+    if (r.last)
+        return;
     infoReported = true;
-    const QList<QPair<QString, QString>> args = hubInfoFromReport(text);
-    if (!args.isEmpty())
-        send(QStringLiteral("info"), args);
+    send(QStringLiteral("info"), hubInfo(r, current.size()));
 }
 
 void HubSession::think(bool analyze)
@@ -432,7 +405,7 @@ void HubSession::think(bool analyze)
         player.newGame();
         playerFresh = true;
     }
-    applyLevel(analyze);
+    player.setLimits(limits(analyze));
     searching = true;
     stopRequested = false;
     reportedDepth = 0;
@@ -442,15 +415,15 @@ void HubSession::think(bool analyze)
         clock.startMove();
     Score result(-Score::Loss);
     BestLine best;
-    const int chosen = player.chooseMove(line, result, best);
-    const LegalMoves legal = MoveGenerator(ruleSet).describe(Position(pos));
-    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen], size) : QString();
+    const int chosen = player.chooseMove(current, result, best);
+    const LegalMoves& legal = current.legalMoves();
+    const QString move = chosen >= 0 && chosen < legal.size() ? formatHubMove(legal[chosen], current.size()) : QString();
     searching = false;
     if (quitRequested)
         return;
     if (charged)
         clock.finishMove();
-    if (mode == LevelMode::Depth && !analyze && stat.timeStopped())
+    if (mode == LevelMode::Depth && !analyze && player.timeStopped())
         std::fprintf(stderr, "tavelo-hub: level depth=%d stopped at its limit of %lld s (set-param name=depth-time) after depth %d\n",
                      depth, static_cast<long long>(depthSeconds), stat.completedDepth);
 

@@ -1,8 +1,8 @@
 #ifndef TAVELO_HUBSESSION_H
 #define TAVELO_HUBSESSION_H
 
-#include "board.h"
 #include "computerplayer.h"
+#include "game.h"
 #include "gameclock.h"
 #include "hubprotocol.h"
 #include "thinkstatistic.h"
@@ -51,13 +51,12 @@ public:
     // One command while idle; false once the engine is to quit.
     bool handleLine(const QString& line);
 
-    const board& currentPosition() const { return pos; }
+    // The game up to the position the GUI set: its variant, its start and
+    // the moves since, whose draw rules the master player counts.
+    const Game& game() const { return current; }
     const GameClock& gameClock() const { return clock; }
     // The statistics of the last search.
     const thinkStatistic& statistics() const { return stat; }
-    bool playsGiveAway() const { return giveAway; }
-    Rules rules() const { return ruleSet; }
-    int boardSize() const { return size; }
     const ComputerPlayer& computer() const { return player; }
     // The commands kept for after the search.
     int pendingLines() const { return int(pending.size()); }
@@ -77,20 +76,20 @@ private:
     void cmdLevel(const HubLine& l);
     void cmdGo(const HubLine& l);
     void cmdSetParam(const HubLine& l);
-    void applyLevel(bool analyze);
-    void setBudget(qint64 ms);
+    SearchLimits limits(bool analyze) const;
     void think(bool analyze);
     void waitForStop();
     void reportIteration(int depth, int score);
-    void reportInfo(const QString& line);
+    void reportSearch(const SearchReport& r);
     void newGame();
     void keep(const QString& line);
     bool keepsNoMore() const;
 
     HubInput* input;
     Output output;
-    board pos;
-    QList<board> line{pos}; // the game up to pos, for the master player's draw rules
+    // International on the protocol's board until `set-param name=rules`,
+    // `name=size` or `name=variant` says otherwise.
+    Game current;
     ComputerPlayer player{Rules::International};
     thinkStatistic& stat = player.statistic();
 
@@ -99,11 +98,8 @@ private:
     int depth = 0;
     qint64 nodeLimit = 0; // `nodes=`: 0 for none
     GameClock clock;      // `level time= moves= inc=`
-    bool giveAway = false; // `set-param name=variant value=losing`
     // `level depth=` stops at this limit too (`set-param name=depth-time`), in seconds.
     qint64 depthSeconds = DefaultDepthSeconds;
-    Rules ruleSet = Rules::International; // `set-param name=rules`
-    int size = HubBoardSize;              // `set-param name=size`
 
     // State of a running search.
     bool searching = false;

@@ -11,6 +11,7 @@
 //                                             builds endgame tables (no cache) and prints the time
 
 #include "endgametables.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "notation.h"
 
@@ -50,18 +51,37 @@ int searchRun(qint64 ms, int depth, int threads, const QString& fen, int megabyt
         root = Position(b);
     }
     thinkStatistic st;
-    if (depth > 0)
-        st.setReqDepth(depth);
-    else
-        st.setMoveTime(qint64(1) << 40, ms);
+    // A time per move nothing reaches: only the ceiling ends the search.
+    const SearchLimits limits =
+        depth > 0 ? SearchLimits::toDepth(depth) : SearchLimits::perMove(qint64(1) << 40).withCeiling(ms);
+    st.setLevel(limits);
     MasterSearch s(Rules::International, st);
+    s.setLimits(limits);
     s.processEvents = nullptr;
     s.setThreads(threads);
     s.setTableSize(megabytes);
-    s.info = [](const QString& line) { out() << line << Qt::endl; };
+    s.report = [](const SearchReport& r) {
+        QString pv;
+        for (const Move& m : r.line)
+            pv += QStringLiteral(" %1%2%3")
+                      .arg(notation::squareNumber(squares::xy(m.from), 10))
+                      .arg(QChar(m.isCapture() ? u'x' : u'-'))
+                      .arg(notation::squareNumber(squares::xy(m.to), 10));
+        out() << QStringLiteral("info depth %1 seldepth %2 score %3 nodes %4 nps %5 time %6 pv%7")
+                     .arg(r.depth)
+                     .arg(r.selDepth)
+                     .arg(r.score)
+                     .arg(r.nodes)
+                     .arg(r.ms > 0 ? r.nodes * 1000 / r.ms : 0)
+                     .arg(r.ms)
+                     .arg(pv)
+              << Qt::endl;
+    };
     Score r(0);
     BestLine line;
-    s.chooseMove({root}, r, line);
+    Game game;
+    game.start(Rules::International, root.size, false, root);
+    s.chooseMove(game, r, line);
     out() << "threads " << threads << " depth " << st.completedDepth << " nodes " << st.nodes << " time "
           << st.thinkTime << " nps " << (st.thinkTime ? st.nodes * 1000 / st.thinkTime : 0) << Qt::endl;
     return 0;

@@ -1,9 +1,8 @@
 #include "hublimit.h"
 
-#include "levels.h"
 #include "matchoptions.h"
 #include "notation.h"
-#include "thinkstatistic.h"
+#include "searchlimits.h"
 
 #include <QRegularExpression>
 
@@ -40,7 +39,7 @@ QString HubLimit::text() const
 qint64 HubLimit::hangMs(qint64 graceMs, qint64 timeoutMs) const
 {
     if (kind == Kind::MoveTime)
-        return amount * thinkStatistic::LimitCeilingPerSecond / 1000 + graceMs;
+        return amount * SearchLimits::CeilingFactor + graceMs;
     return timeoutMs;
 }
 
@@ -49,21 +48,16 @@ HubLimit HubLimit::of(const MatchLevel& level)
     HubLimit l;
     if (level.isHub())
         return level.hubOwnLimit ? level.hubLimit : l;
-    if (level.index >= 0) {
-        const Level* table = levels::at(level.index);
-        if (table->seconds == levels::InfiniteSeconds)
-            return l;
-        l.kind = table->seconds > 0 ? Kind::MoveTime : Kind::Depth;
-        l.amount = table->seconds > 0 ? qint64(table->seconds) * 1000 : table->plies;
-    } else if (level.nodes > 0) {
+    const SearchLimits limits = level.limits();
+    if (limits.nodes > 0) {
         l.kind = Kind::Nodes;
-        l.amount = level.nodes;
-    } else if (level.master) {
+        l.amount = limits.nodes;
+    } else if (limits.timed()) {
         l.kind = Kind::MoveTime;
-        l.amount = level.moveMs;
-    } else {
+        l.amount = limits.moveTimeMs;
+    } else if (limits.depth > 0) {
         l.kind = Kind::Depth;
-        l.amount = level.depth;
+        l.amount = limits.depth;
     }
     return l;
 }

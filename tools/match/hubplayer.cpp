@@ -1,5 +1,6 @@
 #include "hubplayer.h"
 
+#include "game.h"
 #include "notation.h"
 
 #include <cstdio>
@@ -184,9 +185,15 @@ HubPlayer::Answer HubPlayer::newGame(const std::atomic<bool>* abandon)
     return Answer();
 }
 
-HubPlayer::Answer HubPlayer::think(const board& start, const QStringList& moves, const std::atomic<bool>* abandon)
+HubPlayer::Answer HubPlayer::think(const Game& game, const std::atomic<bool>* abandon)
 {
-    QList<QPair<QString, QString>> pos{{QStringLiteral("pos"), formatHubPosition(start)}};
+    QList<QPair<QString, QString>> pos{{QStringLiteral("pos"), formatHubPosition(game.position(0).view())}};
+    QStringList moves;
+    for (int i = 1; i <= game.cursor(); ++i) {
+        LegalMove m;
+        game.describedMove(i, m);
+        moves.append(formatHubMove(m, game.size()));
+    }
     if (!moves.isEmpty())
         pos.append({QStringLiteral("moves"), moves.join(u' ')});
     if (!send(QStringLiteral("pos"), pos) || !sendLine(QStringLiteral("go think")))

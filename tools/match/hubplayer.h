@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+class Game;
+
 // An outside engine playing one side of a job's games, spoken to as a Hub GUI
 // speaks to it: `hub` and its `id`, `param`s and `wait`; the parameters the
 // match needs; `init` and `ready`; then for each game `new-game` and `level`,
@@ -41,8 +43,8 @@ public:
     // game. An engine that cannot play the match (a parameter it lacks) is a
     // crash whose detail says why.
     Answer newGame(const std::atomic<bool>* abandon = nullptr);
-    // Its move in the position after `moves` (Hub move texts) from `start`.
-    Answer think(const board& start, const QStringList& moves, const std::atomic<bool>* abandon = nullptr);
+    // Its move in the game's position shown, told as the game's start and the moves since.
+    Answer think(const Game& game, const std::atomic<bool>* abandon = nullptr);
 
     // The name its `id` gave ("Tavelo 1.0.3"), or the command until it has sent one.
     QString name() const;

@@ -9,7 +9,6 @@
 #include "tooloutput.h"
 #include "uiseam.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -185,26 +184,6 @@ bool checkHubPlayer(const MatchOptions& opt, const MatchLevel& level, QString& e
     return false;
 }
 
-pdn::Game pdnGame(const MatchOptions& opt, const board& start, bool aWhite, int g, const GameRecord& r)
-{
-    pdn::Game pg;
-    pg.event = QStringLiteral("tavelo-match");
-    pg.date = QDate::currentDate();
-    pg.round = g;
-    // An outside engine by the name it gave, Tavelo's own players by their level.
-    pg.white = r.whiteName.isEmpty() ? QStringLiteral("Tavelo ") + (aWhite ? opt.a : opt.b).name() : r.whiteName;
-    pg.black = r.blackName.isEmpty() ? QStringLiteral("Tavelo ") + (aWhite ? opt.b : opt.a).name() : r.blackName;
-    pg.setup.rules = opt.rules;
-    pg.setup.size = opt.size;
-    pg.setup.giveAway = opt.giveAway;
-    pg.setup.start = start;
-    pg.moves = r.pdnMoves;
-    pg.result = r.result == GameRecord::WhiteWins   ? pdn::Result::WhiteWins
-                : r.result == GameRecord::BlackWins ? pdn::Result::BlackWins
-                                                    : pdn::Result::Draw;
-    return pg;
-}
-
 int run(int argc, char** argv)
 {
     QStringList args;
@@ -256,43 +235,49 @@ int run(int argc, char** argv)
         black.add(game.black);
         double& whitePoints = aWhite ? pointsA : pointsB;
         double& blackPoints = aWhite ? pointsB : pointsA;
-        switch (r.result) {
-        case GameRecord::WhiteWins:
+        const GameResult::Outcome outcome = r.result().outcome();
+        switch (outcome) {
+        case GameResult::Outcome::WhiteWins:
             ++white.wins;
             ++black.losses;
             whitePoints += 1;
             break;
-        case GameRecord::BlackWins:
+        case GameResult::Outcome::BlackWins:
             ++black.wins;
             ++white.losses;
             blackPoints += 1;
             break;
-        case GameRecord::Drawn:
+        case GameResult::Outcome::Draw:
+        case GameResult::Outcome::Unknown:
             ++white.draws;
             ++black.draws;
             whitePoints += 0.5;
             blackPoints += 0.5;
             break;
         }
-        const QString moves = r.moves.isEmpty() ? QString() : u' ' + r.moves.join(u' ');
+        const QStringList texts = r.moveTexts();
+        const QString moves = texts.isEmpty() ? QString() : u' ' + texts.join(u' ');
         const QString forfeit = r.forfeitText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(r.forfeitText);
-        std::printf("game %d %s %d%s%s\n", g, qPrintable(resultText(r.result)), r.plies, qPrintable(moves),
+        const int plies = r.game.plies();
+        std::printf("game %d %s %d%s%s\n", g, qPrintable(resultText(r.result())), plies, qPrintable(moves),
                     qPrintable(forfeit));
         // The result line goes first, so a file that fails does not take it
         // with it; a match whose results are lost stops at once.
         if (!tooloutput::stdoutWritten(Tool)) {
             return 1;
         }
-        if (!opt.pdnFile.isEmpty() && !pdn::appendGame(opt.pdnFile, pdnGame(opt, game.start, aWhite, g, r), error)) {
-            return fail(error, 1);
+        if (!opt.pdnFile.isEmpty()) {
+            pdn::Game pg;
+            if (!r.game.toPdn(pg, error) || !pdn::appendGame(opt.pdnFile, pg, error))
+                return fail(error, 1);
         }
         std::fprintf(stderr, "game %d/%d: %s in %d plies, A %s %s, %.1f s; A %.1f B %.1f\n", g,
-                     opt.games, qPrintable(resultText(r.result)), r.plies,
+                     opt.games, qPrintable(resultText(r.result())), plies,
                      aWhite ? "White" : "Black", qPrintable(opt.a.name()),
                      double(game.ms) / 1000.0, pointsA, pointsB);
         ++played;
         // Games 2k-1 and 2k are one opening with either colour: a pair.
-        pairPoints += r.result == GameRecord::Drawn ? 0.5 : (r.result == GameRecord::WhiteWins) == aWhite ? 1 : 0;
+        pairPoints += outcome == GameResult::Outcome::Draw ? 0.5 : (outcome == GameResult::Outcome::WhiteWins) == aWhite ? 1 : 0;
         if (opt.sprt && g % 2 == 0) {
             sprt.addPair(pairPoints);
             if (sprt.decision() != Sprt::Decision::None)

@@ -1,33 +1,30 @@
-#include "ruleset.h"
 #include "matchgame.h"
 
 #include "bestline.h"
 #include "computerplayer.h"
-#include "gameend.h"
 #include "hubplayer.h"
 #include "hubprotocol.h"
 #include "legalmove.h"
-#include "movegen.h"
 #include "notation.h"
-#include "pdn.h"
 #include "position.h"
 #include "score.h"
 #include "thinkstatistic.h"
 
+#include <QDate>
 #include <QElapsedTimer>
-
 #include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-QString resultText(GameRecord::Result r)
+QString resultText(const GameResult& r)
 {
-    switch (r) {
-    case GameRecord::WhiteWins: return QStringLiteral("1-0");
-    case GameRecord::BlackWins: return QStringLiteral("0-1");
-    case GameRecord::Drawn: break;
+    switch (r.outcome()) {
+    case GameResult::Outcome::WhiteWins: return QStringLiteral("1-0");
+    case GameResult::Outcome::BlackWins: return QStringLiteral("0-1");
+    case GameResult::Outcome::Draw:
+    case GameResult::Outcome::Unknown: break;
     }
     return QStringLiteral("1/2");
 }
@@ -113,14 +110,21 @@ void forfeit(GameRecord& rec, int side, GameRecord::Forfeit kind, const QString&
              const QString& detail, PlayerStats& stats)
 {
     rec.forfeit = kind;
-    rec.result = side == 0 ? GameRecord::BlackWins : GameRecord::WhiteWins;
     rec.forfeitText = QStringLiteral("%1 lost at ply %2: %3").arg(who).arg(ply).arg(detail);
+    GameResult::Reason reason = GameResult::Reason::IllegalMove;
     switch (kind) {
-    case GameRecord::Forfeit::Crash: ++stats.crashes; break;
-    case GameRecord::Forfeit::Hang: ++stats.hangs; break;
+    case GameRecord::Forfeit::Crash:
+        ++stats.crashes;
+        reason = GameResult::Reason::Disconnection;
+        break;
+    case GameRecord::Forfeit::Hang:
+        ++stats.hangs;
+        reason = GameResult::Reason::Time;
+        break;
     case GameRecord::Forfeit::IllegalMove: ++stats.illegalMoves; break;
     case GameRecord::Forfeit::None: break;
     }
+    rec.game.setResult(GameResult::win(side != 0, reason));
 }
 
 GameRecord::Forfeit forfeitOf(HubPlayer::Answer::Kind kind)
@@ -141,12 +145,27 @@ QString badMove(const QString& text)
 
 } // namespace
 
+QStringList GameRecord::moveTexts() const
+{
+    QStringList texts;
+    for (int i = 1; i <= game.plies(); ++i) {
+        LegalMove m;
+        game.describedMove(i, m);
+        texts.append(pathText(m, game.size()));
+    }
+    return texts;
+}
+
 GameRecord playMatchGame(const MatchOptions& opt, const board& start, const MatchLevel& white,
                          const MatchLevel& black, PlayerStats& whiteStats, PlayerStats& blackStats,
                          int number, const std::atomic<bool>* abandon, HubPlayer* whiteHub, HubPlayer* blackHub)
 {
     GameRecord rec;
-    board b = start;
+    Game& game = rec.game;
+    game.start(opt.rules, opt.size, opt.giveAway, Position(start));
+    game.tags.event = QStringLiteral("tavelo-match");
+    game.tags.date = QDate::currentDate();
+    game.tags.round = number;
     PlayerStats* stats[2] = {&whiteStats, &blackStats};
     const MatchLevel* levels[2] = {&white, &black};
     const auto who = [&](int side) {
@@ -154,13 +173,17 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
                                              levels[side]->name());
     };
 
-    // Each side's computer player, set up afresh for the game, or its outside engine told of a new game.
+    // Each side's computer player, set up afresh for the game, or its outside
+    // engine told of a new game; an outside engine by the name it gave,
+    // Tavelo's own players by their level.
     HubPlayer* hubs[2] = {whiteHub, blackHub};
     std::unique_ptr<ComputerPlayer> players[2];
+    game.tags.white = QStringLiteral("Tavelo ") + white.name();
+    game.tags.black = QStringLiteral("Tavelo ") + black.name();
     for (int side = 0; side < 2; ++side) {
         if (hubs[side]) {
             const HubPlayer::Answer a = hubs[side]->newGame(abandon);
-            (side == 0 ? rec.whiteName : rec.blackName) = hubs[side]->name();
+            (side == 0 ? game.tags.white : game.tags.black) = hubs[side]->name();
             if (a.kind == HubPlayer::Answer::Kind::Abandoned) {
                 rec.error = QStringLiteral("abandoned");
                 return rec;
@@ -173,37 +196,24 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         }
         players[side] = std::make_unique<ComputerPlayer>(opt.rules);
         levels[side]->apply(*players[side], opt.threads);
-        players[side]->statistic().giveAway = opt.giveAway;
         players[side]->newGame();
     }
-    // The referee lists the legal moves apart from the players.
-    const MoveGenerator referee(opt.rules);
-    QStringList hubMoves; // the game so far, as an outside engine is told it
 
-    // The positions of the game, for the game's own end and draw rules.
-    QList<board> positions{start};
     while (true) {
         if (abandon && abandon->load()) {
             rec.error = QStringLiteral("abandoned");
             break;
         }
-        const int side = b.whiteToMove ? 0 : 1;
-        // 1. A side without a move has lost, or won the give-away game;
-        // 2. the draw rules, as the game applies them.
-        const GameEnd end = GameEnd::check(opt.rules, opt.giveAway, positions);
-        if (end.kind == GameEnd::NoMove) {
-            rec.result = end.whiteWins ? GameRecord::WhiteWins : GameRecord::BlackWins;
+        // 1. A side without a move has lost, or won the give-away game; 2. the
+        // draw rules, as the game applies them.
+        if (game.end().over())
             break;
-        }
-        if (end.kind == GameEnd::Drawn) {
-            rec.drawRule = end.draw;
-            rec.result = GameRecord::Drawn;
-            break;
-        }
         // 3. The move, chosen exactly as the game chooses the computer's move,
-        // or by the outside engine.
-        const LegalMoves list = referee.describe(Position(b));
-        const int ply = int(positions.size());
+        // or by the outside engine. The game lists the legal moves apart from
+        // the players.
+        const int side = game.position().whiteToMove ? 0 : 1;
+        const LegalMoves& list = game.legalMoves();
+        const int ply = game.plies() + 1;
         PlayerStats& ps = *stats[side];
         QElapsedTimer clock;
         clock.start();
@@ -211,7 +221,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
         int depth = 0;
         qint64 nodes = 0;
         if (hubs[side]) {
-            const HubPlayer::Answer a = hubs[side]->think(start, hubMoves, abandon);
+            const HubPlayer::Answer a = hubs[side]->think(game, abandon);
             if (a.kind == HubPlayer::Answer::Kind::Abandoned) {
                 rec.error = QStringLiteral("abandoned");
                 break;
@@ -232,7 +242,7 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
             const thinkStatistic& st = players[side]->statistic();
             Score score(-Score::Loss);
             BestLine line;
-            chosen = players[side]->chooseMove(positions, score, line);
+            chosen = players[side]->chooseMove(game, score, line);
             depth = st.completedDepth;
             nodes = st.nodes;
             // 4. Whatever comes back must be one of the legal moves of the position.
@@ -249,23 +259,15 @@ GameRecord playMatchGame(const MatchOptions& opt, const board& start, const Matc
             }
         }
         const qint64 us = clock.nsecsElapsed() / 1000;
-        const LegalMove& m = list[chosen];
-
         ps.moves += 1;
         ps.depthSum += depth;
         ps.nodes += nodes;
         ps.thinkUs += us;
         if (us > ps.longestUs || ps.longestAt.isEmpty()) {
             ps.longestUs = us;
-            ps.longestAt = QStringLiteral("game %1 ply %2").arg(number).arg(positions.size());
+            ps.longestAt = QStringLiteral("game %1 ply %2").arg(number).arg(ply);
         }
-
-        rec.moves.append(pathText(m, opt.size));
-        rec.pdnMoves.append(pdn::moveText(m, list, opt.size));
-        hubMoves.append(formatHubMove(m, opt.size));
-        b = MoveGenerator::played(b, m);
-        positions.append(b);
+        game.play(chosen);
     }
-    rec.plies = int(positions.size()) - 1;
     return rec;
 }

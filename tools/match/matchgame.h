@@ -2,7 +2,8 @@
 #define TAVELO_MATCHGAME_H
 
 #include "board.h"
-#include "drawrule.h"
+#include "game.h"
+#include "gameresult.h"
 #include "matchoptions.h"
 
 #include <QString>
@@ -30,26 +31,24 @@ struct PlayerStats {
     void add(const PlayerStats& later);
 };
 
+// One game of the match: the game itself, with its tags for the PDN file and
+// its result (the rules', or a forfeit's), and what went wrong.
 struct GameRecord {
-    enum Result { WhiteWins, BlackWins, Drawn };
-
-    Result result = Drawn;
-    DrawRule::Kind drawRule = DrawRule::None; // the rule that ended a drawn game
-    int plies = 0;
-    QStringList moves;
-    QStringList pdnMoves; // the same moves as PDN writes them
+    Game game;
     QString error; // set when a player went wrong: the match must stop
     // A game an outside engine lost by its own fault, and what its line says
     // of it: "White (hub:…) lost at ply 12: its engine crashed, …".
     enum class Forfeit { None, Crash, Hang, IllegalMove };
     Forfeit forfeit = Forfeit::None;
     QString forfeitText;
-    // An outside engine's name as its `id` gave it; empty for Tavelo's own players.
-    QString whiteName;
-    QString blackName;
+
+    GameResult result() const { return game.result(); }
+    // The moves as the game's line prints them: each one's whole path.
+    QStringList moveTexts() const;
 };
 
-QString resultText(GameRecord::Result r);
+// "1-0", "0-1" or "1/2".
+QString resultText(const GameResult& r);
 
 // The first player's share of the points with its 95 % margin, and the Elo
 // difference that share means with its margin (by the slope of the Elo curve

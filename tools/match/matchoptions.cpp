@@ -4,7 +4,6 @@
 #include "computerplayer.h"
 #include "levels.h"
 #include "notation.h"
-#include "thinkstatistic.h"
 
 #include <QRegularExpression>
 
@@ -83,39 +82,21 @@ bool MatchLevel::playsMaster() const
 
 void MatchLevel::apply(ComputerPlayer& player, int threads) const
 {
-    apply(player.statistic());
+    player.setLimits(limits());
     player.setEngine(playsMaster() ? ComputerPlayer::Engine::Master : ComputerPlayer::Engine::Classic);
     player.setThreads(threads);
     player.setEndgameTables(tables);
     player.setLearnedEvaluation(!gameEvaluation);
 }
 
-void MatchLevel::apply(thinkStatistic& st) const
+SearchLimits MatchLevel::limits() const
 {
-    if (master) {
-        // Whole seconds plan the move as the game's timed levels do.
-        if (nodes > 0)
-            st.setReqTime(levels::InfiniteSeconds);
-        else if (moveMs % 1000 == 0)
-            st.setReqTime(int(moveMs / 1000));
-        else
-            st.setMoveTime(moveMs, moveMs * thinkStatistic::LimitCeilingPerSecond / 1000);
-        st.setNodeLimit(nodes);
-        st.randRange = MasterRandRange;
-        return;
-    }
-    if (index >= 0) {
-        levels::at(index)->apply(st);
-        st.setNodeLimit(0);
-        return;
-    }
+    if (index >= 0)
+        return levels::at(index)->limits;
+    if (master)
+        return (nodes > 0 ? SearchLimits::nodeBudget(nodes) : SearchLimits::perMove(moveMs)).withRandRange(MasterRandRange);
     // A node budget deepens as the infinite level does, until the budget is spent.
-    if (nodes > 0)
-        st.setReqTime(levels::InfiniteSeconds);
-    else
-        st.setReqDepth(depth);
-    st.setNodeLimit(nodes);
-    st.randRange = DepthRandRange;
+    return (nodes > 0 ? SearchLimits::nodeBudget(nodes) : SearchLimits::toDepth(depth)).withRandRange(DepthRandRange);
 }
 
 namespace {

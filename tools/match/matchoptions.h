@@ -3,12 +3,12 @@
 
 #include "hublimit.h"
 #include "notation.h"
+#include "searchlimits.h"
 
 #include <QString>
 #include <QStringList>
 
 class ComputerPlayer;
-class thinkStatistic;
 
 // A player's strength: an index of the game's level table, a fixed depth, or a
 // node budget per move of the levels' search; or the master player with a time
@@ -34,9 +34,10 @@ struct MatchLevel {
     bool isHub() const { return !hubCommand.isEmpty(); }
 
     QString name() const;
-    // Sets the limit and the random range as the game's settings do.
-    void apply(thinkStatistic& st) const;
-    // The same, the engine that plays, and the master player's threads.
+    // What its computer player is held to: the level's limits, or its own
+    // depth, node budget or time per move, with its random range.
+    SearchLimits limits() const;
+    // Those limits, the engine that plays, and the master player's threads.
     void apply(ComputerPlayer& player, int threads) const;
     bool playsMaster() const;
 };

@@ -91,20 +91,18 @@ bool printPerft(const board& pos, const PerftOptions& o)
 void printSearch(const board& pos, const PerftOptions& o)
 {
     ComputerPlayer player(o.rules);
-    thinkStatistic& st = player.statistic();
-    st.randRange = 1;
-    st.giveAway = o.giveAway;
-    st.setReqDepth(o.search);
-    st.setDepthCeiling(o.searchLimitMs);
+    player.setLimits(SearchLimits::toDepth(o.search).withCeiling(o.searchLimitMs).withRandRange(1));
+    const thinkStatistic& st = player.statistic();
+    Game game;
+    game.start(o.rules, o.size, o.giveAway, Position(pos));
     Score result(0);
     BestLine line;
-    const int chosen = player.chooseMove(pos, result, line);
-    if (st.timeStopped())
+    const int chosen = player.chooseMove(game, result, line);
+    if (player.timeStopped())
         std::fprintf(stderr, "tavelo-perft: the search stopped at its limit of %s s (--search-limit) after depth %d of %d\n",
                      qPrintable(QString::number(double(o.searchLimitMs) / 1000.0)), st.completedDepth, o.search);
-    const LegalMoves moves = MoveGenerator(o.rules).describe(Position(pos));
-    const QString move =
-        chosen >= 0 ? notation::moveText(moves[chosen], o.size).section(u' ', 0, 0) : QStringLiteral("none");
+    const QString move = chosen >= 0 ? notation::moveText(game.legalMoves()[chosen], o.size).section(u' ', 0, 0)
+                                     : QStringLiteral("none");
     out(QStringLiteral("search %1 move %2 score %3 nodes %4 evaluations %5 cutoffs %6 hashhits %7 "
                        "sacrificecuts %8 maxply %9")
             .arg(o.search)

@@ -1,6 +1,6 @@
 #include "openingmaker.h"
 
-#include "levels.h"
+#include "game.h"
 #include "mastersearch.h"
 #include "movegen.h"
 #include "notation.h"
@@ -41,20 +41,24 @@ bool OpeningMaker::candidate(quint64 n, Position& p, bool& captures) const
 // A fresh table for each position, so that its score does not depend on
 // which positions the thread searched before.
 struct OpeningMaker::Searcher {
-    explicit Searcher(const Options& o) : search(o.rules, st)
+    explicit Searcher(const Options& o) : rules(o.rules), search(o.rules, st)
     {
-        st.setReqTime(levels::InfiniteSeconds);
-        st.setNodeLimit(o.nodes);
+        const SearchLimits limits = SearchLimits::nodeBudget(o.nodes);
+        st.setLevel(limits);
+        search.setLimits(limits);
         search.processEvents = nullptr;
     }
     int score(const Position& p)
     {
         search.newGame();
+        Game game;
+        game.start(rules, p.size, false, p);
         Score s(0);
         BestLine line;
-        search.chooseMove({p}, s, line);
+        search.chooseMove(game, s, line);
         return s.value;
     }
+    Rules rules;
     thinkStatistic st;
     MasterSearch search;
 };

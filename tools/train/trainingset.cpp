@@ -1,6 +1,6 @@
 #include "trainingset.h"
 
-#include "movegen.h"
+#include "game.h"
 #include "pdn.h"
 
 #include <QFile>
@@ -27,35 +27,21 @@ bool TrainingSet::addText(const QString& text, QString& error)
     QList<pdn::Text> games;
     if (!pdn::read(text, games, error))
         return false;
-    const MoveGenerator generator(rules);
-    for (const pdn::Text& g : games) {
-        pdn::Setup s;
+    for (const pdn::Text& t : games) {
+        // A game that cannot be replayed teaches nothing sure.
+        Game g;
         QString why;
         float points = 0;
-        if (!pdn::setup(g, s, why) || s.rules != rules || s.size != size || s.giveAway
-            || !resultOf(g.result, points)) {
+        if (!Game::fromPdn(t, g, why) || g.rules() != rules || g.size() != size || g.giveAway()
+            || !resultOf(t.result, points)) {
             ++skippedGames;
             continue;
         }
         const int number = gameCount++;
-        const size_t first = all.size();
-        Position p(s.start);
-        int ply = 0;
-        for (const QString& token : g.moves) {
-            const LegalMoves legal = generator.describe(p);
-            const int i = pdn::findMove(token, legal, size, why);
-            if (i < 0) {
-                // A game that cannot be replayed teaches nothing sure.
-                all.resize(first);
-                --gameCount;
-                ++skippedGames;
-                break;
-            }
-            if (ply >= skip && !legal[i].isCapture())
-                all.push_back(Sample{p, points, number});
-            MoveGenerator::play(p, MoveGenerator::compact(legal[i]));
-            ++ply;
-        }
+        // Captures are compulsory: a position left by a quiet move had none.
+        for (int ply = skip; ply < g.plies(); ++ply)
+            if (!g.move(ply + 1).isCapture())
+                all.push_back(Sample{g.position(ply), points, number});
     }
     return true;
 }
