@@ -6,26 +6,19 @@
 
 namespace {
 
+using squares::shifted;
+
 // The steps of each colour's men: White's up, Black's down.
 constexpr int UpRight = squares::Step[0];
 constexpr int DownRight = squares::Step[1];
 constexpr int DownLeft = squares::Step[2];
 constexpr int UpLeft = squares::Step[3];
 
-template <int D, typename W>
-inline W step(W s)
-{
-    if constexpr (D > 0)
-        return s << D;
-    else
-        return s >> -D;
-}
-
 // The squares one diagonal step from the squares, in every direction.
 template <typename W>
 inline W around(W s)
 {
-    return step<UpRight>(s) | step<DownRight>(s) | step<DownLeft>(s) | step<UpLeft>(s);
+    return shifted<UpRight>(s) | shifted<DownRight>(s) | shifted<DownLeft>(s) | shifted<UpLeft>(s);
 }
 
 // Whether a man of colour side c, stepping by Step1 and Step2, might reach the
@@ -37,7 +30,7 @@ bool mayReach(W men, W open, W goal, int waves)
 {
     W front = men;
     for (int wave = 1; wave <= waves; ++wave) {
-        front = (step<Step1>(front) | step<Step2>(front)) & open;
+        front = (shifted<Step1>(front) | shifted<Step2>(front)) & open;
         if (!front)
             return false;
         if (front & goal)
@@ -52,7 +45,7 @@ template <typename W, int Step1, int Step2>
 bool heuristic::spread(int wave, int c)
 {
     const W front = W(wave == 1 ? men[c] : layer[c][wave - 1]);
-    const W to = (step<Step1>(front) | step<Step2>(front)) & W(inside);
+    const W to = (shifted<Step1>(front) | shifted<Step2>(front)) & W(inside);
     const W free = to & ~W(occupied) & ~W(control[1 - c]);
     layer[c][wave] = free;
     if (!free)
@@ -196,8 +189,8 @@ void heuristic::markPassage(int colour)
         W marked = 0;
         for (int k = 0; k <= waves; ++k) {
             const W next = ahead[k + 1];
-            const W back = white ? step<-UpLeft>(next) | step<-UpRight>(next)
-                                 : step<-DownLeft>(next) | step<-DownRight>(next);
+            const W back = white ? shifted<-UpLeft>(next) | shifted<-UpRight>(next)
+                                 : shifted<-DownLeft>(next) | shifted<-DownRight>(next);
             const W m = W(layer[c][k]) & here & back;
             ahead[k] = m;
             marked |= m;

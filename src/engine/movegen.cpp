@@ -8,6 +8,7 @@
 namespace {
 
 using squares::Step;
+using squares::shifted;
 
 // Men step and jump forwards in these directions: up for White, down for Black.
 constexpr bool forwardFor(bool white, int d)
@@ -18,17 +19,6 @@ constexpr bool forwardFor(bool white, int d)
 constexpr int reverse(int d)
 {
     return (d + 2) % 4;
-}
-
-// A whole set one diagonal step on; the shift is fixed where the code is
-// compiled, so a step costs one instruction, and a bit stepping off the word is lost.
-template <int D, typename W>
-constexpr W shift(W s)
-{
-    if constexpr (D > 0)
-        return s << D;
-    else
-        return s >> -D;
 }
 
 // f(Dir<0>()) to f(Dir<3>()), in the order of Step: each call knows its
@@ -134,7 +124,7 @@ struct Side {
     {
         eachDirection([&](auto dir) [[gnu::always_inline]] {
             constexpr int d = decltype(dir)::value;
-            jump[d] = shift<-Step[d]>(enemy) & shift<-2 * Step[d]>(empty);
+            jump[d] = shifted<-Step[d]>(enemy) & shifted<-2 * Step[d]>(empty);
         });
     }
 
@@ -182,8 +172,8 @@ struct Side {
             // cross empty squares; a jump is an enemy piece with an empty square behind.
             return anyDirection([&](auto dir) [[gnu::always_inline]] {
                 constexpr int s = Step[decltype(dir)::value];
-                for (W ray = shift<s>(kings); ray; ray = shift<s>(ray & empty))
-                    if (shift<s>(ray & enemy) & empty)
+                for (W ray = shifted<s>(kings); ray; ray = shifted<s>(ray & empty))
+                    if (shifted<s>(ray & enemy) & empty)
                         return true;
                 return false;
             });
@@ -195,13 +185,13 @@ struct Side {
 
     [[gnu::always_inline]] int quietCount() const
     {
-        int n = bitCount(men & shift<-Left>(empty)) + bitCount(men & shift<-Right>(empty));
+        int n = bitCount(men & shifted<-Left>(empty)) + bitCount(men & shifted<-Right>(empty));
         // All kings' rays at once: two kings' rays in one direction never
         // share a square, since one stops at the other.
         if (kings)
             eachDirection([&](auto dir) [[gnu::always_inline]] {
                 constexpr int s = Step[decltype(dir)::value];
-                for (W ray = shift<s>(kings) & empty; ray; ray = Flying ? shift<s>(ray) & empty : W(0))
+                for (W ray = shifted<s>(kings) & empty; ray; ray = Flying ? shifted<s>(ray) & empty : W(0))
                     n += bitCount(ray);
             });
         return n;
@@ -219,7 +209,7 @@ struct Side {
             if constexpr (manJumps(d)) {
                 const W j = men & jump[d];
                 single[d] = j;
-                return (j & shift<-2 * Step[d]>(jumpsOn<d>())) != 0;
+                return (j & shifted<-2 * Step[d]>(jumpsOn<d>())) != 0;
             } else {
                 single[d] = 0;
                 return false;
@@ -233,8 +223,8 @@ struct Side {
     template <bool Paths>
     void quiet(Moves* out, LegalMoves* legal) const
     {
-        const W l = men & shift<-Left>(empty);
-        const W r = men & shift<-Right>(empty);
+        const W l = men & shifted<-Left>(empty);
+        const W r = men & shifted<-Right>(empty);
         // The count is cheap and exact, so compact moves go straight into place.
         Move* m = Paths ? nullptr : out->extend(quietCount());
         auto put = [&](int from, int to) [[gnu::always_inline]] {
@@ -256,7 +246,7 @@ struct Side {
             eachDirection([&](auto dir) [[gnu::always_inline]] {
                 constexpr int s = Step[decltype(dir)::value];
                 int t = i + s;
-                for (W to = shift<s>(from) & empty; to; to = Flying ? shift<s>(to) & empty : W(0), t += s)
+                for (W to = shifted<s>(from) & empty; to; to = Flying ? shifted<s>(to) & empty : W(0), t += s)
                     put(i, t);
             });
         }
@@ -339,8 +329,8 @@ private:
                 constexpr int s = Step[d];
                 if (!(this->jump[d] & from))
                     return;
-                const W over = shift<s>(from);
-                const W land = shift<2 * s>(from);
+                const W over = shifted<s>(from);
+                const W land = shifted<2 * s>(from);
                 if constexpr (Paths) {
                     trail.path[1] = squares::xy(origin + 2 * s);
                     trail.takenPath[0] = squares::xy(origin + s);
@@ -377,8 +367,8 @@ private:
             constexpr int d = decltype(dir)::value;
             if constexpr (King || S::manJumps(d)) {
                 constexpr int s = Step[d];
-                const W over = shift<s>(sq) & avail;
-                const W land = shift<2 * s>(sq) & landable;
+                const W over = shifted<s>(sq) & avail;
+                const W land = shifted<2 * s>(sq) & landable;
                 if (!over || !land)
                     return;
                 any = true;
@@ -415,16 +405,16 @@ private:
             const W avail = victims & ~taken;
             eachDirection([&](auto dir) [[gnu::always_inline]] {
                 constexpr int s = Step[decltype(dir)::value];
-                W over = shift<s>(sq);
+                W over = shifted<s>(sq);
                 while (over & inner & landable)
-                    over = shift<s>(over);
+                    over = shifted<s>(over);
                 if (!(over & inner & avail))
                     return;
                 W landings[squares::MaxSize];
                 int count = 0;
                 bool continues = false;
                 const W now = taken | over;
-                for (W land = shift<s>(over); land & landable; land = shift<s>(land)) {
+                for (W land = shifted<s>(over); land & landable; land = shifted<s>(land)) {
                     if constexpr (Paths) {
                         trail.takenPath[level - 1] = squares::xy(lowestBit(over));
                         trail.path[level] = squares::xy(lowestBit(land));
@@ -564,21 +554,21 @@ private:
         }
         quint64 n = 0;
         const W far = frame.farRow[White];
-        for (W l = g.men & shift<-N<White>::Left>(g.empty); l; l &= l - 1) {
+        for (W l = g.men & shifted<-N<White>::Left>(g.empty); l; l &= l - 1) {
             const W from = l & -l;
-            const W to = shift<N<White>::Left>(from);
+            const W to = shifted<N<White>::Left>(from);
             n += below<!White>(enemy, own ^ (from | to), kings | (to & far), depth - 1);
         }
-        for (W r = g.men & shift<-N<White>::Right>(g.empty); r; r &= r - 1) {
+        for (W r = g.men & shifted<-N<White>::Right>(g.empty); r; r &= r - 1) {
             const W from = r & -r;
-            const W to = shift<N<White>::Right>(from);
+            const W to = shifted<N<White>::Right>(from);
             n += below<!White>(enemy, own ^ (from | to), kings | (to & far), depth - 1);
         }
         for (W k = g.kings; k; k &= k - 1) {
             const W from = k & -k;
             eachDirection([&](auto dir) [[gnu::always_inline]] {
                 constexpr int s = Step[decltype(dir)::value];
-                for (W to = shift<s>(from) & g.empty; to; to = Flying ? shift<s>(to) & g.empty : W(0))
+                for (W to = shifted<s>(from) & g.empty; to; to = Flying ? shifted<s>(to) & g.empty : W(0))
                     n += below<!White>(enemy, own ^ (from | to), kings ^ (from | to), depth - 1);
             });
         }
@@ -612,8 +602,8 @@ private:
             constexpr int s = Step[decltype(dir)::value];
             for (W j = single[decltype(dir)::value]; j; j &= j - 1) {
                 const W from = j & -j;
-                const W taken = shift<s>(from);
-                const W to = shift<2 * s>(from);
+                const W taken = shifted<s>(from);
+                const W to = shifted<2 * s>(from);
                 n += below<!White>(enemy & ~taken, own ^ (from | to), (kings & ~taken) | (to & far), depth - 1);
             }
         });

@@ -146,6 +146,17 @@ constexpr SquareSet shifted(SquareSet s, int d)
     return d > 0 ? s << d : s >> -d;
 }
 
+// The same with the shift fixed where the code is compiled, on a set of any
+// width: one instruction a step, and a bit stepping off the word is lost.
+template <int D, typename W>
+constexpr W shifted(W s)
+{
+    if constexpr (D > 0)
+        return s << D;
+    else
+        return s >> -D;
+}
+
 // f(i) for every bit of s, lowest first.
 template <typename F>
 inline void forEach(SquareSet s, F f)

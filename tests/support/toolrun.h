@@ -17,6 +17,16 @@ struct ToolRun {
     QStringList err;
 };
 
+// The run of a process that has ended.
+inline ToolRun finishedRun(QProcess& p)
+{
+    ToolRun r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return r;
+}
+
 // `input` is the tool's whole standard input; its standard output goes to
 // `outFile` instead when one is named (`out` is then empty).
 inline ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 60000,
@@ -26,18 +36,14 @@ inline ToolRun runTool(const QString& program, const QStringList& args, int time
     if (!outFile.isEmpty())
         p.setStandardOutputFile(outFile);
     p.start(program, args);
-    ToolRun r;
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
-        return r;
+        return ToolRun();
     }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
+    return finishedRun(p);
 }
 
 // The same with `total` bytes of `pattern`, over and over, on standard input,
@@ -57,9 +63,8 @@ inline ToolRun runToolFed(const QString& program, const QStringList& args, const
     (void)addressLimit;
 #endif
     p.start(program, args);
-    ToolRun r;
     if (!p.waitForStarted(timeoutMs))
-        return r;
+        return ToolRun();
     QByteArray chunk;
     while (chunk.size() < (1 << 20))
         chunk += pattern;
@@ -78,12 +83,9 @@ inline ToolRun runToolFed(const QString& program, const QStringList& args, const
     if (p.state() != QProcess::NotRunning && !p.waitForFinished(int(std::max<qint64>(1000, timeoutMs - clock.elapsed())))) {
         p.kill();
         p.waitForFinished();
-        return r;
+        return ToolRun();
     }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return r;
+    return finishedRun(p);
 }
 
 #endif
