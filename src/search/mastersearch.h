@@ -74,6 +74,13 @@ public:
     // must be: the same tree, node for node, as Off.
     enum class Reductions { On, Off, Unsearched };
     void setReductions(Reductions r) { reductions = r; }
+    // Tests: the singular extension. Unextended: the searches of the other
+    // moves are made, also when not selective, but never extend, so that the
+    // search must score as without them.
+    enum class Singular { On, Off, Unextended };
+    void setSingular(Singular s) { singular = s; }
+    // Tests: how many table moves the last search found singular, all threads.
+    qint64 singularFound() const { return singularCount; }
     // Tests: called on the calling thread just before the main thread's first
     // iteration, with a test of whether every helper thread has returned; a
     // test that waits there lets the helpers spend a node budget first.
@@ -95,6 +102,8 @@ private:
     bool firstOfGame = true;
     bool selective = true;
     Reductions reductions = Reductions::On;
+    Singular singular = Singular::On;
+    qint64 singularCount = 0;
     SearchLimits limits;
     std::atomic<bool> breakFlag{false};
 };
