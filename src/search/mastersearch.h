@@ -20,9 +20,10 @@ class Game;
 // The master-strength computer player, beside the game's levels: iterative
 // deepening over a principal-variation search with aspiration windows, a
 // table kept across moves, killer and history ordering, late-move
-// reductions, captures played out to the end, the draw rules inside the
-// search, and threads that share the table (lazy SMP). No random term: one
-// thread under a node budget always plays the same.
+// reductions, a singular extension of the table's move, captures played out
+// to the end, the draw rules inside the search, and threads that share the
+// table (lazy SMP). No random term: one thread under a node budget always
+// plays the same.
 class MasterSearch {
 public:
     static constexpr int MaxThreads = 8;
