@@ -35,6 +35,14 @@ constexpr int ReductionDepth = 3;
 constexpr int ReduceAfter = 1;
 constexpr int ReduceAfterPv = 3;
 constexpr int DeepReduceAfter = 4;
+// The singular extension: from this depth, a table move from at least the depth
+// less SingularTableSlack whose score no other move comes within the margin
+// of (points a ply of depth, a man being ManValue) at half the depth is
+// searched a ply deeper. Not beyond twice the root's depth, so that one
+// forced line cannot run the search away.
+constexpr int SingularDepth = 8;
+constexpr int SingularTableSlack = 3;
+constexpr int SingularMarginPerPly = 10;
 // The endgame tables are made once a game is down to this many pieces more
 // than they hold, and read from this many more: a search from there reaches
 // them through its captures.
@@ -117,6 +125,7 @@ struct MasterSearch::Shared {
     std::vector<RootMove> rootMoves;
     bool selective = true;
     Reductions reductions = Reductions::On;
+    Singular singular = Singular::On;
     // Every thread stops at stop; the helpers alone at helpersStop, which the
     // node budget sets: the main thread goes on until it has completed an
     // iteration, so that the move played has been searched.
@@ -146,6 +155,7 @@ struct MasterSearch::Worker {
     std::atomic<bool> returned{false}; // a helper's iterations are over
     qint64 localNodes = 0;
     qint64 evaluations = 0;
+    qint64 singulars = 0;
     int selDepth = 0;
     // The main thread's checks.
     std::function<bool()> check;
@@ -155,6 +165,7 @@ struct MasterSearch::Worker {
 
     std::vector<quint64> path; // gameKeys, then one key per ply
     int rootIndex = 0;
+    int rootDepth = 0; // of the iteration
     Move killers[MaxPly][2];
     int history[2][128][128];
     Move pv[MaxPly + 1][MaxPly + 1];
@@ -176,6 +187,7 @@ struct MasterSearch::Worker {
         localNodes = 0;
         published = 0;
         evaluations = 0;
+        singulars = 0;
         selDepth = 0;
         nextCheck = shared.checkInterval;
         completedDepth = 0;
@@ -270,7 +282,11 @@ struct MasterSearch::Worker {
         pvLength[ply] = std::max(pvLength[ply + 1], ply + 1);
     }
 
-    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, DrawRule::Runs runs);
+    // excluded: a move (its index in p's listing) left out, for the singular
+    // extension's search of the others; such a search neither reads nor
+    // writes the table, whose entry for p is the excluded move's.
+    int search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply, DrawRule::Runs runs,
+               int excluded = TTable::NoMove);
     int searchRoot(int depth, int alpha, int beta);
     void iterate(int maxDepth, const std::function<bool(int depth)>& afterIteration);
 };
@@ -279,7 +295,7 @@ struct MasterSearch::Worker {
 // leaf: below the nominal depth its captures are searched at depth 0 until a
 // quiet position is reached, which is evaluated.
 int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int beta, int depth, int ply,
-                                 DrawRule::Runs runs)
+                                 DrawRule::Runs runs, int excluded)
 {
     const bool pvNode = beta - alpha > 1;
     pvLength[ply] = ply;
@@ -315,7 +331,7 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
 
     // Step 5. The table.
     TTable::Hit hit;
-    const bool found = depth > 0 && shared.table.probe(key, hit);
+    const bool found = depth > 0 && excluded == TTable::NoMove && shared.table.probe(key, hit);
     if (found && !pvNode && (hit.depth == depth || (hit.depth > depth && shared.selective))) {
         const int s = fromTable(hit.score, ply);
         if (hit.bound == TTable::Exact || (hit.bound == TTable::Lower && s >= beta)
@@ -381,7 +397,27 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
         index[i] = i;
     }
 
-    // Step 10. The moves, best-ordered first; the first with a full window, the
+    // Step 10. The singular extension. A capture is forced, so a node with one
+    // has nothing to single out; a single move is extended already.
+    bool singular = false;
+    const bool singularOn = shared.selective ? shared.singular != Singular::Off : shared.singular == Singular::Unextended;
+    if (singularOn && excluded == TTable::NoMove && depth >= SingularDepth && ply < 2 * rootDepth && found
+        && !capture && n > 1 && hit.move >= 0 && hit.move < n && (hit.bound & TTable::Lower)
+        && hit.depth >= depth - SingularTableSlack) {
+        const int s = fromTable(hit.score, ply);
+        if (std::abs(s) < Decided) {
+            const int singularBeta = s - SingularMarginPerPly * depth;
+            const int v = search(p, key, singularBeta - 1, singularBeta, depth / 2, ply, runs, hit.move);
+            if (halt.load(std::memory_order_relaxed))
+                return 0;
+            if (v < singularBeta) {
+                ++singulars;
+                singular = shared.singular == Singular::On;
+            }
+        }
+    }
+
+    // Step 11. The moves, best-ordered first; the first with a full window, the
     // rest with a null window and late quiet ones reduced, re-searched when
     // they beat alpha. A single move costs no depth.
     const int nextDepth = depth < 0 ? depth : depth == 0 ? (capture ? 0 : -1) : (n == 1 && shared.selective ? depth : depth - 1);
@@ -440,13 +476,16 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
                 haveAhead = true;
             }
         }
+        if (index[k] == excluded)
+            continue;
         const Move& m = moves[k];
         const DrawRule::Runs childRuns = DrawRule::next(runs, p, m, child);
         const bool crowns = (child.kings & ~p.kings) != 0;
+        const int moveDepth = singular && index[k] == hit.move ? nextDepth + 1 : nextDepth;
 
         int v;
         if (tried == 0) {
-            v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
+            v = -search(child, childKey, -beta, -alpha, moveDepth, ply + 1, childRuns);
         } else {
             int r = 0;
             if (shared.selective && shared.reductions != Reductions::Off && depth >= ReductionDepth && !capture && !crowns
@@ -455,11 +494,11 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
             if (r > 0 && shared.reductions == Reductions::Unsearched)
                 v = alpha + 1;
             else
-                v = -search(child, childKey, -alpha - 1, -alpha, nextDepth - r, ply + 1, childRuns);
+                v = -search(child, childKey, -alpha - 1, -alpha, moveDepth - r, ply + 1, childRuns);
             if (v > alpha && r > 0)
-                v = -search(child, childKey, -alpha - 1, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -alpha - 1, -alpha, moveDepth, ply + 1, childRuns);
             if (v > alpha && v < beta)
-                v = -search(child, childKey, -beta, -alpha, nextDepth, ply + 1, childRuns);
+                v = -search(child, childKey, -beta, -alpha, moveDepth, ply + 1, childRuns);
         }
         ++tried;
         if (halt.load(std::memory_order_relaxed))
@@ -493,8 +532,8 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
         }
     }
 
-    // Step 11. The table.
-    if (depth > 0) {
+    // Step 12. The table.
+    if (depth > 0 && excluded == TTable::NoMove) {
         const TTable::Bound bound = best >= beta ? TTable::Lower : best > alphaAtEntry ? TTable::Exact : TTable::Upper;
         shared.table.store(key, toTable(best, ply), bestIndex, depth, bound);
     }
@@ -507,6 +546,7 @@ int MasterSearch::Worker::search(const Position& p, quint64 key, int alpha, int 
 int MasterSearch::Worker::searchRoot(int depth, int alpha, int beta)
 {
     const Position& root = shared.root;
+    rootDepth = depth;
     pvLength[0] = 0;
     ++localNodes;
     int best = -Infinite;
@@ -616,6 +656,7 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
     shared.setRoot(game.position(), game.giveAway());
     shared.selective = selective;
     shared.reductions = reductions;
+    shared.singular = singular;
     // The give-away game keeps the game's evaluation and its sign rule.
     shared.learned = learnedOn && !shared.giveAway ? LearnedEvaluation::builtIn(rules, shared.size) : nullptr;
     Moves moves;
@@ -777,8 +818,11 @@ int MasterSearch::chooseMove(const Game& game, Score& result, BestLine& bestLine
     if (shared.budgetSpent)
         statistic.limitStopped = true;
     qint64 evaluations = 0;
-    for (const auto& w : workers)
+    singularCount = 0;
+    for (const auto& w : workers) {
         evaluations += w->evaluations;
+        singularCount += w->singulars;
+    }
     statistic.evaluations = int(std::min<qint64>(evaluations, std::numeric_limits<int>::max()));
     statistic.maxPly = main.selDepth;
     statistic.completedDepth = main.completedDepth;

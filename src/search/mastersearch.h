@@ -20,9 +20,10 @@ class Game;
 // The master-strength computer player, beside the game's levels: iterative
 // deepening over a principal-variation search with aspiration windows, a
 // table kept across moves, killer and history ordering, late-move
-// reductions, captures played out to the end, the draw rules inside the
-// search, and threads that share the table (lazy SMP). No random term: one
-// thread under a node budget always plays the same.
+// reductions, a singular extension of the table's move, captures played out
+// to the end, the draw rules inside the search, and threads that share the
+// table (lazy SMP). No random term: one thread under a node budget always
+// plays the same.
 class MasterSearch {
 public:
     static constexpr int MaxThreads = 8;
@@ -74,6 +75,13 @@ public:
     // must be: the same tree, node for node, as Off.
     enum class Reductions { On, Off, Unsearched };
     void setReductions(Reductions r) { reductions = r; }
+    // Tests: the singular extension. Unextended: the searches of the other
+    // moves are made, also when not selective, but never extend, so that the
+    // search must score as without them.
+    enum class Singular { On, Off, Unextended };
+    void setSingular(Singular s) { singular = s; }
+    // Tests: how many table moves the last search found singular, all threads.
+    qint64 singularFound() const { return singularCount; }
     // Tests: called on the calling thread just before the main thread's first
     // iteration, with a test of whether every helper thread has returned; a
     // test that waits there lets the helpers spend a node budget first.
@@ -95,6 +103,8 @@ private:
     bool firstOfGame = true;
     bool selective = true;
     Reductions reductions = Reductions::On;
+    Singular singular = Singular::On;
+    qint64 singularCount = 0;
     SearchLimits limits;
     std::atomic<bool> breakFlag{false};
 };

@@ -193,6 +193,8 @@ private slots:
     void afterStoppedSearch();
     void reducedMovesSearchedAgain_data();
     void reducedMovesSearchedAgain();
+    void singularSearchLeavesNoTrace_data();
+    void singularSearchLeavesNoTrace();
 };
 
 // One thread under a node budget: the same move, score and node count every
@@ -577,6 +579,53 @@ void TestMasterSearch::reducedMovesSearchedAgain()
     }
     // The positions are deep enough for the reductions to change the search.
     QVERIFY(reduced > 0);
+}
+
+// The singular extension's search of the other moves, made on the same node
+// with the table's move left out, must not change what the node finds: made
+// full width without extending, the search still scores as a plain
+// full-width one. And it finds singular moves, there and in the selective
+// search, which it would not if the table's move were not left out.
+void TestMasterSearch::singularSearchLeavesNoTrace_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("international 8") << Rules::International << 8 << 10;
+    QTest::newRow("american 8") << Rules::American << 8 << 11;
+}
+
+void TestMasterSearch::singularSearchLeavesNoTrace()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, size);
+    QFETCH(int, depth);
+    qint64 fullWidthFound = 0;
+    qint64 selectiveFound = 0;
+    for (const Position& p : playedPositions(rules, size, 6, unsigned(size) * 11 + unsigned(rules))) {
+        thinkStatistic st;
+        MasterSearch s(rules, st);
+        s.processEvents = nullptr;
+        s.setSelective(false);
+        s.setSingular(MasterSearch::Singular::Unextended);
+        s.setLimits(SearchLimits::toDepth(depth));
+        const Run run = search(s, st, {p}, rules);
+        fullWidthFound += s.singularFound();
+        const int expected = FullWidth(rules, false, s.leafScore(p)).score(p, run.depth);
+        QVERIFY2(run.score == expected,
+                 qPrintable(QStringLiteral("%1 depth %2: %3, full width %4")
+                                .arg(fenOf(p))
+                                .arg(run.depth)
+                                .arg(run.score)
+                                .arg(expected)));
+        MasterSearch selective(rules, st);
+        selective.processEvents = nullptr;
+        selective.setLimits(SearchLimits::toDepth(depth));
+        search(selective, st, {p}, rules);
+        selectiveFound += selective.singularFound();
+    }
+    QVERIFY(fullWidthFound > 0);
+    QVERIFY(selectiveFound > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterSearch)
